@@ -1,0 +1,79 @@
+// Files and folders. Paths are Windows paths in Windows-1252 ("c:\windows\hosts", "..\doc",
+// "\\server\share\x"); the posix backend maps them onto its root folder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/binary_file.h"
+#include "platform/win_error.h"
+
+namespace ferrolin {
+
+// File attributes with their Windows values.
+inline constexpr std::uint32_t kAttributeReadOnly = 0x1;
+inline constexpr std::uint32_t kAttributeHidden = 0x2;
+inline constexpr std::uint32_t kAttributeSystem = 0x4;
+inline constexpr std::uint32_t kAttributeDirectory = 0x10;
+inline constexpr std::uint32_t kAttributeArchive = 0x20;
+inline constexpr std::uint32_t kAttributeNormal = 0x80;
+inline constexpr std::uint32_t kAttributeReparsePoint = 0x400;
+
+struct FolderEntry {
+    std::string name;              // the bare name, without the folder
+    bool isFolder = false;
+    bool isLink = false;           // a symbolic link or junction: never followed by a deletion
+    std::uint32_t attributes = 0;  // kAttribute... values
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // True when `path` names an existing file (not a folder).
+    virtual bool FileExists(const std::string& path) = 0;
+    // True when `path` names an existing folder. A trailing backslash is allowed.
+    virtual bool FolderExists(const std::string& path) = 0;
+
+    // Creates one folder; its parent must exist. 0; kErrorAlreadyExists when the folder (or a file
+    // of that name) exists; kErrorPathNotFound when the parent is missing; kErrorAccessDenied.
+    virtual WinError CreateFolder(const std::string& path) = 0;
+    // Creates the folder and every missing folder above it. 0 also when it already existed.
+    virtual WinError CreateFolderTree(const std::string& path) = 0;
+    // Removes an empty folder. kErrorDirNotEmpty, kErrorFileNotFound / kErrorPathNotFound, ...
+    virtual WinError RemoveFolder(const std::string& path) = 0;
+    // Deletes a file. kErrorFileNotFound; kErrorAccessDenied for a read-only file or a folder.
+    virtual WinError RemoveFile(const std::string& path) = 0;
+
+    // Replaces the existing file `target` by the finished file `replacement` (same folder), keeping
+    // the target's attributes and permissions; `replacement` is gone afterwards. On failure both
+    // files are as they were (kErrorFileNotFound when `target` is missing, kErrorAccessDenied ...).
+    virtual WinError ReplaceWithFinished(const std::string& target, const std::string& replacement) = 0;
+    // Renames `from` to `to`, which must not exist (kErrorAlreadyExists when it does).
+    virtual WinError RenameFile(const std::string& from, const std::string& to) = 0;
+
+    // The attributes of a file or folder in `attributes`; 0 on failure.
+    virtual WinError GetAttributes(const std::string& path, std::uint32_t& attributes) = 0;
+    // Sets the attributes of a file or folder (kAttributeDirectory and kAttributeReparsePoint in
+    // `attributes` are ignored). kAttributeNormal or 0 clears them all.
+    virtual WinError SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
+
+    // Lists the entries of a folder, without "." and "..", in the order the system gives them.
+    // `entries` is empty on failure.
+    virtual WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) = 0;
+
+    // The current folder, without a trailing backslash except at a drive root ("C:\").
+    virtual std::string CurrentFolder() = 0;
+    // The full, normalised path of `name` (relative to the current folder; "." and ".." resolved).
+    virtual std::string FullPath(const std::string& name) = 0;
+
+    // Opens a file addressed in bytes. On success `file` holds it; on failure `file` is empty and
+    // the result says why (kErrorFileNotFound, kErrorPathNotFound, kErrorAccessDenied,
+    // kErrorSharingViolation, kErrorFileExists for CreateExclusive, ...).
+    virtual WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
+                                std::unique_ptr<BinaryFile>& file) = 0;
+};
+
+}  // namespace ferrolin

@@ -1,0 +1,30 @@
+// The running process: its command line, environment and program file, and the OS version.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ferrolin {
+
+struct OsVersion {
+    std::uint32_t platformId = 0;  // 2 on every NT-family system, 1 on 95/98/ME
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    std::uint32_t build = 0;
+};
+
+class Process {
+public:
+    virtual ~Process() = default;
+    // The command-line arguments without the program name, split as the C run-time splits them.
+    virtual std::vector<std::string> Arguments() = 0;
+    // The environment variable `name` in `value`; false (and `value` empty) when it is not set.
+    virtual bool GetVariable(const std::string& name, std::string& value) = 0;
+    // The program file's full path ("C:\Tarvolen\bin\ferrolin.exe").
+    virtual std::string ProgramPath() = 0;
+    // The true version numbers of the operating system (not the compatibility-shimmed ones).
+    virtual OsVersion GetOsVersion() = 0;
+};
+
+}  // namespace ferrolin
