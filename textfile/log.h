@@ -1,0 +1,55 @@
+// The log writer: time-stamped lines appended to the program's log file, with error and warning
+// counters. One Log object is created by main and passed down by reference; every subsystem logs
+// through LogMessage. The file is never held open: each line opens, appends and closes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/user_interface.h"
+
+namespace ferrolin {
+
+class Log final {
+public:
+    Log(FileSystem& fileSystem, Clock& clock, UserInterface& ui);
+
+    // When false, LogMessage writes and counts nothing.
+    bool LogEnabled = false;
+    // When true, the subsystems issue their additional detail lines; LogMessage ignores it.
+    bool Verbose = false;
+    // Lines counted as errors ("ERROR:", "FEIL:") and warnings ("WARNING:", "ADVARSEL:"); the
+    // database engine adds its own failures to ErrorCount directly.
+    std::int32_t ErrorCount = 0;
+    std::int32_t WarningCount = 0;
+
+    // Full path of the log file; empty until start-up has worked it out.
+    const std::string& LogFileName() const { return logFileName_; }
+    // Sets the log file's name. Lines logged while the name was empty are written now, in their
+    // order, when logging is still on; otherwise they are dropped.
+    void SetLogFileName(const std::string& name);
+
+    // Appends "<date-time text> <message>" to the log when LogEnabled is set, and counts it.
+    // A line that cannot be written shows the "FEIL" message boxes and is otherwise ignored.
+    void LogMessage(const std::string& message);
+
+    // Empties the log file and writes its first line, whether or not logging is on, then sets
+    // ErrorCount to 0. Returns 0, or the code of the failed close (103 after a failed create),
+    // leaving ErrorCount as it was.
+    std::uint32_t ClearLog();
+
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+private:
+    FileSystem& fileSystem_;
+    Clock& clock_;
+    UserInterface& ui_;
+    std::string logFileName_;
+    std::vector<std::string> heldLines_;  // complete lines logged before the name was known
+};
+
+}  // namespace ferrolin
