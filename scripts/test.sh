@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds everything and runs every test: the native build (g++ with AddressSanitizer and
+# UndefinedBehaviorSanitizer) with the 32-bit Windows build beside it, whose tests run under Wine,
+# all from one ctest command; then the portable code once more with clang.
+set -eu
+cd "$(dirname "$0")/.."
+jobs="${FERROLIN_JOBS:-2}"
+
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs"
+
+cmake --preset clang >/dev/null
+cmake --build --preset clang -j "$jobs"
+ctest --test-dir build/clang -j "$jobs" --output-on-failure -L unit
