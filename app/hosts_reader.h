@@ -1,0 +1,37 @@
+// Finding and reading the PC's own hosts file into the host table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/host_entry.h"
+#include "app/host_table.h"
+#include "platform/file_system.h"
+
+namespace ferrolin {
+
+inline constexpr std::string_view kWindowsHostsFile = "c:\\windows\\hosts";
+inline constexpr std::string_view kNtHostsFile = "c:\\winnt\\system32\\drivers\\etc\\hosts";
+
+// "c:\windows\hosts" when that file exists, otherwise "c:\winnt\system32\drivers\etc\hosts"
+// (whether or not that one exists).
+std::string GetHostsFileName(FileSystem& fs);
+
+// The text without leading and trailing blanks; only the blank (code 32) counts, a tab does not.
+std::string TrimSpaces(std::string_view text);
+
+// Puts a name into the entry: a name with a dot into FullName (first 127 characters), any
+// other, the empty name too, into HostName (first 31 characters).
+void StoreName(HostEntry& entry, std::string_view name);
+
+// Reads one line of a hosts file. True, with `entry` filled from scratch, when the line is an
+// entry: its first word (the address) has 7 to 13 characters and something follows it. False,
+// with `entry` untouched, for every other line.
+bool ParseHostLine(std::string_view line, HostEntry& entry);
+
+// Reads the file of GetHostsFileName into the empty table: every entry line in file order with
+// Origin 'H'; afterwards Count = LocalCount = the entries read. Throws HostsError when the file
+// cannot be opened, read or closed, or when it holds more entries than the table.
+void ReadHostsFile(FileSystem& fs, HostTable& table);
+
+}  // namespace ferrolin

@@ -1,0 +1,56 @@
+#include "app/hosts_writer.h"
+
+#include "app/hosts_error.h"
+#include "app/hosts_reader.h"
+#include "app/replacing_file_writer.h"
+
+namespace ferrolin {
+
+namespace {
+
+constexpr std::size_t kAfterAddress = 16;
+constexpr std::size_t kAfterHostName = 47;
+constexpr std::size_t kAfterSecondTab = 48;
+constexpr std::size_t kAfterFullName = 175;
+
+void AppendCut(std::string& line, const std::string& piece, std::size_t maximum) {
+    line += piece;
+    if (line.size() > maximum) line.resize(maximum);
+}
+
+// One write per line, as the lines are made, into a file that replaces the old one when done.
+void WriteTableTo(FileSystem& fs, const HostTable& table, const std::string& path,
+                  const std::string& lineEnd) {
+    ReplacingFileWriter writer(fs, path);
+    for (std::int32_t index = 0; index < table.Count; ++index) {
+        const auto at = static_cast<std::size_t>(index);
+        if (table.Origin[at] == kOriginDuplicate) continue;
+        writer.Write(FormatHostLine(table.entries[at]) + lineEnd);
+    }
+    writer.Commit();
+}
+
+}  // namespace
+
+std::string FormatHostLine(const HostEntry& entry) {
+    std::string line;
+    AppendCut(line, entry.Address + '\t', kAfterAddress);
+    AppendCut(line, entry.HostName, kAfterHostName);
+    AppendCut(line, "\t", kAfterSecondTab);
+    AppendCut(line, entry.FullName, kAfterFullName);
+    if (!entry.Comment.empty()) line += "\t# " + entry.Comment;
+    return line;
+}
+
+void WriteHostsFile(FileSystem& fs, const HostTable& table) {
+    WriteTableTo(fs, table, GetHostsFileName(fs), "\r\n");
+}
+
+void WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::string& unixFileName) {
+    if (unixFileName.empty()) {
+        throw HostsError("-unix mangler filnavn: Unix-hostfilen er ikke skrevet.");
+    }
+    WriteTableTo(fs, table, unixFileName, "\n");
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,126 @@
+#include "app/run_options.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ferrolin {
+namespace {
+
+// Only the existence of files matters to the options; everything else is refused.
+class NamedFilesOnly final : public FileSystem {
+public:
+    explicit NamedFilesOnly(std::set<std::string> files) : files_(std::move(files)) {}
+    bool FileExists(const std::string& path) override { return files_.count(path) != 0; }
+    bool FolderExists(const std::string&) override { return false; }
+    WinError CreateFolder(const std::string&) override { return kErrorAccessDenied; }
+    WinError CreateFolderTree(const std::string&) override { return kErrorAccessDenied; }
+    WinError RemoveFolder(const std::string&) override { return kErrorAccessDenied; }
+    WinError RemoveFile(const std::string&) override { return kErrorAccessDenied; }
+    WinError ReplaceWithFinished(const std::string&, const std::string&) override {
+        return kErrorAccessDenied;
+    }
+    WinError RenameFile(const std::string&, const std::string&) override {
+        return kErrorAccessDenied;
+    }
+    WinError GetAttributes(const std::string&, std::uint32_t& attributes) override {
+        attributes = 0;
+        return kErrorAccessDenied;
+    }
+    WinError SetAttributes(const std::string&, std::uint32_t) override { return kErrorAccessDenied; }
+    WinError ListFolder(const std::string&, std::vector<FolderEntry>& entries) override {
+        entries.clear();
+        return kErrorAccessDenied;
+    }
+    std::string CurrentFolder() override { return "C:\\"; }
+    std::string FullPath(const std::string& name) override { return name; }
+    WinError OpenBinary(const std::string&, BinaryOpenMode,
+                        std::unique_ptr<BinaryFile>& file) override {
+        file.reset();
+        return kErrorAccessDenied;
+    }
+
+private:
+    std::set<std::string> files_;
+};
+
+struct OptionsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string database;
+    bool unixWanted;
+    std::string unixFile;
+    bool returnWanted;
+};
+
+class ReadOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ReadOptionsTest, FollowsTheRules) {
+    const OptionsCase& c = GetParam();
+    NamedFilesOnly fs({"a.pdb", "x.pdb", "u.txt", "-help", "\\\\server\\data\\hosts.pdb"});
+    const RunOptions options = ReadOptions(c.arguments, fs);
+    EXPECT_EQ(options.DatabaseFileName, c.database);
+    EXPECT_EQ(options.UnixWanted, c.unixWanted);
+    EXPECT_EQ(options.UnixFileName, c.unixFile);
+    EXPECT_EQ(options.ReturnWanted, c.returnWanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ReadOptionsTest,
+    ::testing::Values(
+        OptionsCase{"NoArguments", {}, "", false, "", false},
+        OptionsCase{"ExistingDatabase", {"x.pdb"}, "x.pdb", false, "", false},
+        OptionsCase{"UncDatabase", {"\\\\server\\data\\hosts.pdb"}, "\\\\server\\data\\hosts.pdb",
+                    false, "", false},
+        OptionsCase{"MissingCandidateEmptiesAgain", {"a.pdb", "b.pdb"}, "", false, "", false},
+        OptionsCase{"LastExistingCandidateWins", {"b.pdb", "a.pdb"}, "a.pdb", false, "", false},
+        OptionsCase{"AllOptions", {"x.pdb", "-unix", "u.txt", "-return"}, "x.pdb", true, "u.txt",
+                    true},
+        OptionsCase{"UnixValueIsNoCandidate", {"-unix", "x.pdb"}, "", true, "x.pdb", false},
+        OptionsCase{"UnixAsLastArgument", {"x.pdb", "-unix"}, "x.pdb", true, "", false},
+        OptionsCase{"UnixTwiceLaterWins", {"-unix", "u.txt", "-unix", "v.txt"}, "", true, "v.txt",
+                    false},
+        OptionsCase{"UnixTakesUnixAsValue", {"-unix", "-unix", "u.txt"}, "", true, "u.txt", false},
+        OptionsCase{"UnixTakesReturnAsValueAndReturnCounts", {"-unix", "-return"}, "", true,
+                    "-return", true},
+        OptionsCase{"OptionWordsAreCaseSensitive", {"x.pdb", "-Unix", "u.txt", "-RETURN"}, "",
+                    false, "", false},
+        OptionsCase{"EnvironmentSwitchAfterNameEmptiesIt", {"x.pdb", "--debug"}, "", false, "",
+                    false},
+        OptionsCase{"EnvironmentSwitchBeforeNameKeepsIt", {"--debug", "x.pdb"}, "x.pdb", false, "",
+                    false},
+        OptionsCase{"LaterHelpIsACandidate", {"x.pdb", "-help"}, "-help", false, "", false},
+        OptionsCase{"EmptyArgumentIsACandidate", {"x.pdb", ""}, "", false, "", false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ReadOptions, ArgumentsBeyondThe255thAreIgnored) {
+    NamedFilesOnly fs({"x.pdb"});
+    std::vector<std::string> arguments(254, "--pad");
+    arguments.push_back("x.pdb");  // the 255th
+    arguments.push_back("y.pdb");  // would empty the name again
+    arguments.push_back("-return");
+    RunOptions options = ReadOptions(arguments, fs);
+    EXPECT_EQ(options.DatabaseFileName, "x.pdb");
+    EXPECT_FALSE(options.ReturnWanted);
+
+    // "-unix" as the 255th argument has no value: the 256th is not read.
+    arguments[254] = "-unix";
+    arguments[255] = "u.txt";
+    options = ReadOptions(arguments, fs);
+    EXPECT_TRUE(options.UnixWanted);
+    EXPECT_EQ(options.UnixFileName, "");
+}
+
+TEST(IsHelpRequest, OnlyExactlyHelpInFirstPlace) {
+    EXPECT_TRUE(IsHelpRequest({"-help"}));
+    EXPECT_TRUE(IsHelpRequest({"-help", "x.pdb"}));
+    EXPECT_FALSE(IsHelpRequest({}));
+    EXPECT_FALSE(IsHelpRequest({"x.pdb", "-help"}));
+    EXPECT_FALSE(IsHelpRequest({"-Help"}));
+    EXPECT_FALSE(IsHelpRequest({"-help "}));
+}
+
+}  // namespace
+}  // namespace ferrolin

@@ -1,0 +1,10 @@
+// The layout of the usage window Form1 (class TForm1): what the program does and its options.
+#pragma once
+
+#include "platform/user_interface.h"
+
+namespace ferrolin {
+
+WindowSpec UsageWindowSpec();
+
+}  // namespace ferrolin
