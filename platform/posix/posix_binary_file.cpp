@@ -1,0 +1,77 @@
+#include "platform/posix/posix_binary_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/posix/posix_errors.h"
+
+namespace ferrolin::posix {
+
+PosixBinaryFile::PosixBinaryFile(int fd, std::string nativePath, bool canRead, bool canWrite)
+    : fd_(fd), nativePath_(std::move(nativePath)), canRead_(canRead), canWrite_(canWrite) {}
+
+PosixBinaryFile::~PosixBinaryFile() {
+    if (fd_ >= 0) close(fd_);
+}
+
+WinError PosixBinaryFile::LastError() const { return TranslateErrno(errno, nativePath_); }
+
+WinError PosixBinaryFile::Seek(std::int64_t position) {
+    if (fd_ < 0) return kErrorFileNotOpen;
+    if (position < 0) return kErrorNegativeSeek;
+    if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return LastError();
+    return kErrorSuccess;
+}
+
+WinError PosixBinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) {
+    transferred = 0;
+    if (fd_ < 0) return kErrorFileNotOpen;
+    if (!canRead_) return kErrorAccessDenied;
+    auto* bytes = static_cast<char*>(buffer);
+    while (transferred < length) {
+        const ssize_t got = read(fd_, bytes + transferred, length - transferred);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return LastError();
+        if (got == 0) break;  // end of file: a short read, not an error
+        transferred += static_cast<std::uint32_t>(got);
+    }
+    return kErrorSuccess;
+}
+
+WinError PosixBinaryFile::Write(const void* buffer, std::uint32_t length,
+                                std::uint32_t& transferred) {
+    transferred = 0;
+    if (fd_ < 0) return kErrorFileNotOpen;
+    if (!canWrite_) return kErrorAccessDenied;
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (transferred < length) {
+        const ssize_t put = write(fd_, bytes + transferred, length - transferred);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return LastError();
+        if (put == 0) return kErrorDiskFull;
+        transferred += static_cast<std::uint32_t>(put);
+    }
+    return kErrorSuccess;
+}
+
+WinError PosixBinaryFile::Size(std::int64_t& size) {
+    size = 0;
+    if (fd_ < 0) return kErrorFileNotOpen;
+    struct stat info{};
+    if (fstat(fd_, &info) != 0) return LastError();
+    size = static_cast<std::int64_t>(info.st_size);
+    return kErrorSuccess;
+}
+
+WinError PosixBinaryFile::Close() {
+    if (fd_ < 0) return kErrorFileNotOpen;
+    const int fd = std::exchange(fd_, -1);
+    // The descriptor is gone even when close reports an error, so it is never closed twice.
+    if (close(fd) != 0 && errno != EINTR) return LastError();
+    return kErrorSuccess;
+}
+
+}  // namespace ferrolin::posix

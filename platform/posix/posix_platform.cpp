@@ -1,0 +1,41 @@
+// The posix backend's services, created together and sharing one root folder.
+#include <utility>
+
+#include "platform/platform.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_paths.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/posix_registry.h"
+#include "platform/posix/posix_user_interface.h"
+
+namespace ferrolin {
+
+namespace {
+
+class PosixSystemPlatform final : public SystemPlatform {
+public:
+    PosixSystemPlatform()
+        : paths_(posix::PosixPaths::FromEnvironment()),
+          fileSystem_(paths_),
+          registry_(paths_.Root() + "/registry.txt"),
+          process_(paths_) {}
+
+    Platform Services() override { return {fileSystem_, registry_, ui_, clock_, process_}; }
+
+private:
+    posix::PosixPaths paths_;
+    posix::PosixFileSystem fileSystem_;
+    posix::PosixRegistry registry_;
+    posix::PosixUserInterface ui_;
+    posix::PosixClock clock_;
+    posix::PosixProcess process_;
+};
+
+}  // namespace
+
+std::unique_ptr<SystemPlatform> CreateSystemPlatform() {
+    return std::make_unique<PosixSystemPlatform>();
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,28 @@
+// The running process on Linux.
+// ProgramPath is the real /proc/self/exe in Windows form when it lies below a drive folder of the
+// root; otherwise "C:" followed by its Linux path with '\' for '/' (see posix_paths.h).
+// GetOsVersion reports platform 2 and the kernel's release numbers: major.minor, build = patch.
+#pragma once
+
+#include "platform/posix/posix_paths.h"
+#include "platform/process.h"
+
+namespace ferrolin::posix {
+
+class PosixProcess final : public Process {
+public:
+    explicit PosixProcess(const PosixPaths& paths) : paths_(paths) {}
+
+    std::vector<std::string> Arguments() override;
+    bool GetVariable(const std::string& name, std::string& value) override;
+    std::string ProgramPath() override;
+    OsVersion GetOsVersion() override;
+
+private:
+    const PosixPaths& paths_;
+};
+
+// The numbers of a kernel release text ("6.8.0-45-generic" -> 6, 8, 0).
+OsVersion OsVersionOfRelease(const std::string& release);
+
+}  // namespace ferrolin::posix
