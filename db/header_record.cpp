@@ -1,0 +1,27 @@
+#include "db/header_record.h"
+
+#include "db/byte_order.h"
+
+namespace ferrolin {
+
+namespace ho = header_offsets;
+
+HeaderRecordBytes EncodeHeaderRecord(const HeaderRecord& header) {
+    HeaderRecordBytes bytes{};
+    PutU16(bytes.data() + ho::kLength, header.Length);
+    PutU16(bytes.data() + ho::kReserved, header.Reserved);
+    PutI32(bytes.data() + ho::kOwnerPos, header.OwnerPos);
+    header.Name.EncodeTo(bytes.data() + ho::kName);
+    return bytes;
+}
+
+HeaderRecord DecodeHeaderRecord(const HeaderRecordBytes& bytes) {
+    HeaderRecord header;
+    header.Length = GetU16(bytes.data() + ho::kLength);
+    header.Reserved = GetU16(bytes.data() + ho::kReserved);
+    header.OwnerPos = GetI32(bytes.data() + ho::kOwnerPos);
+    header.Name.DecodeFrom(bytes.data() + ho::kName);
+    return header;
+}
+
+}  // namespace ferrolin
