@@ -1,0 +1,239 @@
+#include "platform/fakes/fault_injecting_file_system.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/cp1252.h"
+
+namespace ferrolin {
+
+namespace fault_detail {
+
+enum class Kind { Open, Write, Read, ShortRead, Close };
+
+struct Fault {
+    Kind kind;
+    std::uint64_t number;  // the call it hits, counted in Plan::totals
+    bool andLater;
+    WinError error;
+    std::uint32_t bytes;
+};
+
+struct Plan {
+    IoCounts counts;
+    IoCounts totals;  // never reset, so ResetCounts does not move a pending fault
+    std::vector<Fault> faults;
+
+    void Add(Kind kind, std::uint32_t totalSoFar, std::uint32_t nth, bool andLater,
+             WinError error, std::uint32_t bytes) {
+        faults.push_back({kind, std::uint64_t{totalSoFar} + nth, andLater, error, bytes});
+    }
+
+    // The fault of `kind` for the call numbered `number`, or null.
+    const Fault* Match(Kind kind, std::uint64_t number) const {
+        for (const Fault& fault : faults) {
+            if (fault.kind != kind) continue;
+            if (fault.number == number || (fault.andLater && number > fault.number)) return &fault;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace fault_detail
+
+using fault_detail::Kind;
+
+FaultInjectingFileSystem::FaultInjectingFileSystem(FileSystem& real)
+    : real_(real), plan_(std::make_shared<fault_detail::Plan>()) {}
+
+FaultInjectingFileSystem::~FaultInjectingFileSystem() = default;
+
+void FaultInjectingFileSystem::FailOpen(std::uint32_t nth, WinError error) {
+    plan_->Add(Kind::Open, plan_->totals.opens, nth, false, error, 0);
+}
+
+void FaultInjectingFileSystem::FailCallsOn(FileCall call, const std::string& path,
+                                           WinError error) {
+    pathRules_.push_back({call, UpperCase1252(real_.FullPath(path)), error});
+}
+
+void FaultInjectingFileSystem::FailWrite(std::uint32_t nth, WinError error,
+                                         std::uint32_t bytesFirst, bool andLater) {
+    plan_->Add(Kind::Write, plan_->totals.writes, nth, andLater, error, bytesFirst);
+}
+
+void FaultInjectingFileSystem::FailRead(std::uint32_t nth, WinError error,
+                                        std::uint32_t bytesFirst) {
+    plan_->Add(Kind::Read, plan_->totals.reads, nth, false, error, bytesFirst);
+}
+
+void FaultInjectingFileSystem::ShortenRead(std::uint32_t nth, std::uint32_t maxBytes) {
+    plan_->Add(Kind::ShortRead, plan_->totals.reads, nth, false, kErrorSuccess, maxBytes);
+}
+
+void FaultInjectingFileSystem::FailClose(std::uint32_t nth, WinError error) {
+    plan_->Add(Kind::Close, plan_->totals.closes, nth, false, error, 0);
+}
+
+void FaultInjectingFileSystem::ClearFaults() {
+    plan_->faults.clear();
+    pathRules_.clear();
+}
+
+const IoCounts& FaultInjectingFileSystem::Counts() const { return plan_->counts; }
+
+void FaultInjectingFileSystem::ResetCounts() { plan_->counts = IoCounts{}; }
+
+WinError FaultInjectingFileSystem::PathFault(FileCall call, const std::string& path) {
+    if (pathRules_.empty()) return kErrorSuccess;
+    const std::string wanted = UpperCase1252(real_.FullPath(path));
+    for (const PathRule& rule : pathRules_) {
+        if (rule.call == call && rule.fullPath == wanted) return rule.error;
+    }
+    return kErrorSuccess;
+}
+
+bool FaultInjectingFileSystem::FileExists(const std::string& path) {
+    return real_.FileExists(path);
+}
+
+bool FaultInjectingFileSystem::FolderExists(const std::string& path) {
+    return real_.FolderExists(path);
+}
+
+WinError FaultInjectingFileSystem::CreateFolder(const std::string& path) {
+    const WinError fault = PathFault(FileCall::CreateFolder, path);
+    return fault != kErrorSuccess ? fault : real_.CreateFolder(path);
+}
+
+WinError FaultInjectingFileSystem::CreateFolderTree(const std::string& path) {
+    const WinError fault = PathFault(FileCall::CreateFolderTree, path);
+    return fault != kErrorSuccess ? fault : real_.CreateFolderTree(path);
+}
+
+WinError FaultInjectingFileSystem::RemoveFolder(const std::string& path) {
+    const WinError fault = PathFault(FileCall::RemoveFolder, path);
+    return fault != kErrorSuccess ? fault : real_.RemoveFolder(path);
+}
+
+WinError FaultInjectingFileSystem::RemoveFile(const std::string& path) {
+    const WinError fault = PathFault(FileCall::RemoveFile, path);
+    return fault != kErrorSuccess ? fault : real_.RemoveFile(path);
+}
+
+WinError FaultInjectingFileSystem::ReplaceWithFinished(const std::string& target,
+                                                       const std::string& replacement) {
+    const WinError fault = PathFault(FileCall::ReplaceWithFinished, target);
+    return fault != kErrorSuccess ? fault : real_.ReplaceWithFinished(target, replacement);
+}
+
+WinError FaultInjectingFileSystem::RenameFile(const std::string& from, const std::string& to) {
+    const WinError fault = PathFault(FileCall::RenameFile, from);
+    return fault != kErrorSuccess ? fault : real_.RenameFile(from, to);
+}
+
+WinError FaultInjectingFileSystem::GetAttributes(const std::string& path,
+                                                 std::uint32_t& attributes) {
+    attributes = 0;
+    const WinError fault = PathFault(FileCall::GetAttributes, path);
+    return fault != kErrorSuccess ? fault : real_.GetAttributes(path, attributes);
+}
+
+WinError FaultInjectingFileSystem::SetAttributes(const std::string& path,
+                                                 std::uint32_t attributes) {
+    const WinError fault = PathFault(FileCall::SetAttributes, path);
+    return fault != kErrorSuccess ? fault : real_.SetAttributes(path, attributes);
+}
+
+WinError FaultInjectingFileSystem::ListFolder(const std::string& path,
+                                              std::vector<FolderEntry>& entries) {
+    entries.clear();
+    const WinError fault = PathFault(FileCall::ListFolder, path);
+    return fault != kErrorSuccess ? fault : real_.ListFolder(path, entries);
+}
+
+std::string FaultInjectingFileSystem::CurrentFolder() { return real_.CurrentFolder(); }
+
+std::string FaultInjectingFileSystem::FullPath(const std::string& name) {
+    return real_.FullPath(name);
+}
+
+WinError FaultInjectingFileSystem::OpenBinary(const std::string& path, BinaryOpenMode mode,
+                                              std::unique_ptr<BinaryFile>& file) {
+    file.reset();
+    ++plan_->counts.opens;
+    const std::uint64_t number = ++plan_->totals.opens;
+    if (const fault_detail::Fault* fault = plan_->Match(Kind::Open, number)) return fault->error;
+    const WinError pathFault = PathFault(FileCall::OpenBinary, path);
+    if (pathFault != kErrorSuccess) return pathFault;
+    std::unique_ptr<BinaryFile> real;
+    const WinError error = real_.OpenBinary(path, mode, real);
+    if (error == kErrorSuccess) {
+        file = std::make_unique<FaultInjectingBinaryFile>(std::move(real), plan_);
+    }
+    return error;
+}
+
+FaultInjectingBinaryFile::FaultInjectingBinaryFile(std::unique_ptr<BinaryFile> real,
+                                                   std::shared_ptr<fault_detail::Plan> plan)
+    : real_(std::move(real)), plan_(std::move(plan)) {}
+
+WinError FaultInjectingBinaryFile::Seek(std::int64_t position) {
+    ++plan_->counts.seeks;
+    ++plan_->totals.seeks;
+    return real_->Seek(position);
+}
+
+WinError FaultInjectingBinaryFile::Read(void* buffer, std::uint32_t length,
+                                        std::uint32_t& transferred) {
+    transferred = 0;
+    ++plan_->counts.reads;
+    const std::uint64_t number = ++plan_->totals.reads;
+    WinError error = kErrorSuccess;
+    if (const fault_detail::Fault* fault = plan_->Match(Kind::Read, number)) {
+        const std::uint32_t part = std::min(fault->bytes, length);
+        error = part > 0 ? real_->Read(buffer, part, transferred) : kErrorSuccess;
+        if (error == kErrorSuccess) error = fault->error;
+    } else if (const fault_detail::Fault* shortRead = plan_->Match(Kind::ShortRead, number)) {
+        error = real_->Read(buffer, std::min(shortRead->bytes, length), transferred);
+    } else {
+        error = real_->Read(buffer, length, transferred);
+    }
+    plan_->counts.bytesRead += transferred;
+    plan_->totals.bytesRead += transferred;
+    return error;
+}
+
+WinError FaultInjectingBinaryFile::Write(const void* buffer, std::uint32_t length,
+                                         std::uint32_t& transferred) {
+    transferred = 0;
+    ++plan_->counts.writes;
+    const std::uint64_t number = ++plan_->totals.writes;
+    WinError error = kErrorSuccess;
+    if (const fault_detail::Fault* fault = plan_->Match(Kind::Write, number)) {
+        const std::uint32_t part = std::min(fault->bytes, length);
+        error = part > 0 ? real_->Write(buffer, part, transferred) : kErrorSuccess;
+        if (error == kErrorSuccess) error = fault->error;
+    } else {
+        error = real_->Write(buffer, length, transferred);
+    }
+    plan_->counts.bytesWritten += transferred;
+    plan_->totals.bytesWritten += transferred;
+    return error;
+}
+
+WinError FaultInjectingBinaryFile::Size(std::int64_t& size) {
+    ++plan_->counts.sizes;
+    ++plan_->totals.sizes;
+    return real_->Size(size);
+}
+
+WinError FaultInjectingBinaryFile::Close() {
+    ++plan_->counts.closes;
+    const std::uint64_t number = ++plan_->totals.closes;
+    const WinError error = real_->Close();
+    const fault_detail::Fault* fault = plan_->Match(Kind::Close, number);
+    return fault != nullptr && error == kErrorSuccess ? fault->error : error;
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,131 @@
+// A file system for tests that forwards every call to a real one and fails chosen calls on
+// request, in the manner of the fault-injection environments of storage engines.
+//
+//     ScopedTempRoot root;                      // before the platform, see scoped_temp_root.h
+//     auto platform = CreateSystemPlatform();
+//     FaultInjectingFileSystem fs(platform->Services().fileSystem);
+//     fs.FailWrite(2, kErrorDiskFull, 10);      // the 2nd write from now puts 10 bytes, then fails
+//     ... code under test uses `fs` ...
+//     EXPECT_EQ(fs.Counts().writes, 2u);
+//
+// "The nth" always counts from the moment the switch is set: 1 is the next such call. The counts
+// cover every file opened through this file system, together. Files opened through it are
+// FaultInjectingBinaryFile objects; they may outlive the file system.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace ferrolin {
+
+// The calls of FileSystem that FailCallsOn can fail by path.
+enum class FileCall {
+    OpenBinary,
+    CreateFolder,
+    CreateFolderTree,
+    RemoveFolder,
+    RemoveFile,
+    ReplaceWithFinished,  // by the target's path
+    RenameFile,           // by the source's path
+    GetAttributes,
+    SetAttributes,
+    ListFolder,
+};
+
+// Calls seen since construction or the last ResetCounts, failed ones included.
+struct IoCounts {
+    std::uint32_t opens = 0;
+    std::uint32_t seeks = 0;
+    std::uint32_t reads = 0;
+    std::uint32_t writes = 0;
+    std::uint32_t sizes = 0;
+    std::uint32_t closes = 0;
+    std::uint64_t bytesRead = 0;     // bytes the callers received
+    std::uint64_t bytesWritten = 0;  // bytes that reached the real file
+};
+
+namespace fault_detail {
+struct Plan;  // the switches and counts, shared by the file system and the files it opened
+}
+
+class FaultInjectingFileSystem final : public FileSystem {
+public:
+    // `real` must outlive this object and the files opened through it.
+    explicit FaultInjectingFileSystem(FileSystem& real);
+    ~FaultInjectingFileSystem() override;
+
+    // The nth OpenBinary fails with `error` without touching the real file system.
+    void FailOpen(std::uint32_t nth, WinError error);
+    // Every later `call` on `path` fails with `error` without reaching the real file system.
+    // Paths are compared as full paths, without regard to case.
+    void FailCallsOn(FileCall call, const std::string& path, WinError error);
+    // The nth Write first writes min(`bytesFirst`, length) bytes for real, then returns `error`
+    // with `transferred` telling what was written. With `andLater` every later write fails too.
+    void FailWrite(std::uint32_t nth, WinError error, std::uint32_t bytesFirst = 0,
+                   bool andLater = false);
+    // The nth Read reads min(`bytesFirst`, length) bytes for real, then returns `error`.
+    void FailRead(std::uint32_t nth, WinError error, std::uint32_t bytesFirst = 0);
+    // The nth Read asks the real file for at most `maxBytes` bytes and succeeds with what it got.
+    void ShortenRead(std::uint32_t nth, std::uint32_t maxBytes);
+    // The nth Close closes the real file (so no handle leaks) and returns `error`.
+    void FailClose(std::uint32_t nth, WinError error);
+    // Drops every switch set so far; the counts stay.
+    void ClearFaults();
+
+    const IoCounts& Counts() const;
+    void ResetCounts();
+
+    bool FileExists(const std::string& path) override;
+    bool FolderExists(const std::string& path) override;
+    WinError CreateFolder(const std::string& path) override;
+    WinError CreateFolderTree(const std::string& path) override;
+    WinError RemoveFolder(const std::string& path) override;
+    WinError RemoveFile(const std::string& path) override;
+    WinError ReplaceWithFinished(const std::string& target, const std::string& replacement) override;
+    WinError RenameFile(const std::string& from, const std::string& to) override;
+    WinError GetAttributes(const std::string& path, std::uint32_t& attributes) override;
+    WinError SetAttributes(const std::string& path, std::uint32_t attributes) override;
+    WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
+    std::string CurrentFolder() override;
+    std::string FullPath(const std::string& name) override;
+    WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
+                        std::unique_ptr<BinaryFile>& file) override;
+
+private:
+    // The error that FailCallsOn set for `call` on `path`, or 0.
+    WinError PathFault(FileCall call, const std::string& path);
+
+    struct PathRule {
+        FileCall call;
+        std::string fullPath;  // upper case
+        WinError error;
+    };
+
+    FileSystem& real_;
+    std::shared_ptr<fault_detail::Plan> plan_;
+    std::vector<PathRule> pathRules_;
+};
+
+// A binary file that forwards to a real one, counting its calls and failing them as the plan of
+// the FaultInjectingFileSystem that opened it says.
+class FaultInjectingBinaryFile final : public BinaryFile {
+public:
+    FaultInjectingBinaryFile(std::unique_ptr<BinaryFile> real,
+                             std::shared_ptr<fault_detail::Plan> plan);
+
+    WinError Seek(std::int64_t position) override;
+    WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
+    WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
+    WinError Size(std::int64_t& size) override;
+    WinError Close() override;
+
+private:
+    std::unique_ptr<BinaryFile> real_;
+    std::shared_ptr<fault_detail::Plan> plan_;
+};
+
+}  // namespace ferrolin
