@@ -24,17 +24,17 @@ std::string TextOf(const RegistryValue& value) {
 // (how Windows keeps fixed addresses); anything else cannot be an address.
 std::string AddressOf(const RegistryValue& value) {
     switch (value.kind) {
-    case RegistryValue::Kind::Missing:
-        return {};
-    case RegistryValue::Kind::Text:
-        return TextOf(value);
-    case RegistryValue::Kind::TextList:
-        for (const std::string& text : value.texts) {
-            if (!text.empty()) return text;
-        }
-        return std::string(kNoAddress);
-    case RegistryValue::Kind::Other:
-        break;
+        case RegistryValue::Kind::Missing:
+            return {};
+        case RegistryValue::Kind::Text:
+            return TextOf(value);
+        case RegistryValue::Kind::TextList:
+            for (const std::string& text : value.texts) {
+                if (!text.empty()) return text;
+            }
+            return std::string(kNoAddress);
+        case RegistryValue::Kind::Other:
+            break;
     }
     return std::string(kNoAddress);
 }
@@ -106,8 +106,7 @@ std::string SystemInfo::FindInterfaceAddress() {
         }
     }
     for (const std::string& name : names) {
-        const std::string path =
-            std::string(kInterfacesKey) + "\\" + Cut(name, kQueryResultLength);
+        const std::string path = std::string(kInterfacesKey) + "\\" + Cut(name, kQueryResultLength);
         std::unique_ptr<RegistryKey> key;
         if (registry_.OpenKey(path, key) != kErrorSuccess || !key) continue;
         const std::string address = InterfaceAddress(*key);

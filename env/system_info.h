@@ -26,7 +26,8 @@ inline constexpr std::string_view kTcpipParametersKey =
     "System\\CurrentControlSet\\Services\\TCPIP\\Parameters";
 inline constexpr std::string_view kInterfacesKey =
     "System\\CurrentControlSet\\Services\\TCPIP\\Parameters\\Interfaces";
-inline constexpr std::string_view kPrintersKey = "System\\CurrentControlSet\\Control\\Print\\Printers";
+inline constexpr std::string_view kPrintersKey =
+    "System\\CurrentControlSet\\Control\\Print\\Printers";
 inline constexpr std::string_view kLogonKey = "Network\\Logon";
 
 // The address reported when a domain is set but no interface has a usable address.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "env/test_doubles.h"
+#include "platform/fakes/scoped_temp_root.h"
+#include "platform/platform.h"
 #include "platform/cp1252.h"
 
 namespace ferrolin {
@@ -112,8 +115,8 @@ TEST_F(SystemInfoTest, EmptyLogonUserValueGivesBrukerEvenWithUsernameSet) {
 TEST_F(SystemInfoTest, ComputerNameAndSpoolFolderAreReadAsText) {
     EXPECT_EQ(info.QueryComputerName(), "");
     EXPECT_EQ(info.QuerySpoolFolder(), "");
-    registry.Set("SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName",
-                 "ComputerName", Sz("PC-017"));
+    registry.Set("SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName", "ComputerName",
+                 Sz("PC-017"));
     registry.Set("System\\CurrentControlSet\\Control\\Print\\Printers", "DefaultSpoolDirectory",
                  Sz("C:\\WINDOWS\\System32\\spool\\PRINTERS"));
     EXPECT_EQ(info.QueryComputerName(), "PC-017");
@@ -190,7 +193,8 @@ TEST_F(SystemInfoTest, AddressSearchWalksTheInterfacesInOrder) {
         {"both of another type", {{"{A}", Dword(), Dword()}}, "0.0.0.0"},
         {"other type, then text", {{"{A}", Dword(), Sz("10.1.1.1")}}, "10.1.1.1"},
         {"nothing usable", {{"{A}", none, none}, {"{B}", Sz("0.0.0.0"), Sz("0.0.0.0")}}, "0.0.0.0"},
-        {"second interface", {{"{A}", Sz("0.0.0.0"), none}, {"{B}", none, Sz("10.2.2.2")}},
+        {"second interface",
+         {{"{A}", Sz("0.0.0.0"), none}, {"{B}", none, Sz("10.2.2.2")}},
          "10.2.2.2"},
         {"first in listing order",
          {{"{Z}", Sz("10.9.9.9"), none}, {"{A}", Sz("10.1.1.1"), none}},
@@ -209,7 +213,8 @@ TEST_F(SystemInfoTest, AddressSearchWalksTheInterfacesInOrder) {
             const std::string path = kInterfaces + "\\" + i.name;
             if (i.locked) fresh.AddLockedKey(path);
             fresh.AddKey(path);
-            if (i.dhcp.kind != RegistryValue::Kind::Missing) fresh.Set(path, "DhcpIPAddress", i.dhcp);
+            if (i.dhcp.kind != RegistryValue::Kind::Missing)
+                fresh.Set(path, "DhcpIPAddress", i.dhcp);
             if (i.fixed.kind != RegistryValue::Kind::Missing) fresh.Set(path, "IPAddress", i.fixed);
         }
         EXPECT_EQ(query.QueryIpAddress(), c.expected) << c.what;
@@ -219,6 +224,42 @@ TEST_F(SystemInfoTest, AddressSearchWalksTheInterfacesInOrder) {
 TEST_F(SystemInfoTest, AddressSearchWithoutAnInterfacesKeyGivesNoAddressFound) {
     registry.Set(kTcpip, "DhcpDomain", Sz("dhcp.example"));
     EXPECT_EQ(info.QueryIpAddress(), "0.0.0.0");
+}
+
+// The queries over the backend's own registry: natively the file registry.txt of the root (the
+// Windows build's registry is set up with "wine reg add" in tests/textfile).
+TEST(SystemInfoRegistryFile, QueriesReadTheBackendsRegistry) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows registry is tested through the Wine prefix";
+#else
+    ScopedTempRoot root;
+    {
+        std::ofstream file(root.NativeRoot() / "registry.txt", std::ios::binary);
+        file << "; set up by the test\n"
+                "SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName\tComputerName"
+                "\tsz\tPC-017\n"
+                "System\\CurrentControlSet\\Services\\Tcpip\\Parameters\tDomain\tsz\t\n"
+                "System\\CurrentControlSet\\Services\\Tcpip\\Parameters\tDhcpDomain\tsz\tfirma.no\n"
+                "System\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{Z9}"
+                "\tDhcpIPAddress\tdword\t0\n"
+                "System\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{Z9}"
+                "\tIPAddress\tmulti_sz\t0.0.0.0\n"
+                "System\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{A1}"
+                "\tIPAddress\tmulti_sz\t|10.0.0.7|10.0.0.8\n"
+                "System\\CurrentControlSet\\Control\\Print\\Printers\tDefaultSpoolDirectory\tsz"
+                "\tC:\\WINDOWS\\System32\\spool\\PRINTERS\n"
+                "Network\\Logon\n";
+    }
+    auto platform = CreateSystemPlatform();
+    const Platform services = platform->Services();
+    SystemInfo info(services.registry, services.process);
+    EXPECT_EQ(info.QueryComputerName(), "PC-017");
+    EXPECT_EQ(info.QueryDomain(), "firma.no");
+    EXPECT_EQ(info.QueryIpAddress(), "10.0.0.7");
+    EXPECT_EQ(info.QuerySpoolFolder(), "C:\\WINDOWS\\System32\\spool\\PRINTERS");
+    EXPECT_EQ(info.QueryLogonUser(), "");  // the key is there, its value is not
+    EXPECT_EQ(info.CurrentUserName(), "BRUKER");
+#endif
 }
 
 }  // namespace

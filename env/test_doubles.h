@@ -20,11 +20,15 @@ inline std::string Lower(std::string text) {
     return text;
 }
 
-inline RegistryValue Sz(const std::string& text) { return {RegistryValue::Kind::Text, {text}}; }
+inline RegistryValue Sz(const std::string& text) {
+    return {RegistryValue::Kind::Text, {text}};
+}
 inline RegistryValue MultiSz(std::vector<std::string> texts) {
     return {RegistryValue::Kind::TextList, std::move(texts)};
 }
-inline RegistryValue Dword() { return {RegistryValue::Kind::Other, {}}; }
+inline RegistryValue Dword() {
+    return {RegistryValue::Kind::Other, {}};
+}
 
 // A registry held in memory, with key paths and value names compared without regard to case, as
 // Windows does. Counts every OpenKey so a test can tell whether the registry was read at all.
@@ -35,7 +39,10 @@ public:
         std::map<std::string, RegistryValue> values;  // by lower-case name
     };
 
+    // Adds the key and, as a real registry has them, every key above it.
     void AddKey(const std::string& path) {
+        const std::size_t parentEnd = path.rfind('\\');
+        if (parentEnd != std::string::npos) AddKey(path.substr(0, parentEnd));
         if (Find(path) == nullptr) keys_.push_back({path, {}});
     }
     void Set(const std::string& path, const std::string& name, RegistryValue value) {

@@ -13,6 +13,8 @@
 
 namespace ferrolin {
 
+class SystemInfo;
+
 class Log final {
 public:
     Log(FileSystem& fileSystem, Clock& clock, UserInterface& ui);
@@ -40,6 +42,9 @@ public:
     // ErrorCount to 0. Returns 0, or the code of the failed close (103 after a failed create),
     // leaving ErrorCount as it was.
     std::uint32_t ClearLog();
+
+    // Logs "LOGIN: <logon user>  node: <computer>.<domain> IP:<address>".
+    void LogLogin(SystemInfo& systemInfo);
 
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;

@@ -1,0 +1,64 @@
+#include "textfile/log.h"
+
+#include <string_view>
+
+#include "env/system_info.h"
+#include "platform/cp1252.h"
+#include "textfile/text_file_ops.h"
+
+namespace ferrolin {
+
+namespace {
+
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+Log::Log(FileSystem& fileSystem, Clock& clock, UserInterface& ui)
+    : fileSystem_(fileSystem), clock_(clock), ui_(ui) {}
+
+void Log::SetLogFileName(const std::string& name) {
+    logFileName_ = name;
+    if (logFileName_.empty()) return;
+    std::vector<std::string> held;
+    held.swap(heldLines_);
+    if (!LogEnabled) return;
+    // One failure is shown; the rest would only repeat the same two boxes, so they are dropped.
+    for (const std::string& line : held) {
+        if (AppendLineToFile(fileSystem_, ui_, logFileName_, line) != kErrorSuccess) break;
+    }
+}
+
+void Log::LogMessage(const std::string& message) {
+    if (!LogEnabled) return;
+    std::string line = clock_.DateTimeText(clock_.Now()) + " " + message;
+    if (logFileName_.empty()) {
+        heldLines_.push_back(std::move(line));
+    } else {
+        AppendLineToFile(fileSystem_, ui_, logFileName_, line);
+    }
+    if (StartsWith(message, "ERROR:") || StartsWith(message, "FEIL:")) ++ErrorCount;
+    if (StartsWith(message, "WARNING:") || StartsWith(message, "ADVARSEL:")) ++WarningCount;
+}
+
+std::uint32_t Log::ClearLog() {
+    TextFile file(fileSystem_, ui_);
+    CreateTextFile(file, logFileName_);
+    WriteTextLine(file, clock_.DateTimeText(clock_.Now()) +
+                            std::string(" LOGGFIL TØMT (TextFile.ClearLog)."_cp));
+    // Unlike CloseTextFile, no message box: the caller gets the code.
+    const WinError code = file.Close();
+    if (code != kErrorSuccess) return code;
+    ErrorCount = 0;
+    return kErrorSuccess;
+}
+
+void Log::LogLogin(SystemInfo& systemInfo) {
+    LogMessage("LOGIN: " + systemInfo.QueryLogonUser() +
+               "  node: " + systemInfo.QueryComputerName() + "." + systemInfo.QueryDomain() +
+               " IP:" + systemInfo.QueryIpAddress());
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,235 @@
+#include "textfile/log.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "env/system_info.h"
+#include "env/test_doubles.h"
+#include "platform/cp1252.h"
+#include "textfile/textfile_fixture.h"
+
+namespace ferrolin {
+namespace {
+
+using namespace ferrolin::doubles;
+using Box = RecordingUserInterface::Box;
+
+// A clock whose date-time text is fixed, so lines can be compared whole.
+class FixedClock final : public Clock {
+public:
+    DateTime Now() override { return 46378.5; }
+    std::string DateTimeText(DateTime) override { return text; }
+    std::string text = "22.12.2026 01:49:34";
+};
+
+class LogTest : public TextFileFixture {
+protected:
+    FixedClock clock;
+    Log log{fs(), clock, ui};
+    std::string name = Folder() + "ferrolin.log";
+
+    void Enable() {
+        log.LogEnabled = true;
+        log.SetLogFileName(name);
+    }
+};
+
+TEST_F(LogTest, DisabledLogWritesAndCountsNothing) {
+    log.SetLogFileName(name);
+    for (const char* message : {"FEIL: kan ikke slette filen x", "ERROR: y", "ADVARSEL: z", "ok"}) {
+        log.LogMessage(message);
+    }
+    EXPECT_FALSE(fs().FileExists(name));
+    EXPECT_EQ(log.ErrorCount, 0);
+    EXPECT_EQ(log.WarningCount, 0);
+}
+
+TEST_F(LogTest, EachLineIsTheDateTimeABlankAndTheMessage) {
+    Enable();
+    log.LogMessage("START: ferrolin");
+    log.LogMessage("");
+    clock.text = "23.12.2026 00:00:01";
+    log.LogMessage(std::string("Å være eller ikke"_cp));
+    EXPECT_EQ(ReadAll(name), std::string("22.12.2026 01:49:34 START: ferrolin\r\n"
+                                         "22.12.2026 01:49:34 \r\n"
+                                         "23.12.2026 00:00:01 Å være eller ikke\r\n"_cp));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(LogTest, ErrorAndWarningPrefixesAreComparedExactly) {
+    Enable();
+    const struct {
+        const char* message;
+        int errors;
+        int warnings;
+    } cases[] = {
+        {"FEIL: kan ikke slette filen C:\\x.tmp", 1, 0},
+        {"feil: kan ikke slette filen C:\\x.tmp", 0, 0},
+        {" FEIL: kan ikke slette filen C:\\x.tmp", 0, 0},
+        {"FEIL kan ikke slette filen C:\\x.tmp", 0, 0},
+        {"FEIL:", 1, 0},
+        {"FEIL", 0, 0},
+        {"ERROR: open", 1, 0},
+        {"Error: open", 0, 0},
+        {"ERRORS: open", 0, 0},
+        {"ADVARSEL: full disk", 0, 1},
+        {"ADVARSEL full disk", 0, 0},
+        {"WARNING: slow", 0, 1},
+        {"warning: slow", 0, 0},
+        {"PELAPI: ERROR 5", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const int errors = log.ErrorCount;
+        const int warnings = log.WarningCount;
+        log.LogMessage(c.message);
+        EXPECT_EQ(log.ErrorCount - errors, c.errors) << c.message;
+        EXPECT_EQ(log.WarningCount - warnings, c.warnings) << c.message;
+    }
+}
+
+TEST_F(LogTest, LineThatCannotBeWrittenShowsTwoBoxesAndIsStillCounted) {
+    log.LogEnabled = true;
+    const std::string badName = Folder() + "gone\\ferrolin.log";
+    log.SetLogFileName(badName);
+    log.LogMessage("FEIL: noe gikk galt");
+    log.LogMessage("ADVARSEL: og mer");
+    EXPECT_EQ(log.ErrorCount, 1);
+    EXPECT_EQ(log.WarningCount, 1);
+    ASSERT_EQ(ui.boxes.size(), 4u);
+    EXPECT_EQ(ui.boxes[0].text, "Feil under oppretting av ny fil: " + badName + "  (3)");
+    EXPECT_EQ(ui.boxes[1].text, "Feil under lukking av fil");
+    EXPECT_EQ(ui.boxes[2], ui.boxes[0]);
+    EXPECT_EQ(ui.boxes[3], ui.boxes[1]);
+}
+
+TEST_F(LogTest, ClearLogLeavesOneLineEvenWithLoggingOff) {
+    WriteAll(name, "old line 1\r\nold line 2\r\n");
+    log.SetLogFileName(name);
+    log.ErrorCount = 7;
+    log.WarningCount = 3;
+    EXPECT_EQ(log.ClearLog(), 0u);
+    EXPECT_EQ(ReadAll(name),
+              std::string("22.12.2026 01:49:34 LOGGFIL TØMT (TextFile.ClearLog).\r\n"_cp));
+    EXPECT_EQ(log.ErrorCount, 0);
+    EXPECT_EQ(log.WarningCount, 3);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(LogTest, ClearLogReportsAFailedCreateAndKeepsTheErrorCount) {
+    const std::string badName = Folder() + "gone\\ferrolin.log";
+    log.SetLogFileName(badName);
+    log.ErrorCount = 2;
+    EXPECT_EQ(log.ClearLog(), kErrorFileNotOpen);
+    EXPECT_EQ(log.ErrorCount, 2);
+    // The create's box only: the close failure goes to the caller instead.
+    EXPECT_EQ(
+        ui.boxes,
+        (std::vector<Box>{{"FEIL", "Feil under oppretting av ny fil: " + badName + "  (3)"}}));
+}
+
+TEST_F(LogTest, ClearLogReportsAFailedCloseWithoutABox) {
+    log.SetLogFileName(name);
+    log.ErrorCount = 2;
+    faults().FailWrite(1, kErrorDiskFull);
+    EXPECT_EQ(log.ClearLog(), kErrorDiskFull);
+    EXPECT_EQ(log.ErrorCount, 2);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(LogTest, LinesBeforeTheFileNameAreWrittenOnceItIsKnown) {
+    log.LogEnabled = true;
+    log.LogMessage("FEIL: tidlig");
+    clock.text = "22.12.2026 01:49:35";
+    log.LogMessage("tidlig 2");
+    EXPECT_EQ(log.ErrorCount, 1);  // counted when logged
+    EXPECT_TRUE(ui.boxes.empty());
+    log.SetLogFileName("");  // still no name: still held
+    EXPECT_TRUE(ui.boxes.empty());
+
+    log.SetLogFileName(name);
+    EXPECT_EQ(log.LogFileName(), name);
+    log.LogMessage("etter");
+    // Held lines are written once only.
+    log.SetLogFileName(name);
+    EXPECT_EQ(ReadAll(name),
+              "22.12.2026 01:49:34 FEIL: tidlig\r\n"
+              "22.12.2026 01:49:35 tidlig 2\r\n"
+              "22.12.2026 01:49:35 etter\r\n");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(LogTest, LinesBeforeTheFileNameAreDroppedWhenLoggingWasSwitchedOff) {
+    log.LogEnabled = true;
+    log.LogMessage("tidlig");
+    log.LogEnabled = false;
+    log.SetLogFileName(name);
+    log.LogEnabled = true;
+    log.SetLogFileName(name);
+    EXPECT_FALSE(fs().FileExists(name));
+    log.LogMessage("etter");
+    EXPECT_EQ(ReadAll(name), "22.12.2026 01:49:34 etter\r\n");
+}
+
+TEST_F(LogTest, HeldLinesThatCannotBeWrittenCostOneFailureOnly) {
+    log.LogEnabled = true;
+    for (int i = 0; i < 5; ++i) log.LogMessage("tidlig");
+    log.SetLogFileName(Folder() + "gone\\ferrolin.log");
+    EXPECT_EQ(ui.boxes.size(), 2u);
+}
+
+TEST_F(LogTest, LoginLineNamesUserNodeDomainAndAddress) {
+    MemoryRegistry registry;
+    FixedProcess process;
+    SystemInfo info(registry, process);
+    process.variables["USERNAME"] = "kari";
+    registry.Set("System\\CurrentControlSet\\Control\\ComputerName\\ComputerName", "ComputerName",
+                 Sz("PC-017"));
+    Enable();
+
+    log.LogLogin(info);  // no domain: a lone point and no address
+    registry.Set("System\\CurrentControlSet\\Services\\Tcpip\\Parameters", "Domain",
+                 Sz("firma.no"));
+    registry.Set("System\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{1}",
+                 "IPAddress", MultiSz({"10.0.0.7"}));
+    log.LogLogin(info);
+    info.IpOverride = "192.168.0.9";
+    log.LogLogin(info);
+    EXPECT_EQ(ReadAll(name),
+              "22.12.2026 01:49:34 LOGIN: kari  node: PC-017. IP:\r\n"
+              "22.12.2026 01:49:34 LOGIN: kari  node: PC-017.firma.no IP:10.0.0.7\r\n"
+              "22.12.2026 01:49:34 LOGIN: kari  node: PC-017.firma.no IP:192.168.0.9\r\n");
+}
+
+// The date-time text of the system's clock: the date, one blank, the time (the user's formats).
+TEST_F(TextFileFixture, LogLinesCarryTheSystemDateTime) {
+    Log log(fs(), clock(), ui);
+    const std::string name = Folder() + "real.log";
+    log.LogEnabled = true;
+    log.SetLogFileName(name);
+    log.LogMessage("START: ferrolin");
+    ASSERT_EQ(log.ClearLog(), 0u);
+    log.LogMessage("");
+
+    const std::string text = ReadAll(name);
+    const std::regex dateTime(
+        R"([0-9]{1,4}[./-][0-9]{1,2}[./-][0-9]{1,4}[.]? [0-9]{1,2}[:.][0-9]{2}([:.][0-9]{2})?( ?[AaPp]\.?[Mm]\.?)?)");
+    const std::string cleared(" LOGGFIL TØMT (TextFile.ClearLog).\r\n"_cp);
+    const std::size_t firstEnd = text.find("\r\n") + 2;
+    ASSERT_NE(firstEnd, std::string::npos + 2);
+    const std::string first = text.substr(0, firstEnd);
+    const std::string second = text.substr(firstEnd);
+    ASSERT_GT(first.size(), cleared.size());
+    EXPECT_EQ(first.substr(first.size() - cleared.size()), cleared);
+    EXPECT_TRUE(std::regex_match(first.substr(0, first.size() - cleared.size()), dateTime))
+        << first;
+    ASSERT_GT(second.size(), 3u);
+    EXPECT_EQ(second.substr(second.size() - 3), " \r\n");
+    EXPECT_TRUE(std::regex_match(second.substr(0, second.size() - 3), dateTime)) << second;
+}
+
+}  // namespace
+}  // namespace ferrolin

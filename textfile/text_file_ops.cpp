@@ -1,0 +1,75 @@
+#include "textfile/text_file_ops.h"
+
+#include <utility>
+
+#include "platform/cp1252.h"
+
+namespace ferrolin {
+
+namespace {
+
+std::string WithCode(std::string_view lead, const std::string& fileName, WinError code) {
+    return std::string(lead) + fileName + "  (" + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+TextFile::TextFile(FileSystem& fileSystem, UserInterface& ui) : fileSystem_(fileSystem), ui_(ui) {}
+
+WinError TextFile::Close() {
+    if (!writer_) return kErrorFileNotOpen;
+    const WinError code = writer_->Close();
+    writer_.reset();
+    return code;
+}
+
+WinError OpenForAppend(TextFile& file, const std::string& fileName) {
+    if (file.IsOpen()) file.Close();  // re-binding an open handle first writes out what it holds
+    file.fileName_ = fileName;
+    const WinError code = TextWriter::OpenForAppend(file.fileSystem_, fileName, file.writer_);
+    if (code != kErrorSuccess) {
+        file.writer_.reset();
+        file.ui_.ShowMessage(std::string(kErrorBoxTitle),
+                             WithCode("Feil under åpning av "_cp, fileName, code));
+    }
+    return code;
+}
+
+WinError CreateTextFile(TextFile& file, const std::string& fileName) {
+    if (file.IsOpen()) file.Close();
+    file.fileName_ = fileName;
+    const WinError code = TextWriter::Create(file.fileSystem_, fileName, file.writer_);
+    if (code != kErrorSuccess) {
+        file.writer_.reset();
+        file.ui_.ShowMessage(std::string(kErrorBoxTitle),
+                             WithCode("Feil under oppretting av ny fil: ", fileName, code));
+    }
+    return code;
+}
+
+WinError WriteTextLine(TextFile& file, const std::string& text) {
+    if (!file.writer_) return kErrorFileNotOpen;
+    return file.writer_->WriteLine(text, LineEnd::CrLf);
+}
+
+WinError CloseTextFile(TextFile& file) {
+    const WinError code = file.Close();
+    if (code != kErrorSuccess) {
+        file.ui_.ShowMessage(std::string(kErrorBoxTitle), "Feil under lukking av fil");
+    }
+    return code;
+}
+
+WinError AppendLineToFile(FileSystem& fileSystem, UserInterface& ui, const std::string& fileName,
+                          const std::string& text) {
+    TextFile file(fileSystem, ui);
+    if (fileSystem.FileExists(fileName)) {
+        OpenForAppend(file, fileName);
+    } else {
+        CreateTextFile(file, fileName);
+    }
+    WriteTextLine(file, text);
+    return CloseTextFile(file);
+}
+
+}  // namespace ferrolin
