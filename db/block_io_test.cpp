@@ -1,0 +1,170 @@
+// Block reads and writes, their accounting, the read-only guard, FileEnd and the report lines.
+#include <gtest/gtest.h>
+
+#include "db/database_fixture.h"
+#include "db/report_codes.h"
+#include "platform/cp1252.h"
+
+namespace ferrolin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class BlockIo : public DatabaseFixture {};
+
+TEST_F(BlockIo, AShortReadAtTheEndIsNoError) {
+    ark_.Datapointer.SeekPos(256 - 100);
+    char buffer[256];
+    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t bytes = ark_.BytesRead;
+    EXPECT_EQ(ark_.ReadBlock(buffer, 256), -156);
+    EXPECT_EQ(ark_.Transferred, 100);
+    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.ReadCount, reads + 1);
+    EXPECT_EQ(ark_.BytesRead, bytes + 100);
+    EXPECT_EQ(log_.ErrorCount, 0);
+}
+
+TEST_F(BlockIo, ReadOnlyRefusesWritesWithoutTouchingAnything) {
+    engine_.ReadOnly = true;
+    ark_.IoError = 7;
+    ark_.Transferred = 3;
+    NewLogLines();
+    const std::int64_t writes = ark_.WriteCount;
+    ark_.Datapointer.SeekPos(0);
+    const char bytes[16] = {1, 2, 3};
+    EXPECT_EQ(ark_.WriteBlock(bytes, 16), -1);
+    EXPECT_EQ(ark_.WriteBlock(bytes, 16), -1);
+    EXPECT_EQ(FileSize(), 256);
+    EXPECT_EQ(ark_.IoError, 7);
+    EXPECT_EQ(ark_.Transferred, 3);
+    EXPECT_EQ(ark_.WriteCount, writes);
+    EXPECT_EQ(ark_.BytesWritten, 0);
+    EXPECT_THAT(TakeWrites(), IsEmpty());
+    EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: write request on a readonly database.",
+                                           "PELAPI: write request on a readonly database."));
+    log_.Verbose = false;
+    ark_.WriteBlock(bytes, 16);
+    EXPECT_THAT(NewLogLines(), IsEmpty());
+}
+
+TEST_F(BlockIo, FileEndPositionsTheNextWriteAtTheEnd) {
+    Poke(256, std::string(1000 - 256, 'x'));
+    EXPECT_EQ(ark_.FileEnd(), 1000);
+    EXPECT_EQ(ark_.WriteBlock("abcd", 4), 0);
+    EXPECT_EQ(FileSize(), 1004);
+    EXPECT_EQ(Bytes(1000), "abcd");
+    EXPECT_EQ(ark_.WriteCount, 1);
+    EXPECT_EQ(ark_.BytesWritten, 4);
+    EXPECT_EQ(ark_.Transferred, 4);
+}
+
+TEST_F(BlockIo, AFailedWriteIsCountedAndReported) {
+    NewLogLines();
+    files_.FailWrite(1, kErrorDiskFull, 10);
+    ark_.FileEnd();
+    const char bytes[16] = {};
+    EXPECT_EQ(ark_.WriteBlock(bytes, 16), -6);
+    EXPECT_EQ(ark_.IoError, 112);
+    EXPECT_EQ(ark_.Transferred, 10);
+    EXPECT_EQ(ark_.WriteCount, 1);
+    EXPECT_EQ(ark_.BytesWritten, 16);  // the bytes asked for
+    EXPECT_EQ(log_.ErrorCount, 1);
+    // 112 has no text: two blanks between the code and FILENAME.
+    EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: ERROR 112  FILENAME:" + fileName_ +
+                                           " TASK:write file CODE POSITION:9"));
+}
+
+TEST_F(BlockIo, AFailedReadIsReportedOnlyWithLoggingOn) {
+    NewLogLines();
+    const std::int64_t bytes = ark_.BytesRead;
+    const std::int64_t reads = ark_.ReadCount;
+    char buffer[256];
+    files_.FailRead(1, kErrorReadFault, 20);
+    ark_.Datapointer.SeekPos(0);
+    EXPECT_EQ(ark_.ReadBlock(buffer, 256), -236);
+    EXPECT_EQ(ark_.IoError, 30);
+    EXPECT_EQ(ark_.BytesRead, bytes + 20);
+    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: ERROR 30 Lesefeil FILENAME:" + fileName_ +
+                                           " TASK:read file CODE POSITION:10"));
+
+    log_.LogEnabled = false;
+    files_.FailRead(1, kErrorReadFault);
+    ark_.Datapointer.SeekPos(0);
+    ark_.ReadBlock(buffer, 256);
+    EXPECT_EQ(ark_.IoError, 30);
+    EXPECT_EQ(ark_.ReadCount, reads + 2);
+    EXPECT_EQ(log_.ErrorCount, 1);
+    log_.LogEnabled = true;
+    EXPECT_THAT(NewLogLines(), IsEmpty());
+}
+
+TEST_F(BlockIo, ReportLinesByteForByte) {
+    struct Case {
+        std::int32_t ioError;
+        std::int32_t codePosition;
+        std::string task;
+        std::string line;
+    };
+    const std::string name = fileName_;
+    const Case cases[] = {
+        {5, 9, "write file",
+         "PELAPI: ERROR 5 Ikke tilgang til fil/mappe FILENAME:" + name +
+             " TASK:write file CODE POSITION:9"},
+        {107, 10, "read file",
+         "PELAPI: ERROR 107  FILENAME:" + name + " TASK:read file CODE POSITION:10"},
+        {103, 11, "closing database",
+         "PELAPI: ERROR 103 " + std::string("ER IKKE ÅPEN"_cp) + " FILENAME:" + name +
+             " TASK:closing database CODE POSITION:11"},
+        {1117, 10, "read file",
+         "PELAPI: ERROR 1117 UKJENT FEILKODE FILENAME:" + name +
+             " TASK:read file CODE POSITION:10"},
+        {-1, 10, "read file",
+         "PELAPI: ERROR -1 UKJENT FEILKODE FILENAME:" + name + " TASK:read file CODE POSITION:10"},
+        {0, 6, "open database", "PELAPI: FILENAME:" + name + " TASK:open database"},
+    };
+    for (const Case& c : cases) {
+        NewLogLines();
+        ark_.IoError = c.ioError;
+        EXPECT_EQ(ark_.ReportTask(c.codePosition, c.task), c.ioError);
+        EXPECT_THAT(NewLogLines(), ElementsAre(c.line));
+    }
+    EXPECT_EQ(log_.ErrorCount, 0);  // the callers count, not the line
+}
+
+TEST_F(BlockIo, WithoutAFileEveryCallReportsNotOpen) {
+    ark_.DetachFile()->Close();
+    NewLogLines();
+    char buffer[16];
+    EXPECT_EQ(ark_.ReadBlock(buffer, 16), -16);
+    EXPECT_EQ(ark_.IoError, static_cast<std::int32_t>(kErrorFileNotOpen));
+    EXPECT_EQ(ark_.FileEnd(), -1);
+    EXPECT_EQ(ark_.WriteBlock(buffer, 16), -16);
+    EXPECT_EQ(log_.ErrorCount, 3);
+    const std::string notOpen = "PELAPI: ERROR 103 " + std::string("ER IKKE ÅPEN"_cp) +
+                                " FILENAME:" + fileName_;
+    EXPECT_THAT(NewLogLines(), ElementsAre(notOpen + " TASK:read file CODE POSITION:10",
+                                           notOpen + " TASK:file size CODE POSITION:12",
+                                           notOpen + " TASK:write file CODE POSITION:9"));
+    // Searching such an object finds nothing and does not stop the program.
+    EXPECT_LE(ark_.HeaderObject.ScanForString("Hosts", true), 0);
+    std::uint8_t payload[8];
+    EXPECT_LE(ark_.ReadData(payload), 0);
+}
+
+TEST_F(BlockIo, ASessionStartsWithZeroCounters) {
+    char buffer[4];
+    ark_.ReadBlock(buffer, 4);
+    ark_.WriteBlock(buffer, 4);
+    ark_.PushPos();
+    ark_.CopyFromSource = true;
+    ark_.StartSession();
+    EXPECT_EQ(ark_.ReadCount + ark_.WriteCount + ark_.BytesRead + ark_.BytesWritten, 0);
+    EXPECT_EQ(ark_.PosStack.top, 0);
+    EXPECT_FALSE(ark_.CopyFromSource);
+}
+
+}  // namespace
+}  // namespace ferrolin

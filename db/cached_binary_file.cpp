@@ -1,0 +1,133 @@
+#include "db/cached_binary_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ferrolin {
+
+CachedBinaryFile::CachedBinaryFile(std::unique_ptr<BinaryFile> file) : file_(std::move(file)) {}
+
+WinError CachedBinaryFile::Seek(std::int64_t position) {
+    if (!open_) return kErrorFileNotOpen;
+    if (position < 0) return kErrorNegativeSeek;
+    position_ = position;
+    return kErrorSuccess;
+}
+
+WinError CachedBinaryFile::PositionFile(std::int64_t position) {
+    if (filePosition_ == position) return kErrorSuccess;
+    const WinError error = file_->Seek(position);
+    filePosition_ = error == 0 ? position : -1;
+    return error;
+}
+
+CachedBinaryFile::Block* CachedBinaryFile::Find(std::int64_t position) {
+    for (Block& block : blocks_) {
+        if (block.start >= 0 && position >= block.start && position < block.start + kBlockSize) {
+            return &block;
+        }
+    }
+    return nullptr;
+}
+
+// Loads the block holding `position` into the least recently used slot.
+WinError CachedBinaryFile::Fill(std::int64_t position, Block*& block) {
+    block = Find(position);
+    if (block == nullptr) {
+        block = &*std::min_element(blocks_.begin(), blocks_.end(),
+                                   [](const Block& a, const Block& b) { return a.lastUse < b.lastUse; });
+    }
+    block->start = position - position % kBlockSize;
+    block->valid = 0;
+    block->bytes.resize(kBlockSize);
+    WinError error = PositionFile(block->start);
+    std::uint32_t got = 0;
+    if (error == 0) error = file_->Read(block->bytes.data(), kBlockSize, got);
+    filePosition_ = error == 0 ? block->start + got : -1;
+    if (error != 0) {
+        block->start = -1;
+        return error;
+    }
+    block->valid = got;
+    return kErrorSuccess;
+}
+
+// Reads of a block or more go to the file as they are.
+WinError CachedBinaryFile::ReadThrough(std::uint8_t* buffer, std::uint32_t length,
+                                       std::uint32_t& transferred) {
+    WinError error = PositionFile(position_);
+    std::uint32_t got = 0;
+    if (error == 0) error = file_->Read(buffer, length, got);
+    filePosition_ = error == 0 ? position_ + got : -1;
+    transferred += got;
+    position_ += got;
+    return error;
+}
+
+WinError CachedBinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) {
+    transferred = 0;
+    if (!open_) return kErrorFileNotOpen;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    if (length >= kBlockSize) return ReadThrough(out, length, transferred);
+    while (transferred < length) {
+        Block* block = Find(position_);
+        if (block == nullptr || position_ >= block->start + block->valid) {
+            const WinError error = Fill(position_, block);
+            if (error != 0) return error;
+        }
+        block->lastUse = ++useClock_;
+        const auto offset = static_cast<std::uint32_t>(position_ - block->start);
+        if (offset >= block->valid) break;  // the end of the file
+        const std::uint32_t count = std::min(block->valid - offset, length - transferred);
+        std::memcpy(out + transferred, block->bytes.data() + offset, count);
+        transferred += count;
+        position_ += count;
+    }
+    return kErrorSuccess;
+}
+
+WinError CachedBinaryFile::Write(const void* buffer, std::uint32_t length,
+                                 std::uint32_t& transferred) {
+    transferred = 0;
+    if (!open_) return kErrorFileNotOpen;
+    WinError error = PositionFile(position_);
+    if (error == 0) error = file_->Write(buffer, length, transferred);
+    filePosition_ = error == 0 ? position_ + transferred : -1;
+    Update(position_, static_cast<const std::uint8_t*>(buffer), transferred);
+    position_ += transferred;
+    return error;
+}
+
+// Brings the cached copies in line with bytes just written to the file.
+void CachedBinaryFile::Update(std::int64_t position, const std::uint8_t* bytes,
+                              std::uint32_t length) {
+    const std::int64_t end = position + length;
+    for (Block& block : blocks_) {
+        if (block.start < 0) continue;
+        const std::int64_t from = std::max(position, block.start);
+        const std::int64_t to = std::min(end, block.start + kBlockSize);
+        if (from >= to) continue;
+        if (from > block.start + block.valid) {
+            block.start = -1;  // a gap the cache has not seen
+            continue;
+        }
+        std::memcpy(block.bytes.data() + (from - block.start), bytes + (from - position),
+                    static_cast<std::size_t>(to - from));
+        block.valid = std::max(block.valid, static_cast<std::uint32_t>(to - block.start));
+    }
+}
+
+WinError CachedBinaryFile::Size(std::int64_t& size) {
+    size = 0;
+    if (!open_) return kErrorFileNotOpen;
+    return file_->Size(size);
+}
+
+WinError CachedBinaryFile::Close() {
+    if (!open_) return kErrorFileNotOpen;
+    open_ = false;
+    for (Block& block : blocks_) block = Block{};
+    return file_->Close();
+}
+
+}  // namespace ferrolin

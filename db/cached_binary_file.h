@@ -1,0 +1,56 @@
+// A read cache in front of a binary file, for the database engine's access pattern: one small
+// record at a time, a seek before every read, mostly in file order. Reads are served from a few
+// 64 KiB blocks; writes go straight through to the file (every byte written is in the file when
+// Write returns) and update the cached copies. Results are those of the file itself: the same
+// bytes, counts, positions and errors; only a failed read may have delivered fewer bytes before
+// its error than the file alone would have.
+//
+// The cache assumes that nobody else writes the file while it is open here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/binary_file.h"
+
+namespace ferrolin {
+
+class CachedBinaryFile final : public BinaryFile {
+public:
+    static constexpr std::uint32_t kBlockSize = 64 * 1024;
+    static constexpr std::size_t kBlockCount = 4;
+
+    explicit CachedBinaryFile(std::unique_ptr<BinaryFile> file);
+
+    // Only records the position; the file is positioned when it is next read or written.
+    WinError Seek(std::int64_t position) override;
+    WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
+    WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
+    WinError Size(std::int64_t& size) override;
+    WinError Close() override;
+
+private:
+    struct Block {
+        std::int64_t start = -1;  // -1: empty
+        std::uint32_t valid = 0;  // bytes of the file held, from start
+        std::uint64_t lastUse = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    Block* Find(std::int64_t position);
+    WinError Fill(std::int64_t position, Block*& block);
+    WinError ReadThrough(std::uint8_t* buffer, std::uint32_t length, std::uint32_t& transferred);
+    WinError PositionFile(std::int64_t position);
+    void Update(std::int64_t position, const std::uint8_t* bytes, std::uint32_t length);
+
+    std::unique_ptr<BinaryFile> file_;
+    std::int64_t position_ = 0;
+    std::int64_t filePosition_ = -1;  // where the file itself stands; -1: unknown
+    bool open_ = true;
+    std::uint64_t useClock_ = 0;
+    std::array<Block, kBlockCount> blocks_;
+};
+
+}  // namespace ferrolin

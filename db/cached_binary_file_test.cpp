@@ -1,0 +1,147 @@
+// The read cache gives the same results as the file below it and writes straight through.
+#include "db/cached_binary_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/fakes/fault_injecting_file_system.h"
+#include "platform/fakes/scoped_temp_root.h"
+#include "platform/platform.h"
+
+namespace ferrolin {
+namespace {
+
+class CachedFile : public ::testing::Test {
+protected:
+    CachedFile() : platform_(CreateSystemPlatform()), files_(platform_->Services().fileSystem) {
+        content_.resize(3 * CachedBinaryFile::kBlockSize + 1234);
+        std::mt19937 random(7);
+        for (char& byte : content_) byte = static_cast<char>(random());
+        root_.WriteBytes(path_, content_);
+        cached_ = Open();
+        plain_ = Open();
+    }
+    ~CachedFile() override {
+        cached_->Close();
+        plain_->Close();
+    }
+    std::unique_ptr<BinaryFile> Open() {
+        std::unique_ptr<BinaryFile> file;
+        EXPECT_EQ(files_.OpenBinary(path_, BinaryOpenMode::ReadWrite, file), 0u);
+        return file;
+    }
+    // Reads at `position` through both and expects the same outcome.
+    std::string ReadBoth(std::int64_t position, std::uint32_t length) {
+        std::string a(length, '\0'), b(length, '\0');
+        std::uint32_t gotA = 0, gotB = 0;
+        EXPECT_EQ(cached_->Seek(position), plain_->Seek(position));
+        EXPECT_EQ(cached_->Read(a.data(), length, gotA), plain_->Read(b.data(), length, gotB));
+        EXPECT_EQ(gotA, gotB);
+        a.resize(gotA);
+        b.resize(gotB);
+        EXPECT_EQ(a, b) << "at " << position << " length " << length;
+        return a;
+    }
+
+    ScopedTempRoot root_;
+    std::unique_ptr<SystemPlatform> platform_;
+    FaultInjectingFileSystem files_;
+    std::string path_ = root_.Path("cached.bin");
+    std::string content_;
+    std::unique_ptr<BinaryFile> plain_;
+    std::unique_ptr<BinaryFile> cached_;
+
+    void UseCache() { cached_ = std::make_unique<CachedBinaryFile>(std::move(cached_)); }
+};
+
+TEST_F(CachedFile, ReadsMatchTheFileEverywhere) {
+    UseCache();
+    const std::int64_t size = static_cast<std::int64_t>(content_.size());
+    const std::int64_t block = CachedBinaryFile::kBlockSize;
+    struct Case {
+        std::int64_t position;
+        std::uint32_t length;
+    };
+    const Case cases[] = {{0, 256},          {block - 100, 264}, {block - 1, 2},  {size - 100, 256},
+                          {size, 16},        {size + 5000, 16},  {0, 0},          {5, 200000},
+                          {2 * block, 65536}, {3 * block - 4, 8}, {block * 9, 4}, {17, 1}};
+    for (const Case& c : cases) ReadBoth(c.position, c.length);
+    std::mt19937 random(1);
+    for (int index = 0; index < 2000; ++index) {
+        ReadBoth(static_cast<std::int64_t>(random() % (size + 300)),
+                 static_cast<std::uint32_t>(random() % 600));
+    }
+    // Sequential reads continue where the last one ended.
+    cached_->Seek(1000);
+    plain_->Seek(1000);
+    std::string a(300, '\0'), b(300, '\0');
+    std::uint32_t got = 0;
+    cached_->Read(a.data(), 300, got);
+    cached_->Read(a.data(), 300, got);
+    plain_->Read(b.data(), 300, got);
+    plain_->Read(b.data(), 300, got);
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(CachedFile, WritesAreInTheFileAtOnceAndSeenByLaterReads) {
+    UseCache();
+    ReadBoth(0, 256);  // cache the first block
+    std::uint32_t written = 0;
+    cached_->Seek(100);
+    ASSERT_EQ(cached_->Write("written", 7, written), 0u);
+    EXPECT_EQ(written, 7u);
+    EXPECT_EQ(ReadBoth(100, 7), "written");  // the plain handle sees the file itself
+    // Growing the file at its end extends the cached tail block.
+    const auto size = static_cast<std::int64_t>(content_.size());
+    ReadBoth(size - 10, 10);
+    cached_->Seek(size);
+    cached_->Write("tail", 4, written);
+    EXPECT_EQ(ReadBoth(size - 2, 6).substr(2), "tail");
+    std::int64_t length = 0;
+    EXPECT_EQ(cached_->Size(length), 0u);
+    EXPECT_EQ(length, size + 4);
+    // A write past the end leaves a gap of zeros that reads back the same through both.
+    cached_->Seek(size + 100);
+    cached_->Write("far", 3, written);
+    EXPECT_EQ(ReadBoth(size, 103).substr(100), "far");
+}
+
+TEST_F(CachedFile, FailuresOfTheFileComeThroughUnchanged) {
+    UseCache();
+    files_.FailRead(1, kErrorReadFault, 10);
+    std::string buffer(256, '\0');
+    std::uint32_t got = 0;
+    cached_->Seek(4096);
+    EXPECT_EQ(cached_->Read(buffer.data(), 256, got), kErrorReadFault);
+    EXPECT_EQ(got, 0u);
+    ReadBoth(4096, 256);  // afterwards it reads normally
+
+    files_.FailWrite(1, kErrorDiskFull, 3);
+    cached_->Seek(0);
+    EXPECT_EQ(cached_->Write("abcdef", 6, got), kErrorDiskFull);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(ReadBoth(0, 6).substr(0, 3), "abc");
+    EXPECT_EQ(cached_->Seek(-1), kErrorNegativeSeek);
+    EXPECT_EQ(cached_->Close(), 0u);
+    EXPECT_EQ(cached_->Read(buffer.data(), 1, got), kErrorFileNotOpen);
+    EXPECT_EQ(cached_->Close(), kErrorFileNotOpen);
+    cached_ = Open();
+}
+
+TEST_F(CachedFile, SmallReadsInFileOrderCostOneFileReadPerBlock) {
+    UseCache();
+    files_.ResetCounts();
+    std::string record(256, '\0');
+    std::uint32_t got = 0;
+    for (std::int64_t position = 0; position + 256 <= 2 * CachedBinaryFile::kBlockSize;
+         position += 256) {
+        cached_->Seek(position);
+        cached_->Read(record.data(), 256, got);
+    }
+    EXPECT_EQ(files_.Counts().reads, 2u);
+}
+
+}  // namespace
+}  // namespace ferrolin

@@ -1,0 +1,220 @@
+// Damaged database files: every walk ends, no read goes past its buffer, and each refusal is one
+// report line and one more error.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "db/byte_order.h"
+#include "db/data_block.h"
+#include "db/database_fixture.h"
+#include "db/pointer_record.h"
+#include "db/report_codes.h"
+
+namespace ferrolin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class DamagedFile : public DatabaseFixture {
+protected:
+    PointerRecord& current() { return ark_.Datapointer.Record; }
+    std::string Refusal(const std::string& task, int codePosition) {
+        return "PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ + " TASK:" + task +
+               " CODE POSITION:" + std::to_string(codePosition);
+    }
+    // Three records in a column, 256, 512, 768, the last one linking back to the first.
+    void MakeDownCycle() {
+        for (int index = 0; index < 3; ++index) ark_.Datapointer.NewDown();
+        PokeI32(768 + pointer_offsets::kDown, 256);
+        ark_.Datapointer.LoadPointer(0);
+        NewLogLines();
+    }
+    void PokeBlockSize(std::int32_t position, std::int32_t blockSize) {
+        PokeI32(position, blockSize);
+        Poke(position + 4, std::string(12, '\0'));
+    }
+};
+
+TEST_F(DamagedFile, ACycleOfDownLinksEndsEveryWalk) {
+    MakeDownCycle();
+    EXPECT_EQ(ark_.Datapointer.GoLast(), -1);
+    EXPECT_EQ(ark_.IoError, kDamagedContent);
+    EXPECT_EQ(log_.ErrorCount, 1);
+    const std::vector<std::string> lines = NewLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], Refusal("links form a cycle at 512", 13));
+
+    EXPECT_EQ(ark_.HeaderObject.ScanForString("Missing", true), -1);
+    EXPECT_EQ(ark_.PosStack.top, 0);
+    EXPECT_EQ(log_.ErrorCount, 2);
+
+    ark_.Datapointer.Filter = [] { return false; };
+    ark_.Datapointer.LoadPointer(256);
+    EXPECT_EQ(ark_.Datapointer.GoDown(), -1);
+    EXPECT_EQ(log_.ErrorCount, 3);
+}
+
+TEST_F(DamagedFile, ARightLinkToItselfEndsTheSearch) {
+    ark_.HeaderObject.AddHeader(1, "Loop");
+    PokeI32(256 + pointer_offsets::kRight, 256);
+    NewLogLines();
+    EXPECT_EQ(ark_.HeaderObject.ScanForString("Missing", true), -1);
+    EXPECT_EQ(ark_.PosStack.top, 0);
+    EXPECT_EQ(current().Pos, 256);
+    EXPECT_EQ(log_.ErrorCount, 1);
+}
+
+TEST_F(DamagedFile, AHeaderOfTheWrongLengthIsRefusedAndNotWrittenOver) {
+    ark_.HeaderObject.AddHeader(1, "Hosts");
+    PokeI32(512, 100);
+    NewLogLines();
+    EXPECT_EQ(ark_.HeaderObject.ReadHeader(), "");
+    EXPECT_EQ(ark_.IoError, kDamagedContent);
+    EXPECT_THAT(NewLogLines(), ElementsAre(Refusal("bad header length 100 at 512", 14)));
+    EXPECT_EQ(ark_.HeaderObject.ScanForString("Hosts", true), -1);
+    const std::string before = Bytes(512);
+    ark_.HeaderObject.WriteHeader("Other");
+    EXPECT_EQ(Bytes(512), before);
+    EXPECT_EQ(log_.ErrorCount, 3);
+}
+
+TEST_F(DamagedFile, APayloadLongerThanTheDestinationIsCut) {
+    ark_.Datapointer.NewDown();
+    std::vector<std::uint8_t> payload(500);
+    for (std::size_t index = 0; index < payload.size(); ++index) {
+        payload[index] = static_cast<std::uint8_t>(index);
+    }
+    ark_.WriteData(payload);
+    NewLogLines();
+    std::array<std::uint8_t, 440> buffer{};
+    buffer.fill(0xEE);
+    EXPECT_EQ(ark_.ReadData(std::span(buffer).first(432)), 432);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 432, payload.begin()));
+    EXPECT_EQ(buffer[432], 0xEE);
+    EXPECT_EQ(buffer[439], 0xEE);
+    EXPECT_THAT(NewLogLines(), ElementsAre(Refusal("payload of 500 bytes cut to 432", 17)));
+    EXPECT_EQ(log_.ErrorCount, 1);
+}
+
+TEST_F(DamagedFile, TwoPiecesLongerThanTheDestinationAreCut) {
+    ark_.Datapointer.NewDown();
+    ark_.WriteData(std::vector<std::uint8_t>(300, 'a'));
+    const std::int32_t head = current().DataPos;
+    ark_.WriteData(std::vector<std::uint8_t>(300, 'b'));
+    current().HeadDataPos = head;
+    ark_.Datapointer.SavePointer();
+    NewLogLines();
+    std::array<std::uint8_t, 432> buffer{};
+    EXPECT_EQ(ark_.ReadData(buffer), 432);
+    EXPECT_EQ(buffer[299], 'a');
+    EXPECT_EQ(buffer[300], 'b');
+    EXPECT_EQ(buffer[431], 'b');
+    EXPECT_THAT(NewLogLines(), ElementsAre(Refusal("payload of 300 bytes cut to 132", 17)));
+}
+
+TEST_F(DamagedFile, BadBlockSizesAreRefused) {
+    struct Case {
+        std::int32_t headSize;  // 0: one piece
+        std::int32_t lastSize;
+        std::string line;
+    };
+    const Case cases[] = {
+        {0, -5, "bad block size -5 at 100000"},
+        {0, 3, "bad block size 3 at 100000"},
+        {kMaxFirstPiece + 17, 20, "first piece of 262145 bytes too large at 100016"},
+        {-1, 20, "bad block size -1 at 100016"},
+    };
+    const int codes[] = {16, 16, 18, 16};
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ark_.Datapointer.LoadPointer(0);
+        ark_.Datapointer.NewDown();
+        current().DataPos = 100000;
+        current().HeadDataPos = c.headSize != 0 ? 100016 : 0;
+        ark_.Datapointer.SavePointer();
+        PokeBlockSize(100000, c.lastSize);
+        if (c.headSize != 0) PokeBlockSize(100016, c.headSize);
+        NewLogLines();
+        std::array<std::uint8_t, 432> buffer{};
+        EXPECT_EQ(ark_.ReadData(buffer), 0);
+        EXPECT_THAT(NewLogLines(), ElementsAre(Refusal(c.line, codes[index++])));
+    }
+}
+
+TEST_F(DamagedFile, ATruncatedFileReadsAsFarAsItGoes) {
+    ark_.Datapointer.NewDown();
+    ark_.WriteData(std::vector<std::uint8_t>(432, 'h'));
+    ark_.Datapointer.NewDown();  // 960, then cut off in the middle
+    ASSERT_EQ(current().Pos, 960);
+    ark_.Datapointer.LoadPointer(256);
+    current().DataPos = 512;
+    NewLogLines();
+    // The payload: the block claims 432 bytes, 100 are left after the cut below.
+    auto cutFile = [&](std::int64_t size) {
+        std::unique_ptr<BinaryFile> file = ark_.DetachFile();
+        const std::string keep = Bytes(0, size);
+        file->Close();
+        root_.WriteBytes(fileName_, keep);
+        std::unique_ptr<BinaryFile> reopened;
+        ASSERT_EQ(files_.OpenBinary(fileName_, BinaryOpenMode::ReadWrite, reopened), 0u);
+        auto recording = std::make_unique<WriteRecordingFile>(std::move(reopened));
+        file_ = recording.get();
+        ark_.AttachFile(std::move(recording), fileName_);
+    };
+    cutFile(512 + 16 + 100);
+    ark_.Datapointer.LoadPointer(256);
+    std::array<std::uint8_t, 432> buffer{};
+    EXPECT_EQ(ark_.ReadData(buffer), 100);
+    EXPECT_EQ(buffer[99], 'h');
+    EXPECT_EQ(ark_.Datapointer.GoDown(), -256);  // 960 is past the end now
+    EXPECT_EQ(current().Pos, 256);
+    EXPECT_THAT(NewLogLines(), ElementsAre(Refusal("payload outside the file at 512", 15),
+                                           Refusal("record outside the file at 960", 15)));
+}
+
+TEST_F(DamagedFile, NegativePositionsAreNeverSoughtOrRead) {
+    ark_.Datapointer.NewDown();
+    current().Down = -512;
+    current().HeaderPos = -4;
+    current().DataPos = -16;
+    const std::int64_t reads = ark_.ReadCount;
+    NewLogLines();
+    EXPECT_EQ(ark_.Datapointer.GoDown(), -256);
+    EXPECT_EQ(ark_.HeaderObject.ReadHeader(), "");
+    std::array<std::uint8_t, 8> buffer{};
+    EXPECT_EQ(ark_.ReadData(buffer), 0);
+    EXPECT_EQ(ark_.ReadCount, reads);
+    EXPECT_THAT(NewLogLines(), ElementsAre(Refusal("record outside the file at -512", 15),
+                                           Refusal("header outside the file at -4", 15),
+                                           Refusal("data block outside the file at -16", 15)));
+    EXPECT_EQ(log_.ErrorCount, 3);
+}
+
+TEST_F(DamagedFile, FailingReadsDuringASearchEndItQuietlyEnough) {
+    for (int index = 0; index < 20; ++index) {
+        ark_.HeaderObject.AddHeader(1, "Record " + std::to_string(index));
+    }
+    for (std::uint32_t nth = 1; nth <= 12; ++nth) {
+        SCOPED_TRACE(nth);
+        files_.ClearFaults();
+        files_.FailRead(nth, kErrorReadFault, 3);
+        const std::int32_t found = ark_.HeaderObject.ScanForString("Record 19", true);
+        EXPECT_TRUE(found == -1 || found == 256 + 19 * 520);
+        EXPECT_EQ(ark_.PosStack.top, 0);
+    }
+}
+
+TEST_F(DamagedFile, RefusalsWithoutLoggingCountNothing) {
+    MakeDownCycle();
+    log_.LogEnabled = false;
+    EXPECT_EQ(ark_.Datapointer.GoLast(), -1);
+    EXPECT_EQ(ark_.IoError, kDamagedContent);
+    EXPECT_EQ(log_.ErrorCount, 0);
+    log_.LogEnabled = true;
+    EXPECT_THAT(NewLogLines(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace ferrolin

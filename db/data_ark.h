@@ -1,0 +1,129 @@
+// The database object: one open database file, its cursor (Datapointer), its header object, the
+// position stack, block I/O with accounting, error reports and data blocks.
+//
+// Every byte goes through ReadBlock and WriteBlock. Nothing here throws: each operation returns a
+// code, keeps the last file error in IoError, and counts and reports its own failures (with
+// LogEnabled set: ErrorCount grows by one and one "PELAPI: ERROR ..." line is written).
+// Damaged content (links forming a cycle, structures outside the file, bad lengths) is refused
+// the same way, with IoError kDamagedContent, and never read past a buffer or trusted for an
+// allocation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "db/data_block.h"
+#include "db/database_engine.h"
+#include "db/datapointer.h"
+#include "db/header_object.h"
+#include "platform/binary_file.h"
+#include "platform/clock.h"
+#include "textfile/log.h"
+
+namespace ferrolin {
+
+inline constexpr std::uint16_t kPosStackLimit = 254;
+
+// Saved positions: slots 1..top are in use, slot 0 never; top never exceeds kPosStackLimit.
+struct PositionStack {
+    std::uint16_t top = 0;
+    std::array<std::int32_t, 256> slots{};
+};
+
+class tDataArk final {
+public:
+    tDataArk(Log& log, DatabaseEngine& engine, Clock& clock);
+
+    bool CopyFromSource = false;
+    tHeaderObject HeaderObject;
+    tDatapointer Datapointer;
+    std::string FileName;
+    std::int32_t IoError = 0;
+    std::int32_t Transferred = 0;
+    PositionStack PosStack;
+    DataPrefixBytes DefinitionsPrefix{};
+    std::int64_t BytesRead = 0;
+    std::int64_t BytesWritten = 0;
+    std::int64_t ReadCount = 0;
+    std::int64_t WriteCount = 0;
+
+    // Follows a link record (Flags 640) when the Datapointer loads one with FollowLinks set; the
+    // argument is the on-load flag. Installed by the layer that opens databases; while it is
+    // empty a link record loads like any other.
+    std::function<std::int32_t(bool onLoad)> LinkFollower;
+
+    // Makes `file` the database file under `fileName`, starts a new session (counters, stack,
+    // IoError and CopyFromSource cleared, header object set up) and sets up the Datapointer on
+    // the FileHeader. For a fast engine wrap the file in a CachedBinaryFile first.
+    void AttachFile(std::unique_ptr<BinaryFile> file, std::string fileName);
+    // The counters, the stack, IoError and CopyFromSource back to their state after an open.
+    void StartSession();
+    // Gives up the database file (to close it); the object then has no file.
+    std::unique_ptr<BinaryFile> DetachFile();
+    bool HasFile() const { return file_ != nullptr; }
+
+    // Reads up to `length` bytes at the file's position: Transferred - length (0 when complete,
+    // negative when short, which at the end of the file is no error).
+    std::int32_t ReadBlock(void* buffer, std::int32_t length);
+    // Writes `length` bytes at the file's position: Transferred - length; -1, with nothing
+    // written or counted, while the engine is read-only.
+    std::int32_t WriteBlock(const void* buffer, std::int32_t length);
+    // The file's size, with the file positioned there; -1 (reported) when it cannot be read.
+    std::int32_t FileEnd();
+    // Writes one report line for `task` at `codePosition` and returns IoError.
+    std::int32_t ReportTask(std::int32_t codePosition, std::string_view task);
+
+    // The position stack: the saved or current position, or -1 when full (push) or empty.
+    std::int32_t PushPos();
+    std::int32_t PopPos();
+    std::int32_t DropPos();
+
+    // Copies the current record's payload (both pieces when it has a HeadDataPos) into
+    // `destination`, never past its end: the bytes delivered; -1 when the record has no data.
+    // A longer payload is cut to the destination and reported.
+    std::int32_t ReadData(std::span<std::uint8_t> destination);
+    // Appends a new DataBlock with `payload` and points the current record at it: payload bytes
+    // written - payload size.
+    std::int32_t WriteData(std::span<const std::uint8_t> payload);
+    // NewInDirection, then WriteData.
+    std::int32_t AppendData(std::span<const std::uint8_t> payload);
+    // Positions the file at the current record's DataBlock (after the copy step while
+    // CopyFromSource is on): DataPos, or -1 when the record has no data.
+    std::int32_t PrepareData();
+
+    tDataArk(const tDataArk&) = delete;
+    tDataArk& operator=(const tDataArk&) = delete;
+
+private:
+    friend class tDatapointer;
+    friend class tHeaderObject;
+
+    // Refuses damaged content: IoError = kDamagedContent and, with logging on, one more error and
+    // one report line.
+    void RefuseDamage(std::int32_t codePosition, const std::string& task);
+    // After a short read without a file error: the structure lies beyond the end of the file.
+    // Not reported while read-only, where the image may name structures whose writes were refused.
+    void RefuseShortRead(const char* structure, std::int64_t position);
+    // The file's size without moving its position; 0 when it cannot be read.
+    std::int64_t FileSize();
+    // More steps than this means a walk is going round a cycle.
+    std::int64_t RecordLimit();
+    WinError SeekFile(std::int64_t position);
+    bool ReadPrefix(std::int32_t position, DataBlockPrefix& prefix);
+    std::int32_t ReadTwoPieces(std::span<std::uint8_t> destination, const DataBlockPrefix& last);
+    std::int32_t ReadPiece(std::span<std::uint8_t> destination, std::int32_t length,
+                           std::int32_t position);
+    void CopyStep();
+
+    Log& log_;
+    DatabaseEngine& engine_;
+    Clock& clock_;
+    std::unique_ptr<BinaryFile> file_;
+};
+
+}  // namespace ferrolin

@@ -1,0 +1,154 @@
+// The data operations of tDataArk: payloads of the current record.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "db/data_ark.h"
+#include "db/report_codes.h"
+
+namespace ferrolin {
+
+namespace {
+std::string Number(std::int64_t value) { return std::to_string(value); }
+}  // namespace
+
+// Reads the 16-byte prefix at the file's position (which is `position`). False, reported, for a
+// prefix that is cut short or claims less than its own 16 bytes.
+bool tDataArk::ReadPrefix(std::int32_t position, DataBlockPrefix& prefix) {
+    DataPrefixBytes bytes;
+    if (ReadBlock(bytes.data(), kDataPrefixSize) != 0) {
+        RefuseShortRead("data block", position);
+        return false;
+    }
+    prefix = DecodeDataBlockPrefix(bytes);
+    if (prefix.BlockSize < kDataPrefixSize) {
+        RefuseDamage(code_position::kBadBlockSize,
+                     "bad block size " + Number(prefix.BlockSize) + " at " + Number(position));
+        return false;
+    }
+    return true;
+}
+
+// Reads a payload of `length` bytes at the file's position into the start of `destination`,
+// cutting it to the destination: the bytes delivered.
+std::int32_t tDataArk::ReadPiece(std::span<std::uint8_t> destination, std::int32_t length,
+                                 std::int32_t position) {
+    const auto room = static_cast<std::int64_t>(destination.size());
+    const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(length, room));
+    if (ReadBlock(destination.data(), count) != 0) RefuseShortRead("payload", position);
+    const std::int32_t delivered = Transferred;
+    if (length > room) {
+        RefuseDamage(code_position::kPayloadCut,
+                     "payload of " + Number(length) + " bytes cut to " + Number(room));
+    }
+    return delivered;
+}
+
+std::int32_t tDataArk::ReadData(std::span<std::uint8_t> destination) {
+    const PointerRecord& record = Datapointer.Record;
+    if (record.DataPos == 0) return -1;
+    if (PrepareData() < 0) return 0;
+    DataBlockPrefix last;
+    if (!ReadPrefix(record.DataPos, last)) return 0;
+    if (record.HeadDataPos > 0) return ReadTwoPieces(destination, last);
+    return ReadPiece(destination, last.PayloadSize(), record.DataPos);
+}
+
+// The payload of the block at HeadDataPos, then that of the block at DataPos (`last`), joined
+// straight in the destination.
+std::int32_t tDataArk::ReadTwoPieces(std::span<std::uint8_t> destination,
+                                     const DataBlockPrefix& last) {
+    const PointerRecord& record = Datapointer.Record;
+    const std::int32_t headPos = record.HeadDataPos;
+    if (Datapointer.SeekPos(headPos) < 0) return 0;
+    DataBlockPrefix head;
+    if (!ReadPrefix(headPos, head)) return 0;
+    const std::int32_t first = head.PayloadSize();
+    if (first > kMaxFirstPiece) {
+        RefuseDamage(code_position::kFirstPieceTooLarge,
+                     "first piece of " + Number(first) + " bytes too large at " + Number(headPos));
+        return 0;
+    }
+    const std::int32_t delivered = ReadPiece(destination, first, headPos);
+    if (delivered < first) return delivered;
+    if (Datapointer.SeekPos(record.DataPos + kDataPrefixSize) < 0) return delivered;
+    return delivered + ReadPiece(destination.subspan(static_cast<std::size_t>(delivered)),
+                                 last.PayloadSize(), record.DataPos);
+}
+
+std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
+    static const std::uint8_t kNothing = 0;
+    if (payload.size() > static_cast<std::size_t>(INT32_MAX - kDataPrefixSize)) {
+        IoError = static_cast<std::int32_t>(kErrorInvalidParameter);
+        return -1;
+    }
+    const auto size = static_cast<std::int32_t>(payload.size());
+    DataBlockPrefix prefix;
+    prefix.BlockSize = size + kDataPrefixSize;
+    PointerRecord& record = Datapointer.Record;
+    const std::int32_t dataPos = FileEnd();
+    if (dataPos < 0) return -size;
+    record.DataPos = dataPos;
+    record.Flags += kFlagDataAdded;
+    Datapointer.SavePointer();
+    // No copy step here: the record's own block does not exist yet, and the payload written next
+    // would replace whatever it copied.
+    if (Datapointer.SeekPos(dataPos) < 0) return -size;
+    const DataPrefixBytes bytes = EncodeDataBlockPrefix(prefix);
+    WriteBlock(bytes.data(), kDataPrefixSize);
+    return WriteBlock(size > 0 ? payload.data() : &kNothing, size);
+}
+
+std::int32_t tDataArk::AppendData(std::span<const std::uint8_t> payload) {
+    Datapointer.NewInDirection();
+    return WriteData(payload);
+}
+
+std::int32_t tDataArk::PrepareData() {
+    const std::int32_t dataPos = Datapointer.Record.DataPos;
+    if (dataPos == 0) return -1;
+    if (dataPos < 0) {
+        RefuseDamage(code_position::kOutsideFile,
+                     "data block outside the file at " + Number(dataPos));
+        return -1;
+    }
+    if (CopyFromSource && Datapointer.Record.SourcePos > 0) CopyStep();
+    if (Datapointer.SeekPos(dataPos) < 0) return -1;
+    return dataPos;
+}
+
+// Copies the payload of the source record's block over the current record's own payload, never
+// beyond the end of either.
+void tDataArk::CopyStep() {
+    if (PushPos() < 0) {
+        RefuseDamage(code_position::kStackFull, "position stack full: copy step skipped");
+        return;
+    }
+    Datapointer.LoadPointer(Datapointer.Record.SourcePos);
+    const std::int32_t sourcePos = Datapointer.Record.DataPos;
+    std::vector<std::uint8_t> copy;
+    DataBlockPrefix source;
+    if (sourcePos > 0 && Datapointer.SeekPos(sourcePos) >= 0 && ReadPrefix(sourcePos, source)) {
+        // The file bounds the work buffer, not the prefix's claim.
+        const std::int64_t available = std::max<std::int64_t>(
+            FileSize() - sourcePos - kDataPrefixSize, 0);
+        copy.resize(static_cast<std::size_t>(
+            std::min<std::int64_t>(source.PayloadSize(), available)));
+        ReadBlock(copy.data(), static_cast<std::int32_t>(copy.size()));
+        copy.resize(static_cast<std::size_t>(Transferred));
+    }
+    PopPos();
+    const std::int32_t ownPos = Datapointer.Record.DataPos;
+    DataBlockPrefix own;
+    if (copy.empty() || Datapointer.SeekPos(ownPos) < 0 || !ReadPrefix(ownPos, own)) return;
+    const auto room = static_cast<std::size_t>(own.PayloadSize());
+    if (copy.size() > room) {
+        RefuseDamage(code_position::kCopyCut, "copy of " + Number(static_cast<std::int64_t>(
+                                                               copy.size())) +
+                                                  " bytes cut to " + Number(own.PayloadSize()));
+        copy.resize(room);
+    }
+    WriteBlock(copy.data(), static_cast<std::int32_t>(copy.size()));
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,19 @@
+// The engine-wide values shared by every database object of the process. main (or a test)
+// creates one and hands it to each tDataArk by reference.
+#pragma once
+
+#include <cstdint>
+
+namespace ferrolin {
+
+struct DatabaseEngine {
+    // While set, every WriteBlock is refused. Set from the setting ReadOnlyDatabase when a
+    // database is opened, and by the read-only fallback of the open.
+    bool ReadOnly = false;
+    // The values of the settings AutoCreateDatabase and AutoCreateRecords, read when a database
+    // is opened.
+    bool AutoCreateDatabase = false;
+    std::int32_t AutoCreateRecords = 0;
+};
+
+}  // namespace ferrolin

@@ -1,0 +1,101 @@
+// The test bench of the engine's tests: a database file holding only its FileHeader, in a fresh
+// temporary folder, opened through the fault-injecting file system, with a log whose lines the
+// tests read back.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/data_ark.h"
+#include "db/database_engine.h"
+#include "platform/fakes/fault_injecting_file_system.h"
+#include "platform/fakes/scoped_temp_root.h"
+#include "platform/platform.h"
+#include "textfile/log.h"
+#include "textfile/recording_ui.h"
+
+namespace ferrolin {
+
+// A clock that moves on by one second at every reading, so that readings can be ordered.
+class SteppingClock final : public Clock {
+public:
+    DateTime Now() override { return now_ += 1.0 / 86400.0; }
+    std::string DateTimeText(DateTime) override { return "22.12.2024 10:00:00"; }
+
+private:
+    DateTime now_ = 45000.0;
+};
+
+// Records where and how much each write of the file went, forwarding everything.
+class WriteRecordingFile final : public BinaryFile {
+public:
+    struct WriteAt {
+        std::int64_t position;
+        std::uint32_t length;
+        bool operator==(const WriteAt&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const WriteAt& write) {
+            return out << write.length << " bytes at " << write.position;
+        }
+    };
+    explicit WriteRecordingFile(std::unique_ptr<BinaryFile> file) : file_(std::move(file)) {}
+    WinError Seek(std::int64_t position) override;
+    WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
+        const WinError error = file_->Read(buffer, length, transferred);
+        position_ += transferred;
+        return error;
+    }
+    WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
+    WinError Size(std::int64_t& size) override { return file_->Size(size); }
+    WinError Close() override { return file_->Close(); }
+
+    std::vector<WriteAt> writes;
+
+private:
+    std::unique_ptr<BinaryFile> file_;
+    std::int64_t position_ = 0;
+};
+
+class DatabaseFixture : public ::testing::Test {
+protected:
+    DatabaseFixture();
+    ~DatabaseFixture() override;
+
+    // The database file's bytes from `position` (to the end when `length` is negative). Leaves
+    // the file's position anywhere: every engine operation positions it first.
+    std::string Bytes(std::int64_t position, std::int64_t length = -1);
+    std::int64_t FileSize();
+    // Writes raw bytes into the database file at `position`, past the engine (to damage it).
+    void Poke(std::int64_t position, const std::string& bytes);
+    void PokeI32(std::int64_t position, std::int32_t value);
+    // A record of the file as it is stored now.
+    PointerRecord RecordAt(std::int32_t position);
+    // The log's lines so far, each without its time stamp.
+    std::vector<std::string> LogLines();
+    // The lines logged since the last call of NewLogLines.
+    std::vector<std::string> NewLogLines();
+    // The writes the engine made since the last call.
+    std::vector<WriteRecordingFile::WriteAt> TakeWrites();
+
+    // Names a new record below (1) or right (4) of the current one.
+    std::int32_t Add(std::uint8_t direction, const std::string& name);
+
+    ScopedTempRoot root_;
+    std::unique_ptr<SystemPlatform> platform_;
+    FaultInjectingFileSystem files_;
+    SteppingClock clock_;
+    RecordingUserInterface ui_;
+    Log log_;
+    DatabaseEngine engine_;
+    tDataArk ark_;
+    WriteRecordingFile* file_ = nullptr;  // owned by ark_
+    std::string fileName_;
+    std::size_t seenLines_ = 0;
+};
+
+}  // namespace ferrolin

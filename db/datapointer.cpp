@@ -1,0 +1,205 @@
+#include "db/datapointer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "db/data_ark.h"
+#include "db/report_codes.h"
+
+namespace ferrolin {
+
+tDatapointer::tDatapointer(tDataArk& owner)
+    : Owner(owner), Filter([this] { return AcceptAll(); }) {}
+
+void tDatapointer::SetUp() {
+    LoadPointer(0);
+    Direction = kDirectionDown;
+    Filter = [this] { return AcceptAll(); };
+    FollowLinks = false;
+    LastAccepted = 0;
+}
+
+std::int32_t tDatapointer::SeekPos(std::int32_t position) {
+    if (Owner.SeekFile(position) != 0) {
+        Owner.IoError = -1;
+        ++Owner.log_.ErrorCount;
+        return -1;
+    }
+    return position;
+}
+
+std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
+    // Never read at a position the file was not moved to: that would load some other record.
+    if (position < 0) {
+        Owner.RefuseDamage(code_position::kOutsideFile,
+                           "record outside the file at " + std::to_string(position));
+        return -kPointerRecordSize;
+    }
+    if (SeekPos(position) < 0) return -kPointerRecordSize;
+    PointerRecordBytes bytes;
+    const std::int32_t result = Owner.ReadBlock(bytes.data(), kPointerRecordSize);
+    if (result == 0) {
+        Record = DecodePointerRecord(bytes);
+    } else {
+        // The bytes that arrived replace the start of the former image.
+        PointerRecordBytes merged = EncodePointerRecord(Record);
+        std::copy_n(bytes.begin(), std::max(Owner.Transferred, 0), merged.begin());
+        Record = DecodePointerRecord(merged);
+        Owner.RefuseShortRead("record", position);
+    }
+    if (Record.Flags == kFlagLinkRecord && FollowLinks && Owner.LinkFollower) {
+        Owner.LinkFollower(true);
+    }
+    return result;
+}
+
+std::int32_t tDatapointer::StorePointer(std::int32_t position) {
+    if (SeekPos(position) < 0) return -kPointerRecordSize;
+    Record.Modified = Owner.clock_.Now();
+    const PointerRecordBytes bytes = EncodePointerRecord(Record);
+    return Owner.WriteBlock(bytes.data(), kPointerRecordSize);
+}
+
+std::int32_t tDatapointer::SavePointer() {
+    Record.Signature.Assign(kFileSignature);
+    StorePointer(Record.Pos);
+    return 0;
+}
+
+// Appends a new record N linked from the current record P through `forward`, between P and its
+// former neighbour, whose `back` link is then repaired. The writes come in this order: P with
+// its link to N, N, the neighbour. The repair loads records directly, so no filter can turn it
+// into more than one step; it touches the neighbour only when that was read whole.
+std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDirection) {
+    const std::int32_t current = Record.Pos;
+    const std::int32_t neighbour = Record.*forward;
+    const std::int32_t created = Owner.FileEnd();
+    if (created < 0) return 0;
+    Record.*forward = created;
+    SavePointer();
+    Record = PointerRecord{};
+    Record.Pos = created;
+    Record.*back = current;
+    Record.*forward = neighbour;
+    Record.RecordSize = kPointerRecordSize;
+    Record.Created = Owner.clock_.Now();
+    SavePointer();
+    if (neighbour > 0) {
+        const PointerRecord inserted = Record;
+        if (LoadPointer(neighbour) == 0) {
+            Record.*back = created;
+            SavePointer();
+            Direction = repairDirection;
+            // Read-only, the new record never reached the file: keep its image.
+            if (LoadPointer(created) != 0) Record = inserted;
+        } else {
+            Record = inserted;
+        }
+    }
+    return 0;
+}
+
+std::int32_t tDatapointer::NewDown() {
+    Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp);
+    if (Owner.log_.Verbose) {
+        Owner.log_.LogMessage("PELAPI: Datapointer.NewDown pos: " + std::to_string(Record.Pos));
+    }
+    return 0;
+}
+
+std::int32_t tDatapointer::NewRight() {
+    return Insert(&PointerRecord::Right, &PointerRecord::Left, kDirectionLeft);
+}
+
+std::int32_t tDatapointer::NewLeft() {
+    return Insert(&PointerRecord::Left, &PointerRecord::Right, kDirectionRight);
+}
+
+std::int32_t tDatapointer::NewInDirection() {
+    switch (Direction) {
+        case kDirectionDown:
+            return NewDown();
+        case kDirectionLeft:
+            return NewLeft();
+        case kDirectionRight:
+            return NewRight();
+        default:
+            return -1;
+    }
+}
+
+// One unfiltered move along `link`; without a link -1 and, verbose, the line `missingLine` + Pos.
+std::int32_t tDatapointer::Step(Link link, std::uint8_t direction, const char* missingLine) {
+    std::int32_t result = -1;
+    if (Record.*link != 0) {
+        result = LoadPointer(Record.*link);
+    } else if (Owner.log_.Verbose) {
+        Owner.log_.LogMessage(missingLine + std::to_string(Record.Pos));
+    }
+    Direction = direction;
+    return result;
+}
+
+std::int32_t tDatapointer::GoLeft() {
+    return Step(&PointerRecord::Left, kDirectionLeft, "PELAPI: There is no pointer left from pos ");
+}
+
+std::int32_t tDatapointer::GoRight() {
+    return Step(&PointerRecord::Right, kDirectionRight,
+                "PELAPI: There is no pointer right from pos ");
+}
+
+// A move along `link` that passes over the records Filter refuses, stopping on the first accepted
+// one or the last of the chain. Bounded: a chain longer than the file can hold is a cycle.
+std::int32_t tDatapointer::Walk(Link link, std::uint8_t direction, const char* missingLine,
+                                bool downward) {
+    const std::int32_t result = Step(link, direction, missingLine);
+    std::int64_t limit = -1;
+    std::int64_t steps = 0;
+    while (!Filter() && Record.*link != 0) {
+        if (limit < 0) limit = Owner.RecordLimit();
+        if (++steps > limit) {
+            Owner.RefuseDamage(code_position::kLinkCycle,
+                               "links form a cycle at " + std::to_string(Record.Pos));
+            return -1;
+        }
+        const std::int32_t further = LoadPointer(Record.*link);
+        if (further != 0) return further;
+    }
+    LastAccepted = Record.Pos;
+    if (Record.*link == 0 && !Filter()) {
+        LoadPointer(Record.Pos);
+        if (downward) return -1;
+    }
+    return result;
+}
+
+std::int32_t tDatapointer::GoDown() {
+    return Walk(&PointerRecord::Down, kDirectionDown, "PELAPI: There is no pointer down from pos ",
+                true);
+}
+
+std::int32_t tDatapointer::GoUp() {
+    return Walk(&PointerRecord::Up, kDirectionUp, "PELAPI: There is no pointer up from pos ",
+                false);
+}
+
+std::int32_t tDatapointer::GoLast() {
+    std::int32_t result = -1;
+    const std::int64_t limit = Record.Down != 0 ? Owner.RecordLimit() : 0;
+    std::int64_t steps = 0;
+    while (Record.Down != 0) {
+        if (++steps > limit) {
+            Owner.RefuseDamage(code_position::kLinkCycle,
+                               "links form a cycle at " + std::to_string(Record.Pos));
+            result = -1;
+            break;
+        }
+        result = LoadPointer(Record.Down);
+        if (result != 0) break;
+    }
+    Direction = kDirectionUp;
+    return result;
+}
+
+}  // namespace ferrolin

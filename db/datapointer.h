@@ -1,0 +1,85 @@
+// The Datapointer: the cursor of a database. It holds the image of one PointerRecord, the current
+// record, and loads, stores, inserts and follows records through its owner's block I/O.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "db/pointer_record.h"
+
+namespace ferrolin {
+
+class tDataArk;
+
+// Values of Direction: the last move, and what NewInDirection inserts.
+inline constexpr std::uint8_t kDirectionDown = 1;
+inline constexpr std::uint8_t kDirectionUp = 2;
+inline constexpr std::uint8_t kDirectionLeft = 3;
+inline constexpr std::uint8_t kDirectionRight = 4;
+
+class tDatapointer final {
+public:
+    // Binds the cursor to its owner without touching the file; SetUp makes it usable.
+    explicit tDatapointer(tDataArk& owner);
+
+    // The current record. Callers read and change its fields; a change reaches the file with the
+    // next store (SavePointer).
+    PointerRecord Record;
+    tDataArk& Owner;
+    std::uint8_t Direction = kDirectionDown;
+    // Consulted by GoUp and GoDown: true when the current record is acceptable. Must have no side
+    // effects; it may be asked twice about one record.
+    std::function<bool()> Filter;
+    // When set, loading a record with Flags 640 hands it to the owner's LinkFollower.
+    bool FollowLinks = false;
+    // The record on which the last GoUp or GoDown stopped.
+    std::int32_t LastAccepted = 0;
+
+    // Loads the FileHeader (with FollowLinks as it was), then Direction down, Filter AcceptAll,
+    // FollowLinks off, LastAccepted 0.
+    void SetUp();
+
+    // Positions the owner's file. The position, or -1 (IoError -1, one more ErrorCount, no line).
+    std::int32_t SeekPos(std::int32_t position);
+    // Reads the 256-byte record at `position` into the image: 0, or bytes read - 256. After a short
+    // read the image holds the bytes that arrived over its former content. A negative position is
+    // refused (-256, nothing read, reported).
+    std::int32_t LoadPointer(std::int32_t position);
+    // Writes the image at `position` with Modified = now: 0, bytes written - 256, -1 when
+    // read-only, -256 when the file could not be positioned (nothing written).
+    std::int32_t StorePointer(std::int32_t position);
+    // Sets the signature and stores the record at its own Pos. Always 0.
+    std::int32_t SavePointer();
+
+    // Insert a new record below, to the right of, or to the left of the current one, append it at
+    // the end of the file and repair the former neighbour's back link. Always 0; the new record
+    // is current.
+    std::int32_t NewDown();
+    std::int32_t NewRight();
+    std::int32_t NewLeft();
+    // NewDown for Direction 1, NewLeft for 3, NewRight for 4; otherwise nothing and -1.
+    std::int32_t NewInDirection();
+
+    // Follow one link: the result of the load (0 normally), -1 when there is no link. GoUp and
+    // GoDown pass over records that Filter refuses.
+    std::int32_t GoUp();
+    std::int32_t GoDown();
+    std::int32_t GoLeft();
+    std::int32_t GoRight();
+    // Follows Down links to the last record of the column; Direction 2 afterwards. The result of
+    // the last load, -1 when there was no Down link (or the links form a cycle).
+    std::int32_t GoLast();
+
+    bool AcceptAll() const { return true; }
+
+    tDatapointer(const tDatapointer&) = delete;
+    tDatapointer& operator=(const tDatapointer&) = delete;
+
+private:
+    using Link = std::int32_t PointerRecord::*;
+    std::int32_t Insert(Link forward, Link back, std::uint8_t repairDirection);
+    std::int32_t Step(Link link, std::uint8_t direction, const char* missingLine);
+    std::int32_t Walk(Link link, std::uint8_t direction, const char* missingLine, bool downward);
+};
+
+}  // namespace ferrolin

@@ -1,0 +1,182 @@
+#include "db/header_object.h"
+
+#include <string>
+
+#include "db/byte_order.h"
+#include "db/data_ark.h"
+#include "db/report_codes.h"
+
+namespace ferrolin {
+
+// The state of one ScanForString, shared by every level of FindHeader.
+struct tHeaderObject::Search {
+    std::string_view name;
+    std::int32_t result = -1;
+    std::int32_t state = 0;
+    std::int64_t visits = 0;
+    std::int64_t limit = 0;
+    bool stackFullReported = false;
+    bool aborted = false;  // a cycle was found: every level stops
+};
+
+tHeaderObject::tHeaderObject(tDataArk& ark) : Owner(&ark), ark_(ark) {}
+
+void tHeaderObject::SetUp() {
+    Owner = &ark_;
+    NameCapacity = kNameCapacity;
+}
+
+void tHeaderObject::Release() { Owner = nullptr; }
+
+bool tHeaderObject::LoadImage(std::int32_t headerPos) {
+    tDataArk& ark = *Owner;
+    if (headerPos < 0) {
+        ark.RefuseDamage(code_position::kOutsideFile,
+                         "header outside the file at " + std::to_string(headerPos));
+        return false;
+    }
+    if (ark.Datapointer.SeekPos(headerPos) < 0) return false;
+    std::uint8_t lengthBytes[4] = {};
+    if (ark.ReadBlock(lengthBytes, 4) != 0) {
+        ark.RefuseShortRead("header", headerPos);
+        return false;
+    }
+    const std::int32_t length = GetI32(lengthBytes);
+    if (length != kHeaderRecordSize) {
+        ark.RefuseDamage(code_position::kBadHeaderLength, "bad header length " +
+                                                              std::to_string(length) + " at " +
+                                                              std::to_string(headerPos));
+        return false;
+    }
+    ark.Datapointer.SeekPos(headerPos);
+    HeaderRecordBytes bytes;
+    if (ark.ReadBlock(bytes.data(), kHeaderRecordSize) != 0) {
+        ark.RefuseShortRead("header", headerPos);
+        return false;
+    }
+    Image = DecodeHeaderRecord(bytes);
+    return true;
+}
+
+// A record whose header cannot be read whole counts as having no name.
+std::string_view tHeaderObject::CurrentName() {
+    const std::int32_t headerPos = Owner->Datapointer.Record.HeaderPos;
+    if (headerPos == 0 || !LoadImage(headerPos)) return {};
+    return Image.Name.View();
+}
+
+std::string tHeaderObject::ReadHeader() {
+    if (Owner == nullptr) return {};
+    return std::string(CurrentName());
+}
+
+void tHeaderObject::WriteHeader(std::string_view name) {
+    if (Owner == nullptr) return;
+    tDataArk& ark = *Owner;
+    PointerRecord& record = ark.Datapointer.Record;
+    if (record.HeaderPos != 0) {
+        RewriteName(name);
+    } else if (!name.empty()) {
+        const std::int32_t headerPos = ark.FileEnd();
+        if (headerPos < 0) return;
+        record.HeaderPos = headerPos;
+        record.Flags += kFlagHeaderAdded;
+        Image.Length = static_cast<std::uint16_t>(NameCapacity + 8);
+        Image.Reserved = 0;
+        Image.OwnerPos = record.Pos;
+        Image.Name.Assign(name);
+        if (ark.log_.Verbose) {
+            ark.log_.LogMessage("PELAPI: creating header \"" + std::string(name) +
+                                "\" at offset " + std::to_string(headerPos));
+        }
+        const HeaderRecordBytes bytes = EncodeHeaderRecord(Image);
+        ark.WriteBlock(bytes.data(), Image.Length);
+    }
+    ark.Datapointer.SavePointer();
+}
+
+// Rewrites the name of an existing header in place, Length and OwnerPos as read. A header that
+// cannot be read whole, or is not 264 bytes long, is not written over: it may be something else.
+void tHeaderObject::RewriteName(std::string_view name) {
+    tDataArk& ark = *Owner;
+    const std::int32_t headerPos = ark.Datapointer.Record.HeaderPos;
+    if (!LoadImage(headerPos)) return;
+    Image.Name.Assign(name);
+    if (ark.Datapointer.SeekPos(headerPos) < 0) return;
+    const HeaderRecordBytes bytes = EncodeHeaderRecord(Image);
+    ark.WriteBlock(bytes.data(), kHeaderRecordSize);
+}
+
+void tHeaderObject::AddHeader(std::uint8_t direction, std::string_view name) {
+    if (Owner == nullptr) return;
+    Owner->Datapointer.Direction = direction;
+    Owner->Datapointer.NewInDirection();
+    WriteHeader(name);
+}
+
+void tHeaderObject::AddUserChild() {
+    if (Owner == nullptr) return;
+    AddHeader(kDirectionRight, "User");
+    Owner->Datapointer.GoLeft();
+}
+
+std::int32_t tHeaderObject::ScanForString(std::string_view name, bool fromTop) {
+    if (Owner == nullptr) return -1;
+    tDataArk& ark = *Owner;
+    Search search;
+    search.name = name;
+    search.limit = ark.RecordLimit();
+    ark.PushPos();
+    if (fromTop) {
+        ark.Datapointer.LoadPointer(0);
+        search.state = ark.Datapointer.GoDown();
+    }
+    FindHeader(search);
+    if (search.result > 0) {
+        ark.DropPos();
+        ark.Datapointer.LoadPointer(search.result);
+        return search.result;
+    }
+    ark.PopPos();
+    if (ark.log_.Verbose) {
+        ark.log_.LogMessage("PELAPI: ScanForString Failed. Search: " + std::string(name));
+    }
+    return -1;
+}
+
+// Depth first, pre-order: a record, the whole branch on its Right, then its Down neighbour.
+// A branch is entered only with a free stack slot, so the stack stays balanced and the nesting
+// bounded; the visits are bounded by the number of records the file can hold.
+void tHeaderObject::FindHeader(Search& search) {
+    tDatapointer& pointer = Owner->Datapointer;
+    while (search.state >= 0 && search.result < 1 && !search.aborted) {
+        if (++search.visits > search.limit) {
+            Owner->RefuseDamage(code_position::kLinkCycle,
+                                "links form a cycle at " + std::to_string(pointer.Record.Pos));
+            search.aborted = true;
+            return;
+        }
+        if (CurrentName() == search.name) {
+            search.result = pointer.Record.Pos;
+            return;
+        }
+        if (pointer.Record.Right > 0) {
+            if (Owner->PushPos() < 0) {
+                if (!search.stackFullReported) {
+                    Owner->RefuseDamage(code_position::kStackFull,
+                                        "position stack full: branch at " +
+                                            std::to_string(pointer.Record.Pos) + " skipped");
+                    search.stackFullReported = true;
+                }
+            } else {
+                if (pointer.GoRight() == 0) FindHeader(search);
+                Owner->PopPos();
+            }
+        }
+        if (search.result < 1 && !search.aborted) {
+            search.state = pointer.Record.Down > 0 ? pointer.GoDown() : -1;
+        }
+    }
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,59 @@
+// The HeaderObject: names of records (their HeaderRecords) and the search by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "db/header_record.h"
+
+namespace ferrolin {
+
+class tDataArk;
+
+class tHeaderObject final {
+public:
+    explicit tHeaderObject(tDataArk& ark);
+
+    // The image of the last HeaderRecord read or written; not cleared between uses.
+    HeaderRecord Image;
+    // The database object whose current record the header belongs to; none after Release (and
+    // then every operation does nothing, and ScanForString returns -1).
+    tDataArk* Owner = nullptr;
+    std::int32_t NameCapacity = kNameCapacity;
+
+    // Owner = the database object, NameCapacity 256.
+    void SetUp();
+    void Release();
+
+    // The current record's name; empty when it has none or its header is damaged (reported).
+    std::string ReadHeader();
+    // Names the current record: appends a HeaderRecord the first time, rewrites it in place
+    // afterwards; the record is stored in both cases.
+    void WriteHeader(std::string_view name);
+    // Direction = direction, NewInDirection, WriteHeader(name).
+    void AddHeader(std::uint8_t direction, std::string_view name);
+    // A first child named "User", then back to the record it was added to.
+    void AddUserChild();
+    // Finds the first record named exactly `name`, depth first, Right as first child and Down as
+    // next sibling; from the first top-level record when `fromTop`, else from the current one.
+    // Found: its position, and it is current. Otherwise -1 and the start record is current.
+    // The position stack is as it was before the call.
+    std::int32_t ScanForString(std::string_view name, bool fromTop);
+
+    tHeaderObject(const tHeaderObject&) = delete;
+    tHeaderObject& operator=(const tHeaderObject&) = delete;
+
+private:
+    struct Search;
+    // Reads the current record's HeaderRecord whole into Image; false, with a report line for a
+    // damaged one, when it could not.
+    bool LoadImage(std::int32_t headerPos);
+    std::string_view CurrentName();
+    void RewriteName(std::string_view name);
+    void FindHeader(Search& search);
+
+    tDataArk& ark_;
+};
+
+}  // namespace ferrolin

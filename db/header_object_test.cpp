@@ -1,0 +1,182 @@
+// Names of records, the search by name and the position stack.
+#include <gtest/gtest.h>
+
+#include "db/byte_order.h"
+#include "db/database_fixture.h"
+#include "db/report_codes.h"
+
+namespace ferrolin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class Headers : public DatabaseFixture {
+protected:
+    tHeaderObject& headers() { return ark_.HeaderObject; }
+    PointerRecord& current() { return ark_.Datapointer.Record; }
+};
+
+TEST_F(Headers, NamingANewRecordAppends264Bytes) {
+    NewLogLines();
+    headers().AddHeader(1, "Hosts");
+    EXPECT_EQ(current().Pos, 256);
+    EXPECT_EQ(current().HeaderPos, 512);
+    EXPECT_EQ(current().Flags, 1);
+    EXPECT_EQ(FileSize(), 776);
+    EXPECT_EQ(RecordAt(256).HeaderPos, 512);
+    EXPECT_EQ(RecordAt(256).Flags, 1);
+    const std::string header = Bytes(512);
+    ASSERT_EQ(header.size(), 264u);
+    EXPECT_EQ(GetI32(reinterpret_cast<const std::uint8_t*>(header.data())), 264);
+    EXPECT_EQ(GetI32(reinterpret_cast<const std::uint8_t*>(header.data()) + 4), 256);
+    EXPECT_EQ(header.substr(8, 6), "\x05Hosts");
+    EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: Datapointer.NewDown pos: 256",
+                                           "PELAPI: creating header \"Hosts\" at offset 512"));
+    EXPECT_EQ(headers().ReadHeader(), "Hosts");
+}
+
+TEST_F(Headers, RenamingRewritesInPlace) {
+    headers().AddHeader(1, std::string(255, 'a'));
+    EXPECT_EQ(Bytes(512).size(), 264u);
+    headers().WriteHeader("Data");
+    EXPECT_EQ(FileSize(), 776);
+    EXPECT_EQ(current().Flags, 1);
+    EXPECT_EQ(headers().ReadHeader(), "Data");
+    EXPECT_EQ(Bytes(512 + 8, 6), "\x04" "Dataa");  // the old name's room stays behind
+    headers().WriteHeader("");
+    EXPECT_EQ(FileSize(), 776);
+    EXPECT_EQ(headers().ReadHeader(), "");
+    EXPECT_EQ(GetI32(reinterpret_cast<const std::uint8_t*>(Bytes(512, 4).data())), 264);
+}
+
+TEST_F(Headers, ARecordWithoutAHeaderReadsAsTheEmptyNameWithoutReading) {
+    ark_.Datapointer.NewDown();
+    const std::int64_t reads = ark_.ReadCount;
+    EXPECT_EQ(headers().ReadHeader(), "");
+    EXPECT_EQ(ark_.ReadCount, reads);
+    // The empty name for a record without a header writes no header, only the record.
+    TakeWrites();
+    headers().WriteHeader("");
+    EXPECT_THAT(TakeWrites(), ElementsAre(WriteRecordingFile::WriteAt{256, 256}));
+    EXPECT_EQ(current().HeaderPos, 0);
+}
+
+TEST_F(Headers, DirectionTwoNamesTheCurrentRecord) {
+    headers().AddHeader(1, "First");
+    headers().AddHeader(2, "Renamed");
+    EXPECT_EQ(current().Pos, 256);
+    EXPECT_EQ(FileSize(), 776);
+    EXPECT_EQ(headers().ReadHeader(), "Renamed");
+}
+
+TEST_F(Headers, AddUserChildGoesBeforeAnExistingFirstChild) {
+    const std::int32_t parent = Add(1, "System");
+    const std::int32_t child = Add(4, "Version");
+    ark_.Datapointer.GoLeft();
+    headers().AddUserChild();
+    EXPECT_EQ(current().Pos, parent);
+    const std::int32_t user = current().Right;
+    EXPECT_NE(user, child);
+    EXPECT_EQ(RecordAt(user).Right, child);
+    EXPECT_EQ(RecordAt(user).Left, parent);
+    EXPECT_EQ(RecordAt(child).Left, user);
+    ark_.Datapointer.GoRight();
+    EXPECT_EQ(headers().ReadHeader(), "User");
+}
+
+// The tree:  A ─Right→ B        (B's column: B, C "X")
+//            │          └Down→ C "X"
+//            D "X" ─Right→ E "Y"
+class Search : public Headers {
+protected:
+    void SetUp() override {
+        a_ = Add(1, "A");
+        b_ = Add(4, "B");
+        c_ = Add(1, "X");
+        ark_.Datapointer.LoadPointer(a_);
+        d_ = Add(1, "X");
+        e_ = Add(4, "Y");
+        ark_.Datapointer.LoadPointer(d_);
+        NewLogLines();
+    }
+    std::int32_t a_ = 0, b_ = 0, c_ = 0, d_ = 0, e_ = 0;
+};
+
+TEST_F(Search, TheFirstInWalkOrderWinsWhereverTheSearchStarts) {
+    EXPECT_EQ(headers().ScanForString("X", true), c_);  // nearer D comes later in walk order
+    EXPECT_EQ(current().Pos, c_);
+    ark_.Datapointer.LoadPointer(d_);
+    EXPECT_EQ(headers().ScanForString("X", false), d_);
+    EXPECT_EQ(headers().ScanForString("Y", true), e_);
+    EXPECT_EQ(headers().ScanForString("B", true), b_);
+    EXPECT_EQ(headers().ScanForString("x", true), -1);  // case counts
+    EXPECT_EQ(ark_.PosStack.top, 0);
+}
+
+TEST_F(Search, AFailedSearchReturnsToItsStart) {
+    ark_.PushPos();
+    ark_.Datapointer.LoadPointer(e_);
+    EXPECT_EQ(headers().ScanForString("Missing", true), -1);
+    EXPECT_EQ(current().Pos, e_);
+    EXPECT_EQ(ark_.PosStack.top, 1);
+    EXPECT_EQ(NewLogLines().back(), "PELAPI: ScanForString Failed. Search: Missing");
+    EXPECT_EQ(headers().ScanForString("A", false), -1);  // from E only E's column is searched
+    EXPECT_EQ(current().Pos, e_);
+    EXPECT_EQ(headers().ScanForString("Y", true), e_);
+    EXPECT_EQ(ark_.PosStack.top, 1);
+    EXPECT_EQ(log_.ErrorCount, 0);
+}
+
+TEST_F(Search, TheEmptyNameFindsTheFirstRecordWithoutAName) {
+    ark_.Datapointer.LoadPointer(c_);
+    const std::int32_t unnamed = (ark_.Datapointer.NewDown(), current().Pos);
+    EXPECT_EQ(headers().ScanForString("", true), unnamed);
+}
+
+TEST_F(Headers, ADatabaseWithOnlyItsFileHeaderHasNothingToFind) {
+    EXPECT_EQ(headers().ScanForString("", true), -1);
+    EXPECT_EQ(current().Pos, 0);
+    EXPECT_EQ(ark_.PosStack.top, 0);
+}
+
+TEST_F(Headers, TheStackHolds254Positions) {
+    for (int index = 0; index < 300; ++index) ark_.Datapointer.NewDown();
+    for (int index = 1; index <= 254; ++index) {
+        ark_.Datapointer.LoadPointer(index * 256);
+        ASSERT_EQ(ark_.PushPos(), index * 256);
+    }
+    EXPECT_EQ(ark_.PushPos(), -1);
+    EXPECT_EQ(ark_.PosStack.top, 254);
+    for (int index = 254; index >= 1; --index) {
+        ASSERT_EQ(ark_.PopPos(), index * 256);
+        ASSERT_EQ(current().Pos, index * 256);
+    }
+    EXPECT_EQ(ark_.PopPos(), -1);
+    EXPECT_EQ(ark_.DropPos(), -1);
+    ark_.PushPos();
+    ark_.Datapointer.LoadPointer(512);
+    EXPECT_EQ(ark_.DropPos(), 512);  // the pointer stays
+    EXPECT_EQ(ark_.PosStack.top, 0);
+}
+
+// Each nested right branch costs a stack slot; past the limit a branch is skipped, reported,
+// and the stack stays balanced.
+TEST_F(Headers, BranchesNestedBeyondTheStackAreSkippedAndTheStackStaysBalanced) {
+    Add(1, "Top");
+    for (int depth = 1; depth <= 260; ++depth) Add(4, "Level " + std::to_string(depth));
+    NewLogLines();
+    EXPECT_EQ(headers().ScanForString("Level 250", true), 256 + 250 * 520);
+    EXPECT_EQ(ark_.PosStack.top, 0);
+    EXPECT_EQ(headers().ScanForString("Level 260", true), -1);
+    EXPECT_EQ(ark_.PosStack.top, 0);
+    EXPECT_EQ(current().Pos, 256 + 250 * 520);
+    const std::vector<std::string> lines = NewLogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ +
+                                 " TASK:position stack full: branch at " +
+                                 std::to_string(256 + 253 * 520) + " skipped CODE POSITION:20");
+}
+
+}  // namespace
+}  // namespace ferrolin
