@@ -1,0 +1,58 @@
+#include "platform/win32/win32_api.h"
+
+#include <bit>
+
+namespace ferrolin {
+
+namespace {
+
+using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOEXW*);
+
+// RtlGetVersion is not shimmed by the compatibility layer, unlike GetVersionEx; it is looked up
+// rather than imported so that the program imports nothing from ntdll.
+std::function<LONG(OSVERSIONINFOEXW*)> FindRtlGetVersion() {
+    const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    if (ntdll == nullptr) return {};
+    const FARPROC found = ::GetProcAddress(ntdll, "RtlGetVersion");
+    if (found == nullptr) return {};
+    return std::bit_cast<RtlGetVersionFunction>(found);
+}
+
+}  // namespace
+
+Win32Api SystemWin32Api() {
+    Win32Api api;
+    api.CreateFileA = ::CreateFileA;
+    api.ReadFile = ::ReadFile;
+    api.WriteFile = ::WriteFile;
+    api.SetFilePointerEx = ::SetFilePointerEx;
+    api.GetFileSizeEx = ::GetFileSizeEx;
+    api.CloseHandle = ::CloseHandle;
+    api.ReplaceFileA = ::ReplaceFileA;
+    api.MoveFileExA = ::MoveFileExA;
+    api.DeleteFileA = ::DeleteFileA;
+    api.CreateDirectoryA = ::CreateDirectoryA;
+    api.RemoveDirectoryA = ::RemoveDirectoryA;
+    api.GetFileAttributesA = ::GetFileAttributesA;
+    api.SetFileAttributesA = ::SetFileAttributesA;
+    api.FindFirstFileA = ::FindFirstFileA;
+    api.FindNextFileA = ::FindNextFileA;
+    api.FindClose = ::FindClose;
+    api.GetFullPathNameA = ::GetFullPathNameA;
+    api.GetCurrentDirectoryA = ::GetCurrentDirectoryA;
+    api.RegOpenKeyExA = ::RegOpenKeyExA;
+    api.RegQueryValueExA = ::RegQueryValueExA;
+    api.RegEnumKeyExA = ::RegEnumKeyExA;
+    api.RegCloseKey = ::RegCloseKey;
+    api.GetLocalTime = ::GetLocalTime;
+    api.GetDateFormatA = ::GetDateFormatA;
+    api.GetTimeFormatA = ::GetTimeFormatA;
+    api.GetCommandLineA = ::GetCommandLineA;
+    api.GetEnvironmentVariableA = ::GetEnvironmentVariableA;
+    api.GetModuleFileNameA = ::GetModuleFileNameA;
+    api.RtlGetVersion = FindRtlGetVersion();
+    api.GetVersionExA = ::GetVersionExA;
+    return api;
+}
+
+}  // namespace ferrolin

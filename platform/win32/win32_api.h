@@ -1,0 +1,57 @@
+// The Win32 functions the backend calls, as one replaceable table. The backend object owns a copy
+// (see Win32Platform::Api); a test puts a failing function in the place of one to force what Wine
+// cannot produce on demand: a sharing violation, a full disk, a failing ReplaceFile. A replacement
+// behaves as the real function does, including SetLastError before it reports failure.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace ferrolin {
+
+struct Win32Api {
+    // Files and folders (kernel32).
+    std::function<HANDLE(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE)>
+        CreateFileA;
+    std::function<BOOL(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED)> ReadFile;
+    std::function<BOOL(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED)> WriteFile;
+    std::function<BOOL(HANDLE, LARGE_INTEGER, PLARGE_INTEGER, DWORD)> SetFilePointerEx;
+    std::function<BOOL(HANDLE, PLARGE_INTEGER)> GetFileSizeEx;
+    std::function<BOOL(HANDLE)> CloseHandle;
+    std::function<BOOL(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID)> ReplaceFileA;
+    std::function<BOOL(LPCSTR, LPCSTR, DWORD)> MoveFileExA;
+    std::function<BOOL(LPCSTR)> DeleteFileA;
+    std::function<BOOL(LPCSTR, LPSECURITY_ATTRIBUTES)> CreateDirectoryA;
+    std::function<BOOL(LPCSTR)> RemoveDirectoryA;
+    std::function<DWORD(LPCSTR)> GetFileAttributesA;
+    std::function<BOOL(LPCSTR, DWORD)> SetFileAttributesA;
+    std::function<HANDLE(LPCSTR, LPWIN32_FIND_DATAA)> FindFirstFileA;
+    std::function<BOOL(HANDLE, LPWIN32_FIND_DATAA)> FindNextFileA;
+    std::function<BOOL(HANDLE)> FindClose;
+    std::function<DWORD(LPCSTR, DWORD, LPSTR, LPSTR*)> GetFullPathNameA;
+    std::function<DWORD(DWORD, LPSTR)> GetCurrentDirectoryA;
+
+    // Registry (advapi32); these return the error code instead of setting the last error.
+    std::function<LSTATUS(HKEY, LPCSTR, DWORD, REGSAM, PHKEY)> RegOpenKeyExA;
+    std::function<LSTATUS(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD)> RegQueryValueExA;
+    std::function<LSTATUS(HKEY, DWORD, LPSTR, LPDWORD, LPDWORD, LPSTR, LPDWORD, PFILETIME)>
+        RegEnumKeyExA;
+    std::function<LSTATUS(HKEY)> RegCloseKey;
+
+    // Clock and process (kernel32, ntdll).
+    std::function<void(LPSYSTEMTIME)> GetLocalTime;
+    std::function<int(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int)> GetDateFormatA;
+    std::function<int(LCID, DWORD, const SYSTEMTIME*, LPCSTR, LPSTR, int)> GetTimeFormatA;
+    std::function<LPSTR()> GetCommandLineA;
+    std::function<DWORD(LPCSTR, LPSTR, DWORD)> GetEnvironmentVariableA;
+    std::function<DWORD(HMODULE, LPSTR, DWORD)> GetModuleFileNameA;
+    // ntdll's RtlGetVersion, looked up at run time; empty where the system lacks it.
+    std::function<LONG(OSVERSIONINFOEXW*)> RtlGetVersion;
+    std::function<BOOL(OSVERSIONINFOA*)> GetVersionExA;
+};
+
+// The table of the system's own functions.
+Win32Api SystemWin32Api();
+
+}  // namespace ferrolin

@@ -1,0 +1,64 @@
+#include "platform/win32/win32_process.h"
+
+#include "platform/win32/win32_command_line.h"
+#include "platform/win32/win32_text.h"
+
+namespace ferrolin {
+
+std::vector<std::string> Win32Process::Arguments() {
+    std::vector<std::string> arguments = SplitCommandLine(api_.GetCommandLineA());
+    arguments.erase(arguments.begin());
+    return arguments;
+}
+
+bool Win32Process::GetVariable(const std::string& name, std::string& value) {
+    ::SetLastError(ERROR_SUCCESS);
+    value = ReadSystemText([this, &name](LPSTR buffer, DWORD size) {
+        return api_.GetEnvironmentVariableA(name.c_str(), buffer, size);
+    });
+    // An empty result is either a variable set to empty text or none at all.
+    return !value.empty() || ::GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+}
+
+std::string Win32Process::ProgramPath() {
+    // GetModuleFileNameA returns the buffer's size when the name did not fit.
+    std::string path(MAX_PATH, '\0');
+    while (path.size() <= 32768) {
+        const DWORD length =
+            api_.GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.assign(path.size() * 2, '\0');
+    }
+    return {};
+}
+
+OsVersion Win32Process::GetOsVersion() {
+    OsVersion version;
+    OSVERSIONINFOEXW exact{};
+    exact.dwOSVersionInfoSize = sizeof exact;
+    if (api_.RtlGetVersion && api_.RtlGetVersion(&exact) == 0) {
+        version.platformId = exact.dwPlatformId;
+        version.major = exact.dwMajorVersion;
+        version.minor = exact.dwMinorVersion;
+        version.build = exact.dwBuildNumber;
+        return version;
+    }
+    OSVERSIONINFOA reported{};
+    reported.dwOSVersionInfoSize = sizeof reported;
+    if (api_.GetVersionExA(&reported)) {
+        version.platformId = reported.dwPlatformId;
+        version.major = reported.dwMajorVersion;
+        version.minor = reported.dwMinorVersion;
+        // On 95/98/ME the high word holds the major and minor numbers again.
+        version.build = reported.dwPlatformId == VER_PLATFORM_WIN32_NT
+                            ? reported.dwBuildNumber
+                            : reported.dwBuildNumber & 0xFFFF;
+    }
+    return version;
+}
+
+}  // namespace ferrolin
