@@ -1,0 +1,520 @@
+// One contract for every backend: this suite runs natively against the posix backend and, in the
+// Windows build, under Wine against the win32 backend, so both report the same numbers and keep
+// the same file semantics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/fakes/scoped_temp_root.h"
+#include "platform/platform.h"
+
+namespace ferrolin {
+namespace {
+
+// Under Wine as root the system grants what Windows refuses an ordinary user; those cases run in
+// a second pass as an unprivileged user. The posix backend refuses by the mode bits for anyone.
+bool RunsAsRootUnderWine() {
+#ifdef _WIN32
+    const char* user = std::getenv("USERNAME");
+    return user != nullptr && std::string(user) == "root";
+#else
+    return false;
+#endif
+}
+
+#define SKIP_WHEN_ROOT_UNDER_WINE()                                                   \
+    if (RunsAsRootUnderWine()) GTEST_SKIP() << "root under Wine is never refused; " \
+                                               "runs again as an ordinary user"
+
+class ContractTest : public ::testing::Test {
+protected:
+    ScopedTempRoot root_;
+    std::unique_ptr<SystemPlatform> system_ = CreateSystemPlatform();
+    Platform services_ = system_->Services();
+    FileSystem& fs_ = services_.fileSystem;
+
+    std::string Path(const std::string& relative) const { return root_.Path(relative); }
+
+    std::unique_ptr<BinaryFile> Open(const std::string& path, BinaryOpenMode mode) {
+        std::unique_ptr<BinaryFile> file;
+        EXPECT_EQ(fs_.OpenBinary(path, mode, file), kErrorSuccess) << path;
+        return file;
+    }
+
+    WinError OpenError(const std::string& path, BinaryOpenMode mode) {
+        std::unique_ptr<BinaryFile> file;
+        const WinError error = fs_.OpenBinary(path, mode, file);
+        EXPECT_EQ(file == nullptr, error != kErrorSuccess) << path;
+        return error;
+    }
+};
+
+TEST_F(ContractTest, FailuresGiveTheWindowsNumbers) {
+    root_.WriteBytes(Path("file.txt"), "x");
+    root_.WriteBytes(Path("full\\inside.txt"), "x");
+    root_.MakeFolder(Path("empty"));
+    struct Case {
+        const char* what;
+        WinError actual;
+        WinError expected;
+    };
+    const Case cases[] = {
+        {"open a missing file", OpenError(Path("missing.txt"), BinaryOpenMode::Read), 2},
+        {"open in a missing folder", OpenError(Path("nodir\\x.txt"), BinaryOpenMode::Read), 3},
+        {"create in a missing folder", OpenError(Path("nodir\\x.txt"), BinaryOpenMode::Create), 3},
+        {"append to a missing file", OpenError(Path("missing.txt"), BinaryOpenMode::Append), 2},
+        {"create an existing file exclusively",
+         OpenError(Path("file.txt"), BinaryOpenMode::CreateExclusive), 80},
+        {"open a folder as a file", OpenError(Path("empty"), BinaryOpenMode::Read), 5},
+        {"create an existing folder", fs_.CreateFolder(Path("empty")), 183},
+        {"create a folder where a file is", fs_.CreateFolder(Path("file.txt")), 183},
+        {"create a folder in a missing folder", fs_.CreateFolder(Path("nodir\\sub")), 3},
+        {"remove a non-empty folder", fs_.RemoveFolder(Path("full")), 145},
+        {"remove a missing folder", fs_.RemoveFolder(Path("nodir")), 2},
+        {"remove a missing file", fs_.RemoveFile(Path("missing.txt")), 2},
+        {"remove a file in a missing folder", fs_.RemoveFile(Path("nodir\\x.txt")), 3},
+        {"remove a folder as a file", fs_.RemoveFile(Path("empty")), 5},
+        {"rename onto an existing file", fs_.RenameFile(Path("file.txt"), Path("full\\inside.txt")),
+         183},
+        {"rename a missing file", fs_.RenameFile(Path("missing.txt"), Path("new.txt")), 2},
+        {"replace a missing target", fs_.ReplaceWithFinished(Path("missing.txt"), Path("file.txt")),
+         2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+    EXPECT_EQ(root_.ReadBytes(Path("file.txt")), "x");  // the failed replace left it alone
+    EXPECT_TRUE(fs_.FolderExists(Path("full")));
+}
+
+TEST_F(ContractTest, ListingAMissingFolderGivesPathNotFound) {
+    std::vector<FolderEntry> entries{{"stale", false, false, 0}};
+    EXPECT_EQ(fs_.ListFolder(Path("nodir"), entries), kErrorPathNotFound);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(ContractTest, ExistenceTellsFilesFromFolders) {
+    root_.WriteBytes(Path("file.txt"), "x");
+    root_.MakeFolder(Path("folder"));
+    EXPECT_TRUE(fs_.FileExists(Path("file.txt")));
+    EXPECT_FALSE(fs_.FolderExists(Path("file.txt")));
+    EXPECT_TRUE(fs_.FolderExists(Path("folder")));
+    EXPECT_TRUE(fs_.FolderExists(Path("folder\\")));
+    EXPECT_FALSE(fs_.FileExists(Path("folder")));
+    EXPECT_FALSE(fs_.FileExists(Path("missing")));
+    EXPECT_FALSE(fs_.FolderExists(Path("missing")));
+}
+
+TEST_F(ContractTest, ReadOnlyFilesRefuseWritingAndDeletion) {
+    SKIP_WHEN_ROOT_UNDER_WINE();
+    const std::string path = Path("locked.txt");
+    root_.WriteBytes(path, "original");
+    root_.SetReadOnly(path, true);
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(fs_.GetAttributes(path, attributes), kErrorSuccess);
+    EXPECT_NE(attributes & kAttributeReadOnly, 0u);
+    for (BinaryOpenMode mode :
+         {BinaryOpenMode::ReadWrite, BinaryOpenMode::Create, BinaryOpenMode::Append}) {
+        EXPECT_EQ(OpenError(path, mode), kErrorAccessDenied) << static_cast<int>(mode);
+    }
+    EXPECT_EQ(fs_.RemoveFile(path), kErrorAccessDenied);
+    EXPECT_EQ(root_.ReadBytes(path), "original");
+    EXPECT_EQ(OpenError(path, BinaryOpenMode::Read), kErrorSuccess);
+}
+
+TEST_F(ContractTest, TheReadOnlyAttributeCanBeSetAndCleared) {
+    const std::string path = Path("file.txt");
+    root_.WriteBytes(path, "x");
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(fs_.GetAttributes(path, attributes), kErrorSuccess);
+    EXPECT_EQ(attributes & (kAttributeReadOnly | kAttributeDirectory), 0u);
+    ASSERT_EQ(fs_.SetAttributes(path, kAttributeReadOnly), kErrorSuccess);
+    ASSERT_EQ(fs_.GetAttributes(path, attributes), kErrorSuccess);
+    EXPECT_NE(attributes & kAttributeReadOnly, 0u);
+    ASSERT_EQ(fs_.SetAttributes(path, kAttributeNormal), kErrorSuccess);
+    ASSERT_EQ(fs_.GetAttributes(path, attributes), kErrorSuccess);
+    EXPECT_EQ(attributes & kAttributeReadOnly, 0u);
+    EXPECT_EQ(fs_.RemoveFile(path), kErrorSuccess);
+    EXPECT_FALSE(root_.Exists(path));
+    EXPECT_EQ(fs_.GetAttributes(path, attributes), kErrorFileNotFound);
+    EXPECT_EQ(attributes, 0u);
+}
+
+TEST_F(ContractTest, RemovedReadOnlyAfterClearingItsAttributes) {
+    SKIP_WHEN_ROOT_UNDER_WINE();
+    const std::string path = Path("locked.txt");
+    root_.WriteBytes(path, "x");
+    ASSERT_EQ(fs_.SetAttributes(path, kAttributeReadOnly), kErrorSuccess);
+    EXPECT_EQ(fs_.RemoveFile(path), kErrorAccessDenied);
+    ASSERT_EQ(fs_.SetAttributes(path, 0), kErrorSuccess);
+    EXPECT_EQ(fs_.RemoveFile(path), kErrorSuccess);
+    EXPECT_FALSE(root_.Exists(path));
+}
+
+TEST_F(ContractTest, FoldersAreCreatedAsATreeAndRemovedWhenEmpty) {
+    const std::string deep = Path("a\\b\\c");
+    EXPECT_EQ(fs_.CreateFolderTree(deep), kErrorSuccess);
+    EXPECT_TRUE(fs_.FolderExists(deep));
+    EXPECT_EQ(fs_.CreateFolderTree(deep), kErrorSuccess);
+    EXPECT_EQ(fs_.CreateFolderTree(deep + "\\"), kErrorSuccess);
+    EXPECT_EQ(fs_.CreateFolder(Path("a\\b\\d")), kErrorSuccess);
+    EXPECT_EQ(fs_.RemoveFolder(Path("a\\b\\c")), kErrorSuccess);
+    EXPECT_FALSE(fs_.FolderExists(Path("a\\b\\c")));
+    EXPECT_TRUE(fs_.FolderExists(Path("a\\b\\d")));
+}
+
+TEST_F(ContractTest, ListFolderGivesNamesAndKinds) {
+    root_.WriteBytes(Path("list\\one.txt"), "1");
+    root_.WriteBytes(Path("list\\Two.dat"), "22");
+    root_.MakeFolder(Path("list\\sub"));
+    std::vector<FolderEntry> entries;
+    ASSERT_EQ(fs_.ListFolder(Path("list"), entries), kErrorSuccess);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    const char* names[] = {"Two.dat", "one.txt", "sub"};
+    const bool folders[] = {false, false, true};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, names[i]);
+        EXPECT_EQ(entries[i].isFolder, folders[i]) << names[i];
+        EXPECT_FALSE(entries[i].isLink) << names[i];
+        EXPECT_EQ((entries[i].attributes & kAttributeDirectory) != 0, folders[i]) << names[i];
+    }
+    ASSERT_EQ(fs_.ListFolder(Path("list\\sub"), entries), kErrorSuccess);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(ContractTest, ReplaceWithFinishedSwapsContentAndKeepsTheTargetsAttributes) {
+    const std::string target = Path("hosts");
+    const std::string replacement = Path("hosts.new");
+    root_.WriteBytes(target, "old");
+    root_.WriteBytes(replacement, "new");
+    root_.SetReadOnly(target, true);
+    ASSERT_EQ(fs_.ReplaceWithFinished(target, replacement), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(target), "new");
+    EXPECT_FALSE(root_.Exists(replacement));
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(fs_.GetAttributes(target, attributes), kErrorSuccess);
+    EXPECT_NE(attributes & kAttributeReadOnly, 0u);
+
+    root_.SetReadOnly(target, false);
+    root_.WriteBytes(replacement, "newer");
+    ASSERT_EQ(fs_.ReplaceWithFinished(target, replacement), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(target), "newer");
+    ASSERT_EQ(fs_.GetAttributes(target, attributes), kErrorSuccess);
+    EXPECT_EQ(attributes & kAttributeReadOnly, 0u);
+}
+
+#ifdef _WIN32
+TEST_F(ContractTest, ReplaceWithFinishedKeepsHiddenAndSystem) {
+    const std::string target = Path("hosts");
+    const std::string replacement = Path("hosts.new");
+    root_.WriteBytes(target, "old");
+    root_.WriteBytes(replacement, "new");
+    ASSERT_EQ(fs_.SetAttributes(target, kAttributeHidden | kAttributeSystem), kErrorSuccess);
+    ASSERT_EQ(fs_.ReplaceWithFinished(target, replacement), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(target), "new");
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(fs_.GetAttributes(target, attributes), kErrorSuccess);
+    EXPECT_EQ(attributes & (kAttributeHidden | kAttributeSystem),
+              kAttributeHidden | kAttributeSystem);
+}
+#endif
+
+TEST_F(ContractTest, ReplaceWithAMissingReplacementLeavesTheTarget) {
+    root_.WriteBytes(Path("hosts"), "old");
+    EXPECT_EQ(fs_.ReplaceWithFinished(Path("hosts"), Path("missing.new")), kErrorFileNotFound);
+    EXPECT_EQ(root_.ReadBytes(Path("hosts")), "old");
+}
+
+TEST_F(ContractTest, RenameMovesAFile) {
+    root_.WriteBytes(Path("from.txt"), "data");
+    EXPECT_EQ(fs_.RenameFile(Path("from.txt"), Path("to.txt")), kErrorSuccess);
+    EXPECT_FALSE(root_.Exists(Path("from.txt")));
+    EXPECT_EQ(root_.ReadBytes(Path("to.txt")), "data");
+}
+
+// Works inside a folder for the length of one test and returns to the old one afterwards.
+class ScopedWorkingFolder final {
+public:
+    explicit ScopedWorkingFolder(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+TEST_F(ContractTest, CurrentFolderAndFullPathUseTheWorkingFolder) {
+    root_.MakeFolder(Path("work"));
+    ScopedWorkingFolder inside(root_.NativePath(Path("work")));
+    const std::string work = Path("work");
+    EXPECT_EQ(fs_.CurrentFolder(), work);
+    EXPECT_EQ(fs_.FullPath("x.txt"), work + "\\x.txt");
+    EXPECT_EQ(fs_.FullPath("."), work);
+    EXPECT_EQ(fs_.FullPath("sub\\..\\..\\y.txt"), root_.Folder() + "\\y.txt");
+    EXPECT_EQ(fs_.FullPath("C:\\a\\.\\b\\..\\c"), "C:\\a\\c");
+    EXPECT_EQ(fs_.FullPath("C:\\a\\..\\.."), "C:\\");
+
+    // A relative name reaches the file in the working folder.
+    root_.WriteBytes(work + "\\here.txt", "here");
+    std::unique_ptr<BinaryFile> file = Open("here.txt", BinaryOpenMode::Read);
+    ASSERT_TRUE(file);
+    char bytes[8] = {};
+    std::uint32_t transferred = 0;
+    EXPECT_EQ(file->Read(bytes, sizeof bytes, transferred), kErrorSuccess);
+    EXPECT_EQ(std::string(bytes, transferred), "here");
+}
+
+TEST_F(ContractTest, BinaryFilesSeekReadWriteAndReportTheirSize) {
+    std::unique_ptr<BinaryFile> file = Open(Path("data.bin"), BinaryOpenMode::Create);
+    ASSERT_TRUE(file);
+    std::vector<unsigned char> pattern(1000);
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<unsigned char>(i * 7);
+    std::uint32_t transferred = 0;
+    ASSERT_EQ(file->Write(pattern.data(), 1000, transferred), kErrorSuccess);
+    EXPECT_EQ(transferred, 1000u);
+    std::int64_t size = 0;
+    ASSERT_EQ(file->Size(size), kErrorSuccess);
+    EXPECT_EQ(size, 1000);
+
+    // A read across the end is short and not an error.
+    unsigned char buffer[256] = {};
+    ASSERT_EQ(file->Seek(900), kErrorSuccess);
+    EXPECT_EQ(file->Read(buffer, 256, transferred), kErrorSuccess);
+    EXPECT_EQ(transferred, 100u);
+    EXPECT_TRUE(std::equal(buffer, buffer + 100, pattern.begin() + 900));
+    EXPECT_EQ(file->Read(buffer, 256, transferred), kErrorSuccess);
+    EXPECT_EQ(transferred, 0u);
+
+    // A failed seek leaves the position; a write past the end extends the file.
+    ASSERT_EQ(file->Seek(10), kErrorSuccess);
+    EXPECT_EQ(file->Seek(-1), kErrorNegativeSeek);
+    EXPECT_EQ(file->Read(buffer, 2, transferred), kErrorSuccess);
+    EXPECT_EQ(buffer[0], pattern[10]);
+    EXPECT_EQ(buffer[1], pattern[11]);
+    ASSERT_EQ(file->Seek(2000), kErrorSuccess);
+    ASSERT_EQ(file->Write("z", 1, transferred), kErrorSuccess);
+    ASSERT_EQ(file->Size(size), kErrorSuccess);
+    EXPECT_EQ(size, 2001);
+    EXPECT_EQ(file->Close(), kErrorSuccess);
+
+    const std::string bytes = root_.ReadBytes(Path("data.bin"));
+    ASSERT_EQ(bytes.size(), 2001u);
+    EXPECT_EQ(bytes.substr(1000, 1000), std::string(1000, '\0'));
+    EXPECT_EQ(bytes.back(), 'z');
+}
+
+TEST_F(ContractTest, OpenModesPlaceThePositionAndKeepOrEmptyTheFile) {
+    const std::string path = Path("modes.bin");
+    root_.WriteBytes(path, "abcdef");
+    std::uint32_t transferred = 0;
+    {
+        auto file = Open(path, BinaryOpenMode::Append);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->Write("GH", 2, transferred), kErrorSuccess);
+    }
+    EXPECT_EQ(root_.ReadBytes(path), "abcdefGH");
+    {
+        auto file = Open(path, BinaryOpenMode::ReadWrite);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->Write("XY", 2, transferred), kErrorSuccess);
+    }
+    EXPECT_EQ(root_.ReadBytes(path), "XYcdefGH");
+    {
+        auto file = Open(path, BinaryOpenMode::Read);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->Write("no", 2, transferred), kErrorAccessDenied);
+        EXPECT_EQ(transferred, 0u);
+    }
+    EXPECT_EQ(root_.ReadBytes(path), "XYcdefGH");
+    {
+        auto file = Open(path, BinaryOpenMode::Create);
+        ASSERT_TRUE(file);
+        std::int64_t size = -1;
+        EXPECT_EQ(file->Size(size), kErrorSuccess);
+        EXPECT_EQ(size, 0);
+    }
+    auto fresh = Open(Path("fresh.bin"), BinaryOpenMode::CreateExclusive);
+    EXPECT_TRUE(fresh);
+}
+
+TEST_F(ContractTest, AClosedBinaryFileGives103ForEveryCall) {
+    std::unique_ptr<BinaryFile> file = Open(Path("closed.bin"), BinaryOpenMode::Create);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->Close(), kErrorSuccess);
+    char byte = 0;
+    std::uint32_t transferred = 7;
+    std::int64_t size = 7;
+    EXPECT_EQ(file->Seek(0), kErrorFileNotOpen);
+    EXPECT_EQ(file->Read(&byte, 1, transferred), kErrorFileNotOpen);
+    EXPECT_EQ(transferred, 0u);
+    EXPECT_EQ(file->Write(&byte, 1, transferred), kErrorFileNotOpen);
+    EXPECT_EQ(transferred, 0u);
+    EXPECT_EQ(file->Size(size), kErrorFileNotOpen);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(file->Close(), kErrorFileNotOpen);
+}
+
+// The registry values of tests/platform/registry-fixture.txt: natively the test puts the file in
+// the root; under Wine the test set-up has loaded it with "reg add".
+class RegistryContractTest : public ContractTest {
+protected:
+    void SetUp() override {
+#ifndef _WIN32
+        const std::filesystem::path fixture = std::filesystem::path(__FILE__).parent_path() /
+                                              "../tests/platform/registry-fixture.txt";
+        std::filesystem::copy_file(fixture, root_.NativeRoot() / "registry.txt");
+#endif
+    }
+
+    std::unique_ptr<RegistryKey> OpenKey(const std::string& path) {
+        std::unique_ptr<RegistryKey> key;
+        EXPECT_EQ(services_.registry.OpenKey(path, key), kErrorSuccess)
+            << path << " (is the registry fixture loaded?)";
+        return key;
+    }
+
+    static constexpr char kKey[] = "System\\FerrolinContractTest";
+};
+
+TEST_F(RegistryContractTest, ReadsTextListNumberAndMissingValues) {
+    std::unique_ptr<RegistryKey> key = OpenKey(kKey);
+    ASSERT_TRUE(key);
+    const RegistryValue name = key->ReadValue("Name");
+    EXPECT_EQ(name.kind, RegistryValue::Kind::Text);
+    EXPECT_EQ(name.texts, std::vector<std::string>{"Ferrolin contract"});
+    const RegistryValue list = key->ReadValue("Addresses");
+    EXPECT_EQ(list.kind, RegistryValue::Kind::TextList);
+    EXPECT_EQ(list.texts, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+    const RegistryValue number = key->ReadValue("Count");
+    EXPECT_EQ(number.kind, RegistryValue::Kind::Other);
+    EXPECT_TRUE(number.texts.empty());
+    const RegistryValue missing = key->ReadValue("NoSuchValue");
+    EXPECT_EQ(missing.kind, RegistryValue::Kind::Missing);
+    EXPECT_TRUE(missing.texts.empty());
+}
+
+TEST_F(RegistryContractTest, KeysAndValueNamesIgnoreCase) {
+    std::unique_ptr<RegistryKey> key = OpenKey("SYSTEM\\ferrolincontracttest\\beta");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->ReadValue("NOTE").texts, std::vector<std::string>{"beta"});
+}
+
+TEST_F(RegistryContractTest, ListsSubKeys) {
+    std::unique_ptr<RegistryKey> key = OpenKey(kKey);
+    ASSERT_TRUE(key);
+    std::vector<std::string> names{"stale"};
+    ASSERT_EQ(key->ListSubKeys(names), kErrorSuccess);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta"}));
+    std::unique_ptr<RegistryKey> leaf = OpenKey(std::string(kKey) + "\\Alpha");
+    ASSERT_TRUE(leaf);
+    ASSERT_EQ(leaf->ListSubKeys(names), kErrorSuccess);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(RegistryContractTest, AMissingKeyGivesFileNotFound) {
+    std::unique_ptr<RegistryKey> key;
+    EXPECT_EQ(services_.registry.OpenKey(std::string(kKey) + "\\Missing", key), kErrorFileNotFound);
+    EXPECT_FALSE(key);
+}
+
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
+TEST_F(ContractTest, ProcessGivesVariablesArgumentsAndItsProgram) {
+    SetVariable("FERROLIN_CONTRACT_VALUE", "x y\xE6");
+    std::string value;
+    EXPECT_TRUE(services_.process.GetVariable("FERROLIN_CONTRACT_VALUE", value));
+    EXPECT_EQ(value, "x y\xE6");
+    value = "stale";
+    EXPECT_FALSE(services_.process.GetVariable("FERROLIN_CONTRACT_UNSET", value));
+    EXPECT_EQ(value, "");
+
+    std::vector<std::string> expected = ::testing::internal::GetArgvs();
+    ASSERT_FALSE(expected.empty());
+    expected.erase(expected.begin());
+    EXPECT_EQ(services_.process.Arguments(), expected);
+
+    const std::string program = services_.process.ProgramPath();
+    ASSERT_GE(program.size(), 3u);
+    EXPECT_EQ(program.substr(1, 2), ":\\") << program;
+    EXPECT_NE(program.find("platform_contract_test"), std::string::npos) << program;
+
+    const OsVersion version = services_.process.GetOsVersion();
+    EXPECT_EQ(version.platformId, 2u);
+    EXPECT_GE(version.major, 3u);
+}
+
+// Days since 30 December 1899 of the local time `when`, computed independently of the backends.
+double OleDateOf(std::time_t when) {
+    const std::tm local = *std::localtime(&when);
+    const auto days = std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) /
+                                            (local.tm_mon + 1) / local.tm_mday) -
+                      std::chrono::sys_days(std::chrono::year(1899) / 12 / 30);
+    return static_cast<double>(days.count()) +
+           (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+}
+
+TEST_F(ContractTest, ClockGivesLocalTimeAsDaysSince1899) {
+    const double before = OleDateOf(std::time(nullptr));
+    const DateTime now = services_.clock.Now();
+    const double after = OleDateOf(std::time(nullptr)) + 1 / 86400.0;
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
+
+    const std::string text = services_.clock.DateTimeText(45000.5);  // 15 March 2023, noon
+    const std::size_t year = text.find("2023");
+    EXPECT_NE(year, std::string::npos) << text;
+    EXPECT_NE(text.find("15"), std::string::npos) << text;
+    EXPECT_GT(text.find("12:00:00"), year) << text;
+}
+
+TEST_F(ContractTest, MainWindowRunsItsShowHandlerOnceAndPassesItsExceptions) {
+    WindowSpec spec;
+    spec.className = "TFerrolinContract";
+    spec.caption = "Contract";
+    spec.clientWidth = 200;
+    spec.clientHeight = 100;
+    spec.labels.push_back(LabelSpec{"Label1", 8, 8, 0, 0, false, {}, {}, "text"});
+    spec.button.name = "BitBtn1";
+    spec.button.caption = "O&k";
+    int shows = 0;
+    EXPECT_EQ(services_.ui.RunMainWindow(spec,
+                                         [&](MainWindow& window) {
+                                             ++shows;
+                                             window.Terminate();
+                                         }),
+              0);
+    EXPECT_EQ(shows, 1);
+    EXPECT_THROW(services_.ui.RunMainWindow(
+                     spec,
+                     [](MainWindow& window) {
+                         window.Terminate();
+                         throw std::runtime_error("from the show handler");
+                     }),
+                 std::runtime_error);
+}
+
+}  // namespace
+}  // namespace ferrolin

@@ -1,0 +1,356 @@
+// What only the posix backend does: its path mapping, the attributes it derives from Linux files,
+// its registry file, its text formats and its headless user interface.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/fakes/scoped_temp_root.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_errors.h"
+#include "platform/posix/posix_paths.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/posix_user_interface.h"
+
+namespace ferrolin::posix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkingFolder final {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+class PosixBackendTest : public ::testing::Test {
+protected:
+    ScopedTempRoot root_;
+    std::unique_ptr<SystemPlatform> system_ = CreateSystemPlatform();
+    Platform services_ = system_->Services();
+    FileSystem& fs_ = services_.fileSystem;
+    const std::string nativeRoot_ = root_.NativeRoot().string();
+
+    mode_t ModeOf(const std::string& path) {
+        struct stat info{};
+        EXPECT_EQ(lstat(root_.NativePath(path).c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    }
+};
+
+TEST_F(PosixBackendTest, WindowsPathsMapBelowTheRoot) {
+    root_.MakeFolder("D:\\data\\work");
+    WorkingFolder inside(nativeRoot_ + "/d/data/work");
+    const PosixPaths paths(nativeRoot_);
+    struct Case {
+        const char* windows;
+        const char* full;
+        std::string native;
+    };
+    const Case cases[] = {
+        {"C:\\windows\\hosts", "C:\\windows\\hosts", "/c/windows/hosts"},
+        {"c:\\Windows\\Hosts", "c:\\Windows\\Hosts", "/c/Windows/Hosts"},
+        {"C:/a/b/", "C:\\a\\b", "/c/a/b"},
+        {"C:\\a\\..\\..\\b\\.\\c", "C:\\b\\c", "/c/b/c"},
+        {"C:\\", "C:\\", "/c"},
+        {"x.txt", "D:\\data\\work\\x.txt", "/d/data/work/x.txt"},
+        {"..\\y", "D:\\data\\y", "/d/data/y"},
+        {"\\top.txt", "D:\\top.txt", "/d/top.txt"},
+        {"d:rel", "d:\\data\\work\\rel", "/d/data/work/rel"},
+        {"e:rel", "e:\\rel", "/e/rel"},
+        {"\\\\server\\share\\dir\\..\\f", "\\\\server\\share\\f", "/unc/server/share/f"},
+        {"", "D:\\data\\work", "/d/data/work"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(paths.FullPath(c.windows), c.full) << c.windows;
+        EXPECT_EQ(paths.ToNative(c.windows), nativeRoot_ + c.native) << c.windows;
+    }
+    EXPECT_EQ(paths.CurrentFolder(), "D:\\data\\work");
+}
+
+TEST_F(PosixBackendTest, LinuxPathsMapBackToWindowsForm) {
+    const PosixPaths paths(nativeRoot_);
+    struct Case {
+        std::string native;
+        const char* windows;
+    };
+    const Case cases[] = {
+        {nativeRoot_ + "/c/work/x", "C:\\work\\x"},
+        {nativeRoot_ + "/c", "C:\\"},
+        {nativeRoot_ + "/unc/srv/share/x", "\\\\srv\\share\\x"},
+        {"/usr/bin/tool", "C:\\usr\\bin\\tool"},
+        {nativeRoot_ + "/cc/x", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> mapped = paths.ToWindows(c.native);
+        if (c.windows == nullptr) {
+            EXPECT_FALSE(mapped) << c.native;
+            EXPECT_EQ(paths.WindowsFormOf(c.native)[0], 'C') << c.native;
+        } else {
+            EXPECT_EQ(paths.WindowsFormOf(c.native), c.windows) << c.native;
+        }
+    }
+}
+
+TEST_F(PosixBackendTest, ReadOnlyFollowsTheWriteBitsWhoeverRuns) {
+    const std::string path = root_.Path("locked.txt");
+    root_.WriteBytes(path, "x");
+    ASSERT_EQ(chmod(root_.NativePath(path).c_str(), 0444), 0);
+    std::unique_ptr<BinaryFile> file;
+    EXPECT_EQ(fs_.OpenBinary(path, BinaryOpenMode::ReadWrite, file), kErrorAccessDenied);
+    EXPECT_EQ(fs_.RemoveFile(path), kErrorAccessDenied);
+    // One write bit for anyone is enough to make it writable, as the system itself sees it.
+    ASSERT_EQ(chmod(root_.NativePath(path).c_str(), 0446), 0);
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(fs_.GetAttributes(path, attributes), kErrorSuccess);
+    EXPECT_EQ(attributes & kAttributeReadOnly, 0u);
+    ASSERT_EQ(chmod(root_.NativePath(path).c_str(), 0640), 0);
+    ASSERT_EQ(fs_.SetAttributes(path, kAttributeReadOnly), kErrorSuccess);
+    EXPECT_EQ(ModeOf(path), 0440u);
+    ASSERT_EQ(fs_.SetAttributes(path, kAttributeNormal), kErrorSuccess);
+    EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+TEST_F(PosixBackendTest, DotNamesAreHiddenAndSystemIsNeverSet) {
+    root_.WriteBytes(root_.Path(".profile"), "x");
+    root_.WriteBytes(root_.Path("plain"), "x");
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(fs_.GetAttributes(root_.Path(".profile"), attributes), kErrorSuccess);
+    EXPECT_EQ(attributes, kAttributeHidden | kAttributeArchive);
+    ASSERT_EQ(fs_.SetAttributes(root_.Path("plain"), kAttributeHidden | kAttributeSystem),
+              kErrorSuccess);
+    ASSERT_EQ(fs_.GetAttributes(root_.Path("plain"), attributes), kErrorSuccess);
+    EXPECT_EQ(attributes, kAttributeArchive);
+}
+
+TEST_F(PosixBackendTest, LinksAreListedAsLinksAndRemovedWithoutFollowing) {
+    root_.WriteBytes(root_.Path("target\\keep.txt"), "keep");
+    root_.MakeFolder(root_.Path("list"));
+    const std::string list = root_.NativePath(root_.Path("list")).string();
+    const std::string target = root_.NativePath(root_.Path("target")).string();
+    ASSERT_EQ(symlink(target.c_str(), (list + "/folder-link").c_str()), 0);
+    ASSERT_EQ(symlink((target + "/keep.txt").c_str(), (list + "/file-link").c_str()), 0);
+    ASSERT_EQ(symlink("/nowhere", (list + "/dangling").c_str()), 0);
+    std::vector<FolderEntry> entries;
+    ASSERT_EQ(fs_.ListFolder(root_.Path("list"), entries), kErrorSuccess);
+    ASSERT_EQ(entries.size(), 3u);
+    for (const FolderEntry& entry : entries) {
+        EXPECT_TRUE(entry.isLink) << entry.name;
+        EXPECT_NE(entry.attributes & kAttributeReparsePoint, 0u) << entry.name;
+        EXPECT_EQ(entry.isFolder, entry.name == "folder-link") << entry.name;
+    }
+    EXPECT_EQ(fs_.RemoveFolder(root_.Path("list\\folder-link")), kErrorSuccess);
+    EXPECT_EQ(fs_.RemoveFile(root_.Path("list\\file-link")), kErrorSuccess);
+    EXPECT_EQ(fs_.RemoveFile(root_.Path("list\\dangling")), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(root_.Path("target\\keep.txt")), "keep");
+}
+
+TEST_F(PosixBackendTest, ReplaceWithFinishedCopiesThePermissionBits) {
+    const std::string target = root_.Path("hosts");
+    const std::string replacement = root_.Path("hosts.new");
+    root_.WriteBytes(target, "old");
+    root_.WriteBytes(replacement, "new");
+    ASSERT_EQ(chmod(root_.NativePath(target).c_str(), 0604), 0);
+    ASSERT_EQ(fs_.ReplaceWithFinished(target, replacement), kErrorSuccess);
+    EXPECT_EQ(ModeOf(target), 0604u);
+    EXPECT_EQ(root_.ReadBytes(target), "new");
+}
+
+TEST_F(PosixBackendTest, FolderCornerCases) {
+    root_.WriteBytes(root_.Path("file"), "x");
+    EXPECT_EQ(fs_.CreateFolderTree("E:\\fresh\\drive"), kErrorSuccess);  // makes <root>/e too
+    EXPECT_TRUE(fs_.FolderExists("E:\\fresh\\drive"));
+    EXPECT_EQ(fs_.CreateFolderTree(root_.Path("file\\below")), kErrorPathNotFound);
+    EXPECT_EQ(fs_.CreateFolderTree(root_.Path("file")), kErrorAlreadyExists);
+    EXPECT_EQ(fs_.RemoveFolder(root_.Path("file")), kErrorNotAFolder);
+    std::unique_ptr<BinaryFile> file;
+    EXPECT_EQ(fs_.OpenBinary(root_.Path(std::string(300, 'n')), BinaryOpenMode::Create, file),
+              kErrorFilenameTooLong);
+}
+
+TEST(PosixErrors, TranslateErrnoIntoWindowsNumbers) {
+    ScopedTempRoot root;
+    const std::string existing = root.NativePath(root.Folder()).string();
+    struct Case {
+        int error;
+        std::string path;
+        WinError expected;
+    };
+    const Case cases[] = {
+        {ENOENT, existing + "/missing", kErrorFileNotFound},
+        {ENOENT, existing + "/nodir/missing", kErrorPathNotFound},
+        {ENOTDIR, existing, kErrorPathNotFound},
+        {EACCES, existing, kErrorAccessDenied},
+        {EPERM, existing, kErrorAccessDenied},
+        {EEXIST, existing, kErrorAlreadyExists},
+        {ENOSPC, existing, kErrorDiskFull},
+        {EBADF, existing, kErrorInvalidHandle},
+        {ENOTEMPTY, existing, kErrorDirNotEmpty},
+        {ENAMETOOLONG, existing, kErrorFilenameTooLong},
+        {EMFILE, existing, kErrorTooManyOpenFiles},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TranslateErrno(c.error, c.path), c.expected) << c.error;
+}
+
+class PosixRegistryTest : public PosixBackendTest {
+protected:
+    void WriteRegistry(const std::string& text) {
+        std::ofstream(root_.NativeRoot() / "registry.txt", std::ios::binary) << text;
+    }
+    std::unique_ptr<RegistryKey> Open(const std::string& path) {
+        std::unique_ptr<RegistryKey> key;
+        EXPECT_EQ(services_.registry.OpenKey(path, key), kErrorSuccess) << path;
+        return key;
+    }
+};
+
+TEST_F(PosixRegistryTest, ReadsItsFileEachTimeAKeyIsOpened) {
+    std::unique_ptr<RegistryKey> key;
+    EXPECT_EQ(services_.registry.OpenKey("Software\\A", key), kErrorFileNotFound);
+    WriteRegistry("Software\\A\tName\tsz\tfirst\n");
+    ASSERT_TRUE(key = Open("Software\\A"));
+    EXPECT_EQ(key->ReadValue("Name").texts, std::vector<std::string>{"first"});
+    WriteRegistry("Software\\A\tName\tsz\tsecond\n");
+    EXPECT_EQ(key->ReadValue("Name").texts, std::vector<std::string>{"first"});  // opened before
+    ASSERT_TRUE(key = Open("Software\\A"));
+    EXPECT_EQ(key->ReadValue("Name").texts, std::vector<std::string>{"second"});
+}
+
+TEST_F(PosixRegistryTest, ParsesCommentsLineEndsTabsAndImpliedKeys) {
+    WriteRegistry(
+        "; a comment\r\n"
+        "Top\\Deep\\Zeta\\Leaf\tTabbed\tsz\tone\ttwo\r\n"
+        "\r\n"
+        "Top\\Deep\\Alpha\tEmptyList\tmulti_sz\t\r\n"
+        "Top\\Deep\\zeta\tOdd\r\n"
+        "Top\\Deep\tDefault\tsz\t\r\n"
+        "Top\\Deep\tBinary\tbinary\t00ff\r\n");
+    std::unique_ptr<RegistryKey> deep = Open("\\Top\\Deep\\");
+    ASSERT_TRUE(deep);
+    std::vector<std::string> names;
+    ASSERT_EQ(deep->ListSubKeys(names), kErrorSuccess);
+    EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "Alpha"}));  // order of first line
+    EXPECT_EQ(deep->ReadValue("Default").texts, std::vector<std::string>{""});
+    EXPECT_EQ(deep->ReadValue("Binary").kind, RegistryValue::Kind::Other);
+    EXPECT_EQ(deep->ReadValue("Odd").kind, RegistryValue::Kind::Missing);
+    std::unique_ptr<RegistryKey> leaf = Open("top\\deep\\zeta\\leaf");
+    ASSERT_TRUE(leaf);
+    EXPECT_EQ(leaf->ReadValue("tabbed").texts, std::vector<std::string>{"one\ttwo"});
+    std::unique_ptr<RegistryKey> alpha = Open("Top\\Deep\\Alpha");
+    ASSERT_TRUE(alpha);
+    const RegistryValue empty = alpha->ReadValue("EmptyList");
+    EXPECT_EQ(empty.kind, RegistryValue::Kind::TextList);
+    EXPECT_TRUE(empty.texts.empty());
+    std::unique_ptr<RegistryKey> top = Open("Top");
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->ListSubKeys(names), kErrorSuccess);
+    EXPECT_EQ(names, std::vector<std::string>{"Deep"});
+    std::unique_ptr<RegistryKey> missing;
+    EXPECT_EQ(services_.registry.OpenKey("Top\\De", missing), kErrorFileNotFound);
+}
+
+TEST(PosixClock, DateTimeTextIsDayMonthYearAnd24HourTime) {
+    PosixClock clock;
+    struct Case {
+        double when;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "30.12.1899 00:00:00"},
+        {45000.5, "15.03.2023 12:00:00"},
+        {45000 + (13 * 3600 + 5 * 60 + 9) / 86400.0, "15.03.2023 13:05:09"},
+        {45000.9999999999, "16.03.2023 00:00:00"},
+        {60.0, "28.02.1900 00:00:00"},
+        {61.0, "01.03.1900 00:00:00"},
+        {36585.0, "29.02.2000 00:00:00"},
+        {-1.25, "29.12.1899 06:00:00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clock.DateTimeText(c.when), c.text) << c.when;
+}
+
+TEST(PosixClock, NowAgreesWithTheLocalTime) {
+    PosixClock clock;
+    const std::time_t before = std::time(nullptr);
+    const std::string text = clock.DateTimeText(clock.Now());
+    const std::time_t after = std::time(nullptr);
+    char expected[2][32];
+    const std::time_t moments[2] = {before, after};
+    for (int i = 0; i < 2; ++i) {
+        std::tm local{};
+        localtime_r(&moments[i], &local);
+        std::strftime(expected[i], sizeof expected[i], "%d.%m.%Y %H:%M:%S", &local);
+    }
+    EXPECT_TRUE(text == expected[0] || text == expected[1]) << text;
+}
+
+TEST(PosixProcess, VersionComesFromTheKernelRelease) {
+    struct Case {
+        const char* release;
+        std::uint32_t major, minor, build;
+    };
+    const Case cases[] = {
+        {"6.8.0-45-generic", 6, 8, 0},
+        {"5.15.167.4-microsoft-standard-WSL2", 5, 15, 167},
+        {"4.19", 4, 19, 0},
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const OsVersion version = OsVersionOfRelease(c.release);
+        EXPECT_EQ(version.platformId, 2u);
+        EXPECT_EQ(version.major, c.major) << c.release;
+        EXPECT_EQ(version.minor, c.minor) << c.release;
+        EXPECT_EQ(version.build, c.build) << c.release;
+    }
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    const PosixPaths paths("/");
+    PosixProcess process(paths);
+    EXPECT_EQ(process.GetOsVersion().major, OsVersionOfRelease(names.release).major);
+    EXPECT_EQ(process.GetOsVersion().minor, OsVersionOfRelease(names.release).minor);
+}
+
+TEST(PosixUserInterface, WithoutTerminateTheWindowsTextsGoToStandardError) {
+    PosixUserInterface ui;
+    EXPECT_FALSE(ui.HasDisplay());
+    WindowSpec spec;
+    spec.labels.push_back(LabelSpec{"Label1", 0, 0, 0, 0, false, {}, {}, "Bruk: ferrolin"});
+    spec.labels.push_back(LabelSpec{"Label2", 0, 0, 0, 0, false, {}, {}, "\xE6\xF8\xE5"});
+    spec.button.caption = "O&k";
+    int shows = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui.RunMainWindow(spec, [&](MainWindow&) { ++shows; }), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Bruk: ferrolin\n\xE6\xF8\xE5\nOk\n");
+    EXPECT_EQ(shows, 1);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui.RunMainWindow(spec, [](MainWindow& window) { window.Terminate(); }), 0);
+    ui.ShowMessage("FEIL", "Feil under lukking av fil");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "FEIL: Feil under lukking av fil\n");
+}
+
+TEST(PosixUserInterface, CaptionsLoseTheirAcceleratorMark) {
+    EXPECT_EQ(CaptionWithoutAccelerator("O&k"), "Ok");
+    EXPECT_EQ(CaptionWithoutAccelerator("Save && &Quit"), "Save & Quit");
+    EXPECT_EQ(CaptionWithoutAccelerator("end&"), "end");
+    EXPECT_EQ(CaptionWithoutAccelerator(""), "");
+}
+
+}  // namespace
+}  // namespace ferrolin::posix
