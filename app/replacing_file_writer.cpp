@@ -26,7 +26,7 @@ bool IsReadOnlyFile(FileSystem& fs, const std::string& path) {
 ReplacingFileWriter::ReplacingFileWriter(FileSystem& fs, std::string path)
     : fs_(fs), path_(std::move(path)) {
     // Windows refuses to open a read-only file for writing; the replacement must refuse it too.
-    if (IsReadOnlyFile(fs_, path_)) ThrowFileError(FileOperation::Create, path_, kErrorAccessDenied);
+    if (IsReadOnlyFile(fs_, path_)) ThrowFileError(FileOperation::Write, path_, kErrorAccessDenied);
     CreateTemporaryFile();
 }
 

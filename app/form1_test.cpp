@@ -1,0 +1,161 @@
+// The show event and its boundary: the whole job on the PC's hosts file, "-help", and errors
+// shown in a message box while the window stays.
+#include "app/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fakes/fault_injecting_file_system.h"
+#include "platform/fakes/scoped_temp_root.h"
+
+namespace ferrolin {
+namespace {
+
+class RecordingUserInterface final : public UserInterface {
+public:
+    struct Message {
+        std::string title;
+        std::string text;
+    };
+
+    bool HasDisplay() override { return false; }
+    int RunMainWindow(const WindowSpec& spec,
+                      const std::function<void(MainWindow&)>& onShow) override {
+        class Window final : public MainWindow {
+        public:
+            void Terminate() override { terminated = true; }
+            bool terminated = false;
+        } window;
+        caption = spec.caption;
+        onShow(window);
+        terminated = window.terminated;
+        return 0;
+    }
+    void ShowMessage(const std::string& title, const std::string& text) override {
+        messages.push_back({title, text});
+    }
+    void SetBusyCursor(bool) override {}
+
+    std::string caption;
+    bool terminated = false;
+    std::vector<Message> messages;
+};
+
+class ArgumentsOnly final : public Process {
+public:
+    std::vector<std::string> Arguments() override { return arguments; }
+    bool GetVariable(const std::string&, std::string& value) override {
+        value.clear();
+        return false;
+    }
+    std::string ProgramPath() override { return "C:\\ferrolin.exe"; }
+    OsVersion GetOsVersion() override { return {2, 5, 1, 2600}; }
+
+    std::vector<std::string> arguments;
+};
+
+class Form1Test : public ::testing::Test {
+protected:
+    int Run(std::vector<std::string> arguments) {
+        process_.arguments = std::move(arguments);
+        const Platform real = system_->Services();
+        Platform platform{fs_, real.registry, ui_, real.clock, process_};
+        RunOptions options;
+        const auto table = std::make_unique<HostTable>();
+        return RunForm1(platform, options, *table);
+    }
+
+    ScopedTempRoot root_;  // before the platform
+    std::unique_ptr<SystemPlatform> system_ = CreateSystemPlatform();
+    FaultInjectingFileSystem fs_{system_->Services().fileSystem};
+    RecordingUserInterface ui_;
+    ArgumentsOnly process_;
+};
+
+TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
+    fs_.FailOpen(1, kErrorSharingViolation);  // the hosts file, wherever it is
+    EXPECT_EQ(Run({}), kExitJobFailed);
+    EXPECT_EQ(ui_.caption, "Tarvolen Ferrolin 1.0");
+    EXPECT_FALSE(ui_.terminated);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].title, "Ferrolin");
+    const std::string& text = ui_.messages[0].text;
+    EXPECT_EQ(text.rfind("Feil ved \xE5pning av c:\\w", 0), 0u) << text;
+    EXPECT_NE(text.find("\\hosts: Filen er i bruk av et annet program (feil 32)"), std::string::npos)
+        << text;
+    EXPECT_EQ(fs_.Counts().opens, 1u);  // nothing after the failed step
+}
+
+TEST_F(Form1Test, HelpFirstDoesNothingAndKeepsTheWindow) {
+    EXPECT_EQ(Run({"-help", "-unix", root_.Path("u.txt")}), kExitSuccess);
+    EXPECT_FALSE(ui_.terminated);
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_EQ(fs_.Counts().opens, 0u);
+    EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
+}
+
+// Under Windows these are the real system's hosts paths; the whole-program runs under Wine cover
+// them in the build's own prefix.
+#ifndef _WIN32
+const std::string kWindowsHosts = "c:\\windows\\hosts";
+
+TEST_F(Form1Test, CompleteRunRewritesAndEnds) {
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 a\r\n10.0.0.2 b b.x # c\r\n10.0.0.1 a2\n");
+    EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitSuccess);
+    EXPECT_TRUE(ui_.terminated);
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.2\tb\tb.x\t# c\r\n10.0.0.1\ta2\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")), "10.0.0.2\tb\tb.x\t# c\n10.0.0.1\ta2\t\n");
+}
+
+TEST_F(Form1Test, FallbackPathWhenWindowsHostsIsMissing) {
+    const std::string ntHosts = "c:\\winnt\\system32\\drivers\\etc\\hosts";
+    root_.WriteBytes(ntHosts, "10.0.0.1\tone\r\n");
+    EXPECT_EQ(Run({}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(ntHosts), "10.0.0.1\tone\t\r\n");
+    EXPECT_FALSE(root_.Exists(kWindowsHosts));
+}
+
+TEST_F(Form1Test, UnixWithoutNameFailsAfterTheHostsFile) {
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 one");
+    EXPECT_EQ(Run({"-unix"}), kExitJobFailed);
+    EXPECT_FALSE(ui_.terminated);
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "-unix mangler filnavn: Unix-hostfilen er ikke skrevet.");
+}
+
+TEST_F(Form1Test, ReadErrorStopsBeforeAnythingIsWritten) {
+    const std::string old = "10.0.0.1 one\r\n";
+    root_.WriteBytes(kWindowsHosts, old);
+    fs_.FailRead(1, kErrorReadFault);
+    EXPECT_EQ(Run({}), kExitJobFailed);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "Feil ved lesing av c:\\windows\\hosts: Lesefeil (feil 30)");
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), old);
+}
+
+TEST_F(Form1Test, TwoHundredEntriesFitTheNextOneStopsTheJob) {
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "10.0.1." + std::to_string(i) + " h\r\n";
+    lines += "# comments and other lines do not count\r\n";
+    root_.WriteBytes(kWindowsHosts, lines);
+    EXPECT_EQ(Run({}), kExitSuccess);
+
+    lines += "10.0.2.1 one-too-many\r\n";
+    root_.WriteBytes(kWindowsHosts, lines);
+    ui_.messages.clear();
+    EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitJobFailed);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text,
+              "Hosttabellen er full: mer enn 200 oppf\xF8ringer. Ingen fil er skrevet.");
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), lines);
+    EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
+}
+#endif
+
+}  // namespace
+}  // namespace ferrolin
