@@ -217,7 +217,7 @@ TEST_F(TextFileFixture, LogLinesCarryTheSystemDateTime) {
     const std::string text = ReadAll(name);
     const std::regex dateTime(
         R"([0-9]{1,4}[./-][0-9]{1,2}[./-][0-9]{1,4}[.]? [0-9]{1,2}[:.][0-9]{2}([:.][0-9]{2})?( ?[AaPp]\.?[Mm]\.?)?)");
-    const std::string cleared(" LOGGFIL TØMT (TextFile.ClearLog).\r\n"_cp);
+    const std::string_view cleared = " LOGGFIL TØMT (TextFile.ClearLog).\r\n"_cp;
     const std::size_t firstEnd = text.find("\r\n") + 2;
     ASSERT_NE(firstEnd, std::string::npos + 2);
     const std::string first = text.substr(0, firstEnd);

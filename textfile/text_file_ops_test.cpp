@@ -47,8 +47,9 @@ TEST_F(TextFileOpsTest, TextIsWrittenByteForByte) {
     const std::string name = Folder() + "bytes.log";
     // Windows-1252 letters, a tab, a lone LF and CR inside the text, and a line longer than the
     // write buffer.
+    const std::string_view letters = "Æøå €\t"_cp;
     const std::string text =
-        std::string("Æøå €\t"_cp) + "a\nb\rc" + std::string(10000, 'z') + "\xff";
+        std::string(letters) + "a\nb\rc" + std::string(10000, 'z') + "\xff";
     EXPECT_EQ(AppendLineToFile(fs(), ui, name, text), 0u);
     EXPECT_EQ(ReadAll(name), text + "\r\n");
 }
