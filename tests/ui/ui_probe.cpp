@@ -1,0 +1,106 @@
+// ui_probe: a small window shown through the Win32 user interface, for the window tests.
+//   ui_probe window                 the window; it stays until its button closes it
+//   ui_probe window-message T TEXT  the window, and a message box from its show handler
+//   ui_probe window-terminate       the window; its show handler ends the loop at once
+//   ui_probe window-throw           the window; its show handler throws
+//   ui_probe message T TEXT         a message box without a window
+// Arguments are taken as Windows-1252 bytes. Exit code 0; 3 when the exception of
+// "window-throw" came back out of the window; 1 when the window could not be made; 2: bad use.
+#include <stdexcept>
+#include <string>
+
+#include "platform/cp1252.h"
+#include "platform/win32/win32_user_interface.h"
+
+namespace {
+
+using ferrolin::ButtonGlyph;
+using ferrolin::LabelSpec;
+using ferrolin::MainWindow;
+using ferrolin::WindowSpec;
+
+constexpr int kUsage = 2;
+constexpr int kCaughtException = 3;
+
+LabelSpec Label(int left, int top, std::string_view text) {
+    LabelSpec label;
+    label.left = left;
+    label.top = top;
+    label.text = std::string(text);
+    return label;
+}
+
+WindowSpec ProbeWindow() {
+    using namespace ferrolin::literals;
+    WindowSpec spec;
+    spec.className = "TProbeForm";
+    spec.caption = std::string("Prøvevindu"_cp);
+    spec.clientWidth = 300;
+    spec.clientHeight = 160;
+
+    LabelSpec wrapped = Label(16, 16, "Første etikett brytes over flere linjer i sin egen boks."_cp);
+    wrapped.name = "Label1";
+    wrapped.width = 180;
+    wrapped.height = 26;
+    wrapped.wordWrap = true;
+    wrapped.font.bold = true;
+    wrapped.color = 0x800000;  // maroon
+    LabelSpec large = Label(16, 56, "ferrolin [databasefilnavn]");
+    large.name = "Label2";
+    large.font.pixelHeight = 13;
+    large.font.bold = true;
+    large.color = 0x000080;  // navy
+    LabelSpec plain = Label(24, 80, "\\\\server\\data\\hosts.pdb");
+    plain.name = "Label3";
+    spec.labels = {wrapped, large, plain};
+
+    spec.button.name = "BitBtn1";
+    spec.button.left = 112;
+    spec.button.top = 120;
+    spec.button.width = 75;
+    spec.button.height = 25;
+    spec.button.caption = "O&k";
+    spec.button.isDefault = true;
+    spec.button.glyph = ButtonGlyph::CheckMark;
+    return spec;
+}
+
+int RunWindow(ferrolin::UserInterface& ui, const std::string& mode, int argc, char** argv) {
+    if (mode == "window") {
+        return ui.RunMainWindow(ProbeWindow(), [](MainWindow&) {});
+    }
+    if (mode == "window-terminate") {
+        return ui.RunMainWindow(ProbeWindow(), [](MainWindow& window) { window.Terminate(); });
+    }
+    if (mode == "window-message" && argc == 4) {
+        const std::string title = argv[2];
+        const std::string text = argv[3];
+        return ui.RunMainWindow(ProbeWindow(),
+                                [&](MainWindow&) { ui.ShowMessage(title, text); });
+    }
+    if (mode == "window-throw") {
+        try {
+            ui.RunMainWindow(ProbeWindow(),
+                             [](MainWindow&) { throw std::runtime_error("from the show handler"); });
+        } catch (const std::runtime_error&) {
+            return kCaughtException;
+        }
+        return 0;
+    }
+    return kUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return kUsage;
+    }
+    auto ui = ferrolin::CreateWin32UserInterface();
+    const std::string mode = argv[1];
+    if (mode == "message" && argc == 4) {
+        ui->ShowMessage(argv[2], argv[3]);
+        return 0;
+    }
+    return RunWindow(*ui, mode, argc, argv);
+}
