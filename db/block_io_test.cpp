@@ -3,13 +3,15 @@
 
 #include "db/database_fixture.h"
 #include "db/report_codes.h"
-#include "platform/cp1252.h"
+#include "db/error_message_table.h"
 
 namespace ferrolin {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+const std::string kNotOpenText = "ER IKKE \xC5PEN";  // Windows-1252
 
 class BlockIo : public DatabaseFixture {};
 
@@ -116,7 +118,7 @@ TEST_F(BlockIo, ReportLinesByteForByte) {
         {107, 10, "read file",
          "PELAPI: ERROR 107  FILENAME:" + name + " TASK:read file CODE POSITION:10"},
         {103, 11, "closing database",
-         "PELAPI: ERROR 103 " + std::string("ER IKKE ÅPEN"_cp) + " FILENAME:" + name +
+         "PELAPI: ERROR 103 " + kNotOpenText + " FILENAME:" + name +
              " TASK:closing database CODE POSITION:11"},
         {1117, 10, "read file",
          "PELAPI: ERROR 1117 UKJENT FEILKODE FILENAME:" + name +
@@ -143,7 +145,7 @@ TEST_F(BlockIo, WithoutAFileEveryCallReportsNotOpen) {
     EXPECT_EQ(ark_.FileEnd(), -1);
     EXPECT_EQ(ark_.WriteBlock(buffer, 16), -16);
     EXPECT_EQ(log_.ErrorCount, 3);
-    const std::string notOpen = "PELAPI: ERROR 103 " + std::string("ER IKKE ÅPEN"_cp) +
+    const std::string notOpen = "PELAPI: ERROR 103 " + kNotOpenText +
                                 " FILENAME:" + fileName_;
     EXPECT_THAT(NewLogLines(), ElementsAre(notOpen + " TASK:read file CODE POSITION:10",
                                            notOpen + " TASK:file size CODE POSITION:12",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "platform/fakes/fault_injecting_file_system.h"
@@ -20,16 +21,16 @@ protected:
         std::mt19937 random(7);
         for (char& byte : content_) byte = static_cast<char>(random());
         root_.WriteBytes(path_, content_);
-        cached_ = Open();
-        plain_ = Open();
+        cached_ = Open(BinaryOpenMode::ReadWrite);
+        plain_ = Open(BinaryOpenMode::Read);  // a second reader beside the writer
     }
     ~CachedFile() override {
         cached_->Close();
         plain_->Close();
     }
-    std::unique_ptr<BinaryFile> Open() {
+    std::unique_ptr<BinaryFile> Open(BinaryOpenMode mode) {
         std::unique_ptr<BinaryFile> file;
-        EXPECT_EQ(files_.OpenBinary(path_, BinaryOpenMode::ReadWrite, file), 0u);
+        if (files_.OpenBinary(path_, mode, file) != 0) throw std::runtime_error("cannot open");
         return file;
     }
     // Reads at `position` through both and expects the same outcome.
@@ -127,7 +128,7 @@ TEST_F(CachedFile, FailuresOfTheFileComeThroughUnchanged) {
     EXPECT_EQ(cached_->Close(), 0u);
     EXPECT_EQ(cached_->Read(buffer.data(), 1, got), kErrorFileNotOpen);
     EXPECT_EQ(cached_->Close(), kErrorFileNotOpen);
-    cached_ = Open();
+    cached_ = Open(BinaryOpenMode::ReadWrite);
 }
 
 TEST_F(CachedFile, SmallReadsInFileOrderCostOneFileReadPerBlock) {
