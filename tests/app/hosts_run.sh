@@ -126,6 +126,17 @@ missing)  # no hosts file at all: an error naming the NT path, nothing created
     says 'c:\winnt\system32\drivers\etc\hosts'
     [ ! -e "$windows_hosts" ] || fail "c:\\windows\\hosts was created"
     ;;
+denied)  # as the test user, in a folder where the system refuses it new files
+    write_input "$windows_hosts"
+    cp "$windows_hosts" "$work/before"
+    chmod a-w "$drive/windows"
+    run "$@"
+    chmod u+w "$drive/windows"
+    expect_ne0
+    same "$windows_hosts" "$work/before"
+    says 'Feil ved oppretting av c:\windows\hosts: Ingen tilgang (feil 5)'
+    no_leftovers "$windows_hosts"
+    ;;
 attributes)  # Windows build only: the command is "run-wine.sh ferrolin.exe", so $1 runs attrib
     wine_runner=$1
     write_input "$windows_hosts"
