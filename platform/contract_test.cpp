@@ -1,6 +1,7 @@
 // One contract for every backend: this suite runs natively against the posix backend and, in the
 // Windows build, under Wine against the win32 backend, so both report the same numbers and keep
-// the same file semantics.
+// the same file semantics. The read-only cases hold for root too: the posix backend checks the
+// mode bits itself, and Wine refuses writing to and deleting such files for root as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,21 +20,6 @@
 
 namespace ferrolin {
 namespace {
-
-// Under Wine as root the system grants what Windows refuses an ordinary user; those cases run in
-// a second pass as an unprivileged user. The posix backend refuses by the mode bits for anyone.
-bool RunsAsRootUnderWine() {
-#ifdef _WIN32
-    const char* user = std::getenv("USERNAME");
-    return user != nullptr && std::string(user) == "root";
-#else
-    return false;
-#endif
-}
-
-#define SKIP_WHEN_ROOT_UNDER_WINE()                                                   \
-    if (RunsAsRootUnderWine()) GTEST_SKIP() << "root under Wine is never refused; " \
-                                               "runs again as an ordinary user"
 
 class ContractTest : public ::testing::Test {
 protected:
@@ -113,7 +99,6 @@ TEST_F(ContractTest, ExistenceTellsFilesFromFolders) {
 }
 
 TEST_F(ContractTest, ReadOnlyFilesRefuseWritingAndDeletion) {
-    SKIP_WHEN_ROOT_UNDER_WINE();
     const std::string path = Path("locked.txt");
     root_.WriteBytes(path, "original");
     root_.SetReadOnly(path, true);
@@ -148,7 +133,6 @@ TEST_F(ContractTest, TheReadOnlyAttributeCanBeSetAndCleared) {
 }
 
 TEST_F(ContractTest, RemovedReadOnlyAfterClearingItsAttributes) {
-    SKIP_WHEN_ROOT_UNDER_WINE();
     const std::string path = Path("locked.txt");
     root_.WriteBytes(path, "x");
     ASSERT_EQ(fs_.SetAttributes(path, kAttributeReadOnly), kErrorSuccess);
@@ -496,7 +480,12 @@ TEST_F(ContractTest, MainWindowRunsItsShowHandlerOnceAndPassesItsExceptions) {
     spec.caption = "Contract";
     spec.clientWidth = 200;
     spec.clientHeight = 100;
-    spec.labels.push_back(LabelSpec{"Label1", 8, 8, 0, 0, false, {}, {}, "text"});
+    LabelSpec label;
+    label.name = "Label1";
+    label.left = 8;
+    label.top = 8;
+    label.text = "text";
+    spec.labels.push_back(label);
     spec.button.name = "BitBtn1";
     spec.button.caption = "O&k";
     int shows = 0;
