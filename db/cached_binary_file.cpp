@@ -69,6 +69,15 @@ WinError CachedBinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_
     if (!open_) return kErrorFileNotOpen;
     auto* out = static_cast<std::uint8_t*>(buffer);
     if (length >= kBlockSize) return ReadThrough(out, length, transferred);
+    // Most reads fall whole into the block used last.
+    if (last_ != nullptr && last_->start >= 0 && position_ >= last_->start &&
+        position_ + length <= last_->start + last_->valid) {
+        std::memcpy(out, last_->bytes.data() + (position_ - last_->start), length);
+        last_->lastUse = ++useClock_;
+        transferred = length;
+        position_ += length;
+        return kErrorSuccess;
+    }
     while (transferred < length) {
         Block* block = Find(position_);
         if (block == nullptr || position_ >= block->start + block->valid) {
@@ -76,6 +85,7 @@ WinError CachedBinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_
             if (error != 0) return error;
         }
         block->lastUse = ++useClock_;
+        last_ = block;
         const auto offset = static_cast<std::uint32_t>(position_ - block->start);
         if (offset >= block->valid) break;  // the end of the file
         const std::uint32_t count = std::min(block->valid - offset, length - transferred);
@@ -127,6 +137,7 @@ WinError CachedBinaryFile::Close() {
     if (!open_) return kErrorFileNotOpen;
     open_ = false;
     for (Block& block : blocks_) block = Block{};
+    last_ = nullptr;
     return file_->Close();
 }
 

@@ -5,7 +5,7 @@
 // bytes, counts, positions and errors; only a failed read may have delivered fewer bytes before
 // its error than the file alone would have.
 //
-// The cache assumes that nobody else writes the file while it is open here.
+// The cache assumes that nothing else writes the file or moves the wrapped handle meanwhile.
 #pragma once
 
 #include <array>
@@ -51,6 +51,7 @@ private:
     bool open_ = true;
     std::uint64_t useClock_ = 0;
     std::array<Block, kBlockCount> blocks_;
+    Block* last_ = nullptr;  // the block the last read was served from
 };
 
 }  // namespace ferrolin

@@ -9,6 +9,8 @@
 
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/scoped_temp_root.h"
+#include "db/database_fixture.h"
+#include "db/pointer_record.h"
 #include "platform/platform.h"
 
 namespace ferrolin {
@@ -142,6 +144,58 @@ TEST_F(CachedFile, SmallReadsInFileOrderCostOneFileReadPerBlock) {
         cached_->Read(record.data(), 256, got);
     }
     EXPECT_EQ(files_.Counts().reads, 2u);
+}
+
+}  // namespace
+}  // namespace ferrolin
+
+namespace ferrolin {
+namespace {
+
+class EngineOverCache : public DatabaseFixture {
+protected:
+    struct Outcome {
+        std::int32_t found;
+        std::int64_t reads, bytesRead, writes, bytesWritten;
+        std::string file;
+        bool operator==(const Outcome&) const = default;
+    };
+    // The same work on a fresh database file, plain or through the cache.
+    Outcome Run(bool cached) {
+        clock_ = SteppingClock();  // the same time stamps in both runs
+        std::unique_ptr<BinaryFile> file = ark_.DetachFile();
+        file->Close();
+        const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
+        root_.WriteBytes(fileName_, std::string(header.begin(), header.end()));
+        std::unique_ptr<BinaryFile> opened;
+        files_.OpenBinary(fileName_, BinaryOpenMode::ReadWrite, opened);
+        auto recording = std::make_unique<WriteRecordingFile>(std::move(opened));
+        file_ = recording.get();
+        std::unique_ptr<BinaryFile> used = std::move(recording);
+        if (cached) used = std::make_unique<CachedBinaryFile>(std::move(used));
+        ark_.AttachFile(std::move(used), fileName_);
+        for (int index = 0; index < 300; ++index) {
+            ark_.HeaderObject.AddHeader(index % 7 == 3 ? 4 : 1, "n" + std::to_string(index));
+            if (index % 5 == 0) ark_.WriteData(std::vector<std::uint8_t>(index, 'd'));
+        }
+        const std::int32_t found = ark_.HeaderObject.ScanForString("n299", true);
+        ark_.HeaderObject.ScanForString("absent", true);
+        // Read below the cache, last: the cache expects no other use of its file.
+        return {found, ark_.ReadCount, ark_.BytesRead, ark_.WriteCount, ark_.BytesWritten,
+                Bytes(0)};
+    }
+};
+
+TEST_F(EngineOverCache, CountersResultsAndFileAreThoseWithoutTheCache) {
+    const Outcome plain = Run(false);
+    const Outcome cached = Run(true);
+    EXPECT_GT(plain.found, 0);
+    EXPECT_EQ(cached.found, plain.found);
+    EXPECT_EQ(cached.reads, plain.reads);
+    EXPECT_EQ(cached.bytesRead, plain.bytesRead);
+    EXPECT_EQ(cached.writes, plain.writes);
+    EXPECT_EQ(cached.bytesWritten, plain.bytesWritten);
+    EXPECT_TRUE(cached.file == plain.file);
 }
 
 }  // namespace

@@ -36,17 +36,17 @@ std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
         return -kPointerRecordSize;
     }
     if (SeekPos(position) < 0) return -kPointerRecordSize;
-    PointerRecordBytes bytes;
-    const std::int32_t result = Owner.ReadBlock(bytes.data(), kPointerRecordSize);
-    if (result == 0) {
-        Record = DecodePointerRecord(bytes);
-    } else {
+    // Read straight into the image's bytes; its fields still hold the former record.
+    const std::int32_t result = Owner.ReadBlock(Record.Raw.data(), kPointerRecordSize);
+    if (result != 0) {
         // The bytes that arrived replace the start of the former image.
-        PointerRecordBytes merged = EncodePointerRecord(Record);
-        std::copy_n(bytes.begin(), std::max(Owner.Transferred, 0), merged.begin());
-        Record = DecodePointerRecord(merged);
+        const auto arrived = static_cast<std::size_t>(std::max(Owner.Transferred, 0));
+        const PointerRecordBytes fresh = Record.Raw;
+        Record.Raw = EncodePointerRecord(Record);
+        std::copy_n(fresh.begin(), arrived, Record.Raw.begin());
         Owner.RefuseShortRead("record", position);
     }
+    DecodePointerFields(Record);
     if (Record.Flags == kFlagLinkRecord && FollowLinks && Owner.LinkFollower) {
         Owner.LinkFollower(true);
     }

@@ -54,7 +54,7 @@ bool tHeaderObject::LoadImage(std::int32_t headerPos) {
         ark.RefuseShortRead("header", headerPos);
         return false;
     }
-    Image = DecodeHeaderRecord(bytes);
+    DecodeHeaderRecord(bytes, Image);
     return true;
 }
 

@@ -17,11 +17,15 @@ HeaderRecordBytes EncodeHeaderRecord(const HeaderRecord& header) {
 
 HeaderRecord DecodeHeaderRecord(const HeaderRecordBytes& bytes) {
     HeaderRecord header;
+    DecodeHeaderRecord(bytes, header);
+    return header;
+}
+
+void DecodeHeaderRecord(const HeaderRecordBytes& bytes, HeaderRecord& header) {
     header.Length = GetU16(bytes.data() + ho::kLength);
     header.Reserved = GetU16(bytes.data() + ho::kReserved);
     header.OwnerPos = GetI32(bytes.data() + ho::kOwnerPos);
     header.Name.DecodeFrom(bytes.data() + ho::kName);
-    return header;
 }
 
 }  // namespace ferrolin

@@ -32,5 +32,7 @@ struct HeaderRecord {
 
 HeaderRecordBytes EncodeHeaderRecord(const HeaderRecord& header);
 HeaderRecord DecodeHeaderRecord(const HeaderRecordBytes& bytes);
+// The same into an existing header (no temporary).
+void DecodeHeaderRecord(const HeaderRecordBytes& bytes, HeaderRecord& header);
 
 }  // namespace ferrolin

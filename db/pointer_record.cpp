@@ -29,7 +29,13 @@ PointerRecordBytes EncodePointerRecord(const PointerRecord& record) {
 
 PointerRecord DecodePointerRecord(const PointerRecordBytes& bytes) {
     PointerRecord record;
-    const std::uint8_t* at = bytes.data();
+    record.Raw = bytes;
+    DecodePointerFields(record);
+    return record;
+}
+
+void DecodePointerFields(PointerRecord& record) {
+    const std::uint8_t* at = record.Raw.data();
     record.RecordSize = GetI32(at + po::kRecordSize);
     record.Pos = GetI32(at + po::kPos);
     record.Up = GetI32(at + po::kUp);
@@ -45,8 +51,6 @@ PointerRecord DecodePointerRecord(const PointerRecordBytes& bytes) {
     record.Created = GetDouble(at + po::kCreated);
     record.Modified = GetDouble(at + po::kModified);
     record.Signature.DecodeFrom(at + po::kSignature);
-    record.Raw = bytes;
-    return record;
 }
 
 PointerRecord NewFileHeader() {

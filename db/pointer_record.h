@@ -63,6 +63,8 @@ struct PointerRecord {
 
 PointerRecordBytes EncodePointerRecord(const PointerRecord& record);
 PointerRecord DecodePointerRecord(const PointerRecordBytes& bytes);
+// The fields of `record` from its own Raw bytes.
+void DecodePointerFields(PointerRecord& record);
 
 // The FileHeader of a new file: 256 zero bytes except `RecordSize` = 256 and the signature.
 PointerRecord NewFileHeader();
