@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -163,6 +164,7 @@ protected:
     // The same work on a fresh database file, plain or through the cache.
     Outcome Run(bool cached) {
         clock_ = SteppingClock();  // the same time stamps in both runs
+        ark_.HeaderObject.Image = HeaderRecord{};  // and the same stale bytes behind names
         std::unique_ptr<BinaryFile> file = ark_.DetachFile();
         file->Close();
         const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
@@ -195,7 +197,9 @@ TEST_F(EngineOverCache, CountersResultsAndFileAreThoseWithoutTheCache) {
     EXPECT_EQ(cached.bytesRead, plain.bytesRead);
     EXPECT_EQ(cached.writes, plain.writes);
     EXPECT_EQ(cached.bytesWritten, plain.bytesWritten);
-    EXPECT_TRUE(cached.file == plain.file);
+    ASSERT_EQ(cached.file.size(), plain.file.size());
+    const auto differ = std::mismatch(cached.file.begin(), cached.file.end(), plain.file.begin());
+    EXPECT_EQ(differ.first - cached.file.begin(), static_cast<std::ptrdiff_t>(plain.file.size()));
 }
 
 }  // namespace
