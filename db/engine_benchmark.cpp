@@ -77,11 +77,13 @@ void BM_AddHeader(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecordCount);
 }
 
+// state.range(0): 1 through the read cache, 0 straight on the file.
 void BM_ScanForString(benchmark::State& state) {
     Bench& bench = Shared();
     tDataArk ark(bench.log, bench.engine, bench.services.clock);
-    ark.AttachFile(std::make_unique<CachedBinaryFile>(bench.Open(BinaryOpenMode::ReadWrite)),
-                   bench.fileName);
+    std::unique_ptr<BinaryFile> file = bench.Open(BinaryOpenMode::ReadWrite);
+    if (state.range(0) != 0) file = std::make_unique<CachedBinaryFile>(std::move(file));
+    ark.AttachFile(std::move(file), bench.fileName);
     for (auto _ : state) {
         if (ark.HeaderObject.ScanForString("not there", true) != -1) std::abort();
     }
@@ -109,7 +111,7 @@ void BM_RawRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AddHeader)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ScanForString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanForString)->Unit(benchmark::kMillisecond)->ArgName("cached")->Arg(1)->Arg(0);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 
 // Keeps the real time per iteration of every run, to print the ratio at the end.
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ferrolin::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto scan = reporter.times.find("BM_ScanForString");
+    const auto scan = reporter.times.find("BM_ScanForString/cached:1");
     const auto raw = reporter.times.find("BM_RawRead");
     if (scan != reporter.times.end() && raw != reporter.times.end() && raw->second > 0) {
         std::printf("ScanForString / raw read = %.2f\n", scan->second / raw->second);

@@ -212,3 +212,21 @@ TEST(LinkBlock, FieldsAtTheirPayloadOffsets) {
 
 }  // namespace
 }  // namespace ferrolin
+
+namespace ferrolin {
+namespace {
+
+TEST(HeaderRecord, NamesAreReadAndWrittenInPlace) {
+    HeaderRecordBytes bytes{};
+    SetHeaderName(bytes, "Hosts");
+    SetHeaderName(bytes, "Ho");
+    EXPECT_EQ(HeaderName(bytes), "Ho");
+    EXPECT_EQ(bytes[8], 2);
+    EXPECT_EQ(bytes[11], 's');  // the longer name's end stays behind
+    SetHeaderName(bytes, std::string(300, 'z'));
+    EXPECT_EQ(HeaderName(bytes).size(), 255u);
+    EXPECT_EQ(bytes[263], 'z');
+}
+
+}  // namespace
+}  // namespace ferrolin

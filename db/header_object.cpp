@@ -49,12 +49,10 @@ bool tHeaderObject::LoadImage(std::int32_t headerPos) {
         return false;
     }
     ark.Datapointer.SeekPos(headerPos);
-    HeaderRecordBytes bytes;
-    if (ark.ReadBlock(bytes.data(), kHeaderRecordSize) != 0) {
+    if (ark.ReadBlock(Image.data(), kHeaderRecordSize) != 0) {
         ark.RefuseShortRead("header", headerPos);
         return false;
     }
-    DecodeHeaderRecord(bytes, Image);
     return true;
 }
 
@@ -62,7 +60,7 @@ bool tHeaderObject::LoadImage(std::int32_t headerPos) {
 std::string_view tHeaderObject::CurrentName() {
     const std::int32_t headerPos = Owner->Datapointer.Record.HeaderPos;
     if (headerPos == 0 || !LoadImage(headerPos)) return {};
-    return Image.Name.View();
+    return HeaderName(Image);
 }
 
 std::string tHeaderObject::ReadHeader() {
@@ -81,16 +79,16 @@ void tHeaderObject::WriteHeader(std::string_view name) {
         if (headerPos < 0) return;
         record.HeaderPos = headerPos;
         record.Flags += kFlagHeaderAdded;
-        Image.Length = static_cast<std::uint16_t>(NameCapacity + 8);
-        Image.Reserved = 0;
-        Image.OwnerPos = record.Pos;
-        Image.Name.Assign(name);
+        const auto length = static_cast<std::uint16_t>(NameCapacity + 8);
+        PutU16(Image.data() + header_offsets::kLength, length);
+        PutU16(Image.data() + header_offsets::kReserved, 0);
+        PutI32(Image.data() + header_offsets::kOwnerPos, record.Pos);
+        SetHeaderName(Image, name);
         if (ark.log_.Verbose) {
             ark.log_.LogMessage("PELAPI: creating header \"" + std::string(name) +
                                 "\" at offset " + std::to_string(headerPos));
         }
-        const HeaderRecordBytes bytes = EncodeHeaderRecord(Image);
-        ark.WriteBlock(bytes.data(), Image.Length);
+        ark.WriteBlock(Image.data(), length);
     }
     ark.Datapointer.SavePointer();
 }
@@ -101,10 +99,9 @@ void tHeaderObject::RewriteName(std::string_view name) {
     tDataArk& ark = *Owner;
     const std::int32_t headerPos = ark.Datapointer.Record.HeaderPos;
     if (!LoadImage(headerPos)) return;
-    Image.Name.Assign(name);
+    SetHeaderName(Image, name);
     if (ark.Datapointer.SeekPos(headerPos) < 0) return;
-    const HeaderRecordBytes bytes = EncodeHeaderRecord(Image);
-    ark.WriteBlock(bytes.data(), kHeaderRecordSize);
+    ark.WriteBlock(Image.data(), kHeaderRecordSize);
 }
 
 void tHeaderObject::AddHeader(std::uint8_t direction, std::string_view name) {

@@ -15,8 +15,9 @@ class tHeaderObject final {
 public:
     explicit tHeaderObject(tDataArk& ark);
 
-    // The image of the last HeaderRecord read or written; not cleared between uses.
-    HeaderRecord Image;
+    // The bytes of the last HeaderRecord read or written (layout in header_record.h); not cleared
+    // between uses, so a shorter name leaves the end of a longer one behind it.
+    HeaderRecordBytes Image{};
     // The database object whose current record the header belongs to; none after Release (and
     // then every operation does nothing, and ScanForString returns -1).
     tDataArk* Owner = nullptr;

@@ -1,5 +1,7 @@
 #include "db/header_record.h"
 
+#include <algorithm>
+
 #include "db/byte_order.h"
 
 namespace ferrolin {
@@ -13,6 +15,13 @@ HeaderRecordBytes EncodeHeaderRecord(const HeaderRecord& header) {
     PutI32(bytes.data() + ho::kOwnerPos, header.OwnerPos);
     header.Name.EncodeTo(bytes.data() + ho::kName);
     return bytes;
+}
+
+void SetHeaderName(HeaderRecordBytes& bytes, std::string_view name) {
+    ShortString<255> text;
+    text.Assign(name);
+    bytes[ho::kName] = text.length;
+    std::copy_n(text.room.begin(), text.length, bytes.begin() + ho::kName + 1);
 }
 
 HeaderRecord DecodeHeaderRecord(const HeaderRecordBytes& bytes) {

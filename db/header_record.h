@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "db/short_string.h"
 
@@ -31,6 +32,14 @@ struct HeaderRecord {
 };
 
 HeaderRecordBytes EncodeHeaderRecord(const HeaderRecord& header);
+
+// The name held in a HeaderRecord's bytes, and a new name written into them (cut to 255
+// characters; the room after it keeps its former bytes).
+inline std::string_view HeaderName(const HeaderRecordBytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data() + header_offsets::kName + 1),
+            bytes[header_offsets::kName]};
+}
+void SetHeaderName(HeaderRecordBytes& bytes, std::string_view name);
 HeaderRecord DecodeHeaderRecord(const HeaderRecordBytes& bytes);
 // The same into an existing header (no temporary).
 void DecodeHeaderRecord(const HeaderRecordBytes& bytes, HeaderRecord& header);
