@@ -31,7 +31,8 @@ public:
     // Full path of the log file; empty until start-up has worked it out.
     const std::string& LogFileName() const { return logFileName_; }
     // Sets the log file's name. Lines logged while the name was empty are written now, in their
-    // order, when logging is still on; otherwise they are dropped.
+    // order, when logging is still on; otherwise they are dropped. When one of them cannot be
+    // written, its failure is shown once and the rest are dropped.
     void SetLogFileName(const std::string& name);
 
     // Appends "<date-time text> <message>" to the log when LogEnabled is set, and counts it.

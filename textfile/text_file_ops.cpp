@@ -1,7 +1,5 @@
 #include "textfile/text_file_ops.h"
 
-#include <utility>
-
 #include "platform/cp1252.h"
 
 namespace ferrolin {

@@ -48,8 +48,7 @@ TEST_F(TextFileOpsTest, TextIsWrittenByteForByte) {
     // Windows-1252 letters, a tab, a lone LF and CR inside the text, and a line longer than the
     // write buffer.
     const std::string_view letters = "Æøå €\t"_cp;
-    const std::string text =
-        std::string(letters) + "a\nb\rc" + std::string(10000, 'z') + "\xff";
+    const std::string text = std::string(letters) + "a\nb\rc" + std::string(10000, 'z') + "\xff";
     EXPECT_EQ(AppendLineToFile(fs(), ui, name, text), 0u);
     EXPECT_EQ(ReadAll(name), text + "\r\n");
 }
