@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "env/test_doubles.h"
+#include "platform/cp1252.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
-#include "platform/cp1252.h"
 
 namespace ferrolin {
 namespace {
