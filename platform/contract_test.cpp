@@ -175,23 +175,24 @@ TEST_F(ContractTest, ListFolderGivesNamesAndKinds) {
     EXPECT_TRUE(entries.empty());
 }
 
-TEST_F(ContractTest, ReplaceWithFinishedSwapsContentAndKeepsTheTargetsAttributes) {
+TEST_F(ContractTest, ReplaceWithFinishedSwapsContentButRefusesAReadOnlyTarget) {
     const std::string target = Path("hosts");
     const std::string replacement = Path("hosts.new");
     root_.WriteBytes(target, "old");
     root_.WriteBytes(replacement, "new");
+    // As Windows' ReplaceFile: a read-only target is refused, and both files stay as they were.
     root_.SetReadOnly(target, true);
-    ASSERT_EQ(fs_.ReplaceWithFinished(target, replacement), kErrorSuccess);
-    EXPECT_EQ(root_.ReadBytes(target), "new");
-    EXPECT_FALSE(root_.Exists(replacement));
+    EXPECT_EQ(fs_.ReplaceWithFinished(target, replacement), kErrorAccessDenied);
+    EXPECT_EQ(root_.ReadBytes(target), "old");
+    EXPECT_EQ(root_.ReadBytes(replacement), "new");
     std::uint32_t attributes = 0;
     ASSERT_EQ(fs_.GetAttributes(target, attributes), kErrorSuccess);
     EXPECT_NE(attributes & kAttributeReadOnly, 0u);
 
     root_.SetReadOnly(target, false);
-    root_.WriteBytes(replacement, "newer");
     ASSERT_EQ(fs_.ReplaceWithFinished(target, replacement), kErrorSuccess);
-    EXPECT_EQ(root_.ReadBytes(target), "newer");
+    EXPECT_EQ(root_.ReadBytes(target), "new");
+    EXPECT_FALSE(root_.Exists(replacement));
     ASSERT_EQ(fs_.GetAttributes(target, attributes), kErrorSuccess);
     EXPECT_EQ(attributes & kAttributeReadOnly, 0u);
 }

@@ -128,6 +128,8 @@ WinError PosixFileSystem::ReplaceWithFinished(const std::string& target,
     struct stat replacementInfo{};
     if (stat(nativeTarget.c_str(), &targetInfo) != 0) return LastError(nativeTarget);
     if (S_ISDIR(targetInfo.st_mode)) return kErrorAccessDenied;
+    // Windows' ReplaceFile refuses a read-only target; so does this one, for root too.
+    if (IsReadOnlyMode(targetInfo.st_mode)) return kErrorAccessDenied;
     if (lstat(nativeReplacement.c_str(), &replacementInfo) != 0) {
         return LastError(nativeReplacement);
     }
