@@ -16,6 +16,7 @@ reg() { "$wine_run" reg "$@" >/dev/null 2>&1; }
 add() { reg add "$1" /v "$2" /t "$3" /d "$4" /f || { echo "reg add $1 $2 failed"; exit 1; }; }
 clean() { reg delete "$hklm_root" /f; }
 trap clean EXIT
+trap 'exit 1' INT TERM
 
 # run_probe [probe options]: runs the probe once; expect <name> <value> checks one of its answers.
 run_probe() {
