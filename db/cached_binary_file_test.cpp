@@ -177,7 +177,9 @@ protected:
         if (cached) used = std::make_unique<CachedBinaryFile>(std::move(used));
         ark_.AttachFile(std::move(used), fileName_);
         for (int index = 0; index < 300; ++index) {
-            ark_.HeaderObject.AddHeader(index % 7 == 3 ? 4 : 1, "n" + std::to_string(index));
+            std::string name = "n";
+            name += std::to_string(index);  // not "n" + ...: a false -Wrestrict of g++ 12 -O3
+            ark_.HeaderObject.AddHeader(index % 7 == 3 ? 4 : 1, name);
             if (index % 5 == 0) ark_.WriteData(std::vector<std::uint8_t>(index, 'd'));
         }
         const std::int32_t found = ark_.HeaderObject.ScanForString("n299", true);
