@@ -12,7 +12,7 @@ struct NumberedText {
 };
 
 // clang-format off
-constexpr NumberedText kTexts[] = {
+const NumberedText kTexts[] = {
     {1, "Feil funksjonsnummer"_cp},
     {2, "Filen fins ikke"_cp},
     {3, "Stasjonen eller mappen fins ikke"_cp},
@@ -143,7 +143,7 @@ constexpr NumberedText kTexts[] = {
 };
 // clang-format on
 
-constexpr std::array<std::string_view, kErrorMessageCount> BuildTable() {
+std::array<std::string_view, kErrorMessageCount> BuildTable() {
     std::array<std::string_view, kErrorMessageCount> table{};
     for (const NumberedText& entry : kTexts) {
         if (entry.code < 1 || entry.code > kErrorMessageCount ||
@@ -157,7 +157,7 @@ constexpr std::array<std::string_view, kErrorMessageCount> BuildTable() {
 
 }  // namespace
 
-constinit const std::array<std::string_view, kErrorMessageCount> ErrorMessageTable = BuildTable();
+const std::array<std::string_view, kErrorMessageCount> ErrorMessageTable = BuildTable();
 
 std::string_view ErrorMessageText(std::int64_t code) {
     if (code < 1 || code > kErrorMessageCount) {

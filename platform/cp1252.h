@@ -68,10 +68,15 @@ struct Cp1252Literal {
 };
 
 inline namespace literals {
-// The view refers to the template parameter object, which lives for the whole program.
+// The conversion happens while compiling; the bytes are a constant of the program. The operator is
+// deliberately not constexpr: clang 14 crashes when a constant evaluation that it attempts on its
+// own (for example of `std::string text("å"_cp);`) fails and a view into a template parameter
+// object is part of what it would report. Where a compile-time value is needed, use
+// Cp1252Literal directly: `constexpr Cp1252Literal text("å");`.
 template <Cp1252Literal Literal>
-constexpr std::string_view operator""_cp() {
-    return Literal.View();
+std::string_view operator""_cp() {
+    static constexpr Cp1252Literal kBytes = Literal;
+    return kBytes.View();
 }
 }  // namespace literals
 

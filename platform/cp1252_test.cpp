@@ -13,10 +13,17 @@ TEST(Cp1252Literal, NorwegianLettersBecomeSingleBytes) {
 }
 
 TEST(Cp1252Literal, LengthCountsEachLetterOnce) {
-    constexpr auto longest = "FORSØK PÅ Å KALLE OPP EN ABSTRAKT VIRITUELL METODE"_cp;
-    static_assert(longest.size() == 50);
-    EXPECT_EQ(longest.size(), 50u);
+    constexpr Cp1252Literal longest("FORSØK PÅ Å KALLE OPP EN ABSTRAKT VIRITUELL METODE");
+    static_assert(longest.View().size() == 50);
+    EXPECT_EQ("FORSØK PÅ Å KALLE OPP EN ABSTRAKT VIRITUELL METODE"_cp.size(), 50u);
     EXPECT_EQ(""_cp.size(), 0u);
+}
+
+TEST(Cp1252Literal, StringsBuiltFromLiteralsKeepTheBytes) {
+    const std::string message = std::string("Feil under åpning av "_cp) + "x";
+    std::string status("ER IKKE ÅPEN"_cp);
+    EXPECT_EQ(message, "Feil under \xE5pning av x");
+    EXPECT_EQ(status, "ER IKKE \xC5PEN");
 }
 
 TEST(UpperCase1252, FollowsTheWindowsRules) {

@@ -70,7 +70,7 @@ std::string PosixClock::DateTimeText(DateTime when) {
     }
     const CivilDate date = DateOf(static_cast<std::int64_t>(wholeDays) + kEpochDayNumber);
     const std::int64_t seconds = milliseconds / 1000;
-    char text[48];
+    char text[96];  // room for any value of the fields, so the compiler sees no truncation
     std::snprintf(text, sizeof text, "%02u.%02u.%04lld %02lld:%02lld:%02lld", date.day, date.month,
                   static_cast<long long>(date.year), static_cast<long long>(seconds / 3600),
                   static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
