@@ -31,7 +31,7 @@ void TForm1::FormShow(MainWindow& sender) {
 int RunForm1(Platform& platform, RunOptions& options, HostTable& table) {
     TForm1 form(platform, options, table);
     bool failed = false;
-    const int windowResult = platform.ui.RunMainWindow(UsageWindowSpec(), [&](MainWindow& window) {
+    const int windowResult = platform.ui.RunMainWindow(UsageWindowLayout(), [&](MainWindow& window) {
         try {
             form.FormShow(window);
         } catch (const std::exception& error) {

@@ -22,14 +22,14 @@ public:
     };
 
     bool HasDisplay() override { return false; }
-    int RunMainWindow(const WindowSpec& spec,
+    int RunMainWindow(const WindowLayout& layout,
                       const std::function<void(MainWindow&)>& onShow) override {
         class Window final : public MainWindow {
         public:
             void Terminate() override { terminated = true; }
             bool terminated = false;
         } window;
-        caption = spec.caption;
+        caption = layout.caption;
         onShow(window);
         terminated = window.terminated;
         return 0;

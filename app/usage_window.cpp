@@ -18,17 +18,17 @@ constexpr Rgb kBlack = 0x000000;
 constexpr int kDefaultFontHeight = 11;  // MS Sans Serif 8 point
 constexpr int kLargeFontHeight = 13;    // 10 point
 
-FontSpec Font(bool bold, int pixelHeight = kDefaultFontHeight) {
-    FontSpec font;
+FontStyle Font(bool bold, int pixelHeight = kDefaultFontHeight) {
+    FontStyle font;
     font.bold = bold;
     font.pixelHeight = pixelHeight;
     return font;
 }
 
 // A single-line label sized to its text.
-LabelSpec Label(const char* name, int left, int top, FontSpec font, std::optional<Rgb> color,
+LabelLayout Label(const char* name, int left, int top, FontStyle font, std::optional<Rgb> color,
                 std::string_view text) {
-    LabelSpec label;
+    LabelLayout label;
     label.name = name;
     label.left = left;
     label.top = top;
@@ -38,8 +38,8 @@ LabelSpec Label(const char* name, int left, int top, FontSpec font, std::optiona
     return label;
 }
 
-LabelSpec WrappedIntroduction() {
-    LabelSpec label = Label("Label12", 16, 16, Font(true), kMaroon,
+LabelLayout WrappedIntroduction() {
+    LabelLayout label = Label("Label12", 16, 16, Font(true), kMaroon,
                             "Programmet oppdaterer hostfilen på den enkelte PC fra en Pelmoran "
                             "database. Kan benyttes i påloggings-script eller kjøres manuelt."_cp);
     label.width = 389;
@@ -49,9 +49,9 @@ LabelSpec WrappedIntroduction() {
 }
 
 // BitBtn1: the default button. Its click, BitBtn1Click, closes Form1, which ends the program;
-// the platform's main window does that for the button of its spec (and for Enter).
-ButtonSpec OkButton() {
-    ButtonSpec button;
+// the platform's main window does that for the button of its layout (and for Enter).
+ButtonLayout OkButton() {
+    ButtonLayout button;
     button.name = "BitBtn1";
     button.left = 176;
     button.top = 288;
@@ -65,16 +65,16 @@ ButtonSpec OkButton() {
 
 }  // namespace
 
-WindowSpec UsageWindowSpec() {
-    WindowSpec spec;
-    spec.className = "TForm1";
-    spec.caption = "Tarvolen Ferrolin 1.0";
-    spec.clientWidth = 432;
-    spec.clientHeight = 324;
-    spec.font = Font(false);
-    spec.infoBackground = true;
+WindowLayout UsageWindowLayout() {
+    WindowLayout layout;
+    layout.className = "TForm1";
+    layout.caption = "Tarvolen Ferrolin 1.0";
+    layout.clientWidth = 432;
+    layout.clientHeight = 324;
+    layout.font = Font(false);
+    layout.infoBackground = true;
     const std::optional<Rgb> plain;
-    spec.labels = {
+    layout.labels = {
         WrappedIntroduction(),
         Label("Label1", 16, 56, Font(true, kLargeFontHeight), kNavy,
               "ferrolin [databasefilnavn] [-unix unixhostfilnavn] [-return]"),
@@ -91,8 +91,8 @@ WindowSpec UsageWindowSpec() {
               R"(ferrolin \\server\data\hosts.pdb -unix \\server\etc\hosts -return)"),
         Label("Label11", 40, 264, Font(true), kBlack, "ferrolin"),
     };
-    spec.button = OkButton();
-    return spec;
+    layout.button = OkButton();
+    return layout;
 }
 
 }  // namespace ferrolin

@@ -5,6 +5,6 @@
 
 namespace ferrolin {
 
-WindowSpec UsageWindowSpec();
+WindowLayout UsageWindowLayout();
 
 }  // namespace ferrolin

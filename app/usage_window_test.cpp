@@ -38,17 +38,17 @@ const ExpectedLabel kExpectedLabels[] = {
 };
 
 TEST(UsageWindow, WindowAndButton) {
-    const WindowSpec spec = UsageWindowSpec();
-    EXPECT_EQ(spec.className, "TForm1");
-    EXPECT_EQ(spec.caption, "Tarvolen Ferrolin 1.0");
-    EXPECT_EQ(spec.clientWidth, 432);
-    EXPECT_EQ(spec.clientHeight, 324);
-    EXPECT_EQ(spec.font.face, "MS Sans Serif");
-    EXPECT_EQ(spec.font.pixelHeight, 11);
-    EXPECT_FALSE(spec.font.bold);
-    EXPECT_TRUE(spec.infoBackground);
+    const WindowLayout layout = UsageWindowLayout();
+    EXPECT_EQ(layout.className, "TForm1");
+    EXPECT_EQ(layout.caption, "Tarvolen Ferrolin 1.0");
+    EXPECT_EQ(layout.clientWidth, 432);
+    EXPECT_EQ(layout.clientHeight, 324);
+    EXPECT_EQ(layout.font.face, "MS Sans Serif");
+    EXPECT_EQ(layout.font.pixelHeight, 11);
+    EXPECT_FALSE(layout.font.bold);
+    EXPECT_TRUE(layout.infoBackground);
 
-    const ButtonSpec& button = spec.button;
+    const ButtonLayout& button = layout.button;
     EXPECT_EQ(button.name, "BitBtn1");
     EXPECT_EQ(button.caption, "O&k");
     EXPECT_EQ((std::array{button.left, button.top, button.width, button.height}),
@@ -58,10 +58,10 @@ TEST(UsageWindow, WindowAndButton) {
 }
 
 TEST(UsageWindow, TwelveLabelsWithTheirTextsAndStyles) {
-    const WindowSpec spec = UsageWindowSpec();
-    ASSERT_EQ(spec.labels.size(), std::size(kExpectedLabels));
-    for (std::size_t i = 0; i < spec.labels.size(); ++i) {
-        const LabelSpec& label = spec.labels[i];
+    const WindowLayout layout = UsageWindowLayout();
+    ASSERT_EQ(layout.labels.size(), std::size(kExpectedLabels));
+    for (std::size_t i = 0; i < layout.labels.size(); ++i) {
+        const LabelLayout& label = layout.labels[i];
         const ExpectedLabel& expected = kExpectedLabels[i];
         SCOPED_TRACE(expected.name);
         EXPECT_EQ(label.name, expected.name);

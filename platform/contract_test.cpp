@@ -476,21 +476,21 @@ TEST_F(ContractTest, ClockGivesLocalTimeAsDaysSince1899) {
 }
 
 TEST_F(ContractTest, MainWindowRunsItsShowHandlerOnceAndPassesItsExceptions) {
-    WindowSpec spec;
-    spec.className = "TFerrolinContract";
-    spec.caption = "Contract";
-    spec.clientWidth = 200;
-    spec.clientHeight = 100;
-    LabelSpec label;
+    WindowLayout layout;
+    layout.className = "TFerrolinContract";
+    layout.caption = "Contract";
+    layout.clientWidth = 200;
+    layout.clientHeight = 100;
+    LabelLayout label;
     label.name = "Label1";
     label.left = 8;
     label.top = 8;
     label.text = "text";
-    spec.labels.push_back(label);
-    spec.button.name = "BitBtn1";
-    spec.button.caption = "O&k";
+    layout.labels.push_back(label);
+    layout.button.name = "BitBtn1";
+    layout.button.caption = "O&k";
     int shows = 0;
-    EXPECT_EQ(services_.ui.RunMainWindow(spec,
+    EXPECT_EQ(services_.ui.RunMainWindow(layout,
                                          [&](MainWindow& window) {
                                              ++shows;
                                              window.Terminate();
@@ -498,7 +498,7 @@ TEST_F(ContractTest, MainWindowRunsItsShowHandlerOnceAndPassesItsExceptions) {
               0);
     EXPECT_EQ(shows, 1);
     EXPECT_THROW(services_.ui.RunMainWindow(
-                     spec,
+                     layout,
                      [](MainWindow& window) {
                          window.Terminate();
                          throw std::runtime_error("from the show handler");

@@ -14,27 +14,27 @@ namespace ferrolin {
 // A colour as 0x00RRGGBB.
 using Rgb = std::uint32_t;
 
-struct FontSpec {
+struct FontStyle {
     std::string face = "MS Sans Serif";
     int pixelHeight = 11;  // character height at 96 pixels per inch (8 point = 11 pixels)
     bool bold = false;
 };
 
-struct LabelSpec {
+struct LabelLayout {
     std::string name;  // "Label12"
     int left = 0;
     int top = 0;
     int width = 0;     // 0 with wordWrap false: sized to the text
     int height = 0;
     bool wordWrap = false;
-    FontSpec font;
+    FontStyle font;
     std::optional<Rgb> color;  // empty: the system's window-text colour
     std::string text;          // Windows-1252
 };
 
 enum class ButtonGlyph { None, CheckMark };
 
-struct ButtonSpec {
+struct ButtonLayout {
     std::string name;     // "BitBtn1"
     int left = 0;
     int top = 0;
@@ -45,15 +45,15 @@ struct ButtonSpec {
     ButtonGlyph glyph = ButtonGlyph::None;
 };
 
-struct WindowSpec {
+struct WindowLayout {
     std::string className;  // the window class, "TForm1"
     std::string caption;
     int clientWidth = 0;
     int clientHeight = 0;
-    FontSpec font;                  // the window's default font
+    FontStyle font;                  // the window's default font
     bool infoBackground = true;     // the system's tooltip background colour
-    std::vector<LabelSpec> labels;
-    ButtonSpec button;              // pressing it (or Enter) closes the window
+    std::vector<LabelLayout> labels;
+    ButtonLayout button;              // pressing it (or Enter) closes the window
 };
 
 // Given to the show handler while the main window runs.
@@ -71,13 +71,13 @@ public:
     // True when windows can be shown (a desktop; under Wine an X server).
     virtual bool HasDisplay() = 0;
 
-    // Creates the main window from `spec`, centred on the screen, and runs the message loop.
+    // Creates the main window from `layout`, centred on the screen, and runs the message loop.
     // `onShow` runs once, when the window is first shown; the loop ends when the button closes the
     // window or `onShow` (or later code) calls Terminate. Without a display `onShow` runs at once,
     // and when it did not call Terminate the texts of the labels are written to standard error
     // instead of waiting for the button. Exceptions from `onShow` pass through to the caller after
     // the window is gone. Returns 0, or a non-zero value when the window could not be created.
-    virtual int RunMainWindow(const WindowSpec& spec,
+    virtual int RunMainWindow(const WindowLayout& layout,
                               const std::function<void(MainWindow&)>& onShow) = 0;
 
     // A modal message box: title, text, one OK button, no icon; returns when the user closed it.

@@ -22,7 +22,7 @@ public:
     };
 
     bool HasDisplay() override { return false; }
-    int RunMainWindow(const WindowSpec&, const std::function<void(MainWindow&)>&) override {
+    int RunMainWindow(const WindowLayout&, const std::function<void(MainWindow&)>&) override {
         return 1;
     }
     void ShowMessage(const std::string& title, const std::string& text) override {

@@ -329,18 +329,18 @@ TEST(PosixProcess, VersionComesFromTheKernelRelease) {
 TEST(PosixUserInterface, WithoutTerminateTheWindowsTextsGoToStandardError) {
     PosixUserInterface ui;
     EXPECT_FALSE(ui.HasDisplay());
-    WindowSpec spec;
-    spec.labels.push_back(LabelSpec{"Label1", 0, 0, 0, 0, false, {}, {}, "Bruk: ferrolin"});
-    spec.labels.push_back(LabelSpec{"Label2", 0, 0, 0, 0, false, {}, {}, "\xE6\xF8\xE5"});
-    spec.button.caption = "O&k";
+    WindowLayout layout;
+    layout.labels.push_back(LabelLayout{"Label1", 0, 0, 0, 0, false, {}, {}, "Bruk: ferrolin"});
+    layout.labels.push_back(LabelLayout{"Label2", 0, 0, 0, 0, false, {}, {}, "\xE6\xF8\xE5"});
+    layout.button.caption = "O&k";
     int shows = 0;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ui.RunMainWindow(spec, [&](MainWindow&) { ++shows; }), 0);
+    EXPECT_EQ(ui.RunMainWindow(layout, [&](MainWindow&) { ++shows; }), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Bruk: ferrolin\n\xE6\xF8\xE5\nOk\n");
     EXPECT_EQ(shows, 1);
 
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ui.RunMainWindow(spec, [](MainWindow& window) { window.Terminate(); }), 0);
+    EXPECT_EQ(ui.RunMainWindow(layout, [](MainWindow& window) { window.Terminate(); }), 0);
     ui.ShowMessage("FEIL", "Feil under lukking av fil");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "FEIL: Feil under lukking av fil\n");
 }

@@ -34,14 +34,14 @@ std::string CaptionWithoutAccelerator(const std::string& caption) {
     return shown;
 }
 
-int PosixUserInterface::RunMainWindow(const WindowSpec& spec,
+int PosixUserInterface::RunMainWindow(const WindowLayout& layout,
                                       const std::function<void(MainWindow&)>& onShow) {
     HeadlessMainWindow window;
     onShow(window);
     if (!window.Terminated()) {
         // The window would now wait for its button; nobody can press it, so show what it holds.
-        for (const LabelSpec& label : spec.labels) WriteLine(label.text);
-        WriteLine(CaptionWithoutAccelerator(spec.button.caption));
+        for (const LabelLayout& label : layout.labels) WriteLine(label.text);
+        WriteLine(CaptionWithoutAccelerator(layout.button.caption));
     }
     std::fflush(stderr);
     return 0;

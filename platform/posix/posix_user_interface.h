@@ -9,7 +9,7 @@ namespace ferrolin::posix {
 class PosixUserInterface final : public UserInterface {
 public:
     bool HasDisplay() override { return false; }
-    int RunMainWindow(const WindowSpec& spec,
+    int RunMainWindow(const WindowLayout& layout,
                       const std::function<void(MainWindow&)>& onShow) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
     void SetBusyCursor(bool) override {}

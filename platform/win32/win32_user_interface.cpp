@@ -43,12 +43,12 @@ std::string WithoutAccelerator(const std::string& caption) {
 }
 
 // What the window would have shown, for standard error.
-std::string WindowTexts(const WindowSpec& spec) {
+std::string WindowTexts(const WindowLayout& layout) {
     std::string texts;
-    for (const LabelSpec& label : spec.labels) {
+    for (const LabelLayout& label : layout.labels) {
         texts += label.text + "\n";
     }
-    return texts + WithoutAccelerator(spec.button.caption) + "\n";
+    return texts + WithoutAccelerator(layout.button.caption) + "\n";
 }
 
 class HeadlessWindow final : public MainWindow {
@@ -81,17 +81,17 @@ public:
         return *hasDisplay_;
     }
 
-    int RunMainWindow(const WindowSpec& spec,
+    int RunMainWindow(const WindowLayout& layout,
                       const std::function<void(MainWindow&)>& onShow) override {
         if (!HasDisplay()) {
             HeadlessWindow window;
             onShow(window);
             if (!window.Terminated()) {
-                WriteStandardError(WindowTexts(spec));
+                WriteStandardError(WindowTexts(layout));
             }
             return 0;
         }
-        Win32Window window(spec, onShow);
+        Win32Window window(layout, onShow);
         OwnerScope owner(mainWindow_, window);
         return window.Run();
     }

@@ -47,21 +47,21 @@ private:
     HANDLE file_ = INVALID_HANDLE_VALUE;
 };
 
-WindowSpec TwoLabelWindow() {
-    WindowSpec spec;
-    spec.className = "TUiTestForm";
-    spec.caption = "Vindu";
-    spec.clientWidth = 200;
-    spec.clientHeight = 100;
-    LabelSpec first;
+WindowLayout TwoLabelWindow() {
+    WindowLayout layout;
+    layout.className = "TUiTestForm";
+    layout.caption = "Vindu";
+    layout.clientWidth = 200;
+    layout.clientHeight = 100;
+    LabelLayout first;
     first.text = "F\xF8rste linje";  // "Første linje" in Windows-1252
-    LabelSpec second;
+    LabelLayout second;
     second.text = "ferrolin \\\\server\\data\\hosts.pdb";
-    spec.labels = {first, second};
-    spec.button.caption = "O&k";
-    spec.button.isDefault = true;
-    spec.button.glyph = ButtonGlyph::CheckMark;
-    return spec;
+    layout.labels = {first, second};
+    layout.button.caption = "O&k";
+    layout.button.isDefault = true;
+    layout.button.glyph = ButtonGlyph::CheckMark;
+    return layout;
 }
 
 class HeadlessUserInterface : public testing::Test {
@@ -113,9 +113,9 @@ TEST(Win32UserInterface, AcceleratorMarksAreDroppedAndDoubledOnesKept) {
     }
     for (const auto& [caption, shown] :
          {std::pair<std::string, std::string>{"O&k", "Ok"}, {"&&Lagre&", "&Lagre&"}, {"", ""}}) {
-        WindowSpec spec;
-        spec.button.caption = caption;
-        ui->RunMainWindow(spec, [](MainWindow&) {});
+        WindowLayout layout;
+        layout.button.caption = caption;
+        ui->RunMainWindow(layout, [](MainWindow&) {});
         EXPECT_EQ(errors.Text(), shown + "\n");
         SetFilePointer(GetStdHandle(STD_ERROR_HANDLE), 0, nullptr, FILE_BEGIN);
         SetEndOfFile(GetStdHandle(STD_ERROR_HANDLE));

@@ -15,8 +15,8 @@ constexpr int kFirstLabelId = 100;
 // A fixed single border and a title bar without system menu, minimise or maximise button.
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_BORDER | WS_CLIPCHILDREN;
 
-int BackgroundColorIndex(const WindowSpec& spec) {
-    return spec.infoBackground ? COLOR_INFOBK : COLOR_BTNFACE;
+int BackgroundColorIndex(const WindowLayout& layout) {
+    return layout.infoBackground ? COLOR_INFOBK : COLOR_BTNFACE;
 }
 
 COLORREF ToColorRef(Rgb color) {
@@ -29,8 +29,8 @@ HMENU ControlId(int id) {
 
 }  // namespace
 
-Win32Window::Win32Window(const WindowSpec& spec, const std::function<void(MainWindow&)>& onShow)
-    : spec_(spec),
+Win32Window::Win32Window(const WindowLayout& layout, const std::function<void(MainWindow&)>& onShow)
+    : layout_(layout),
       onShow_(onShow),
       instance_(GetModuleHandleA(nullptr)),
       fontQueryMessage_(RegisterWindowMessageA(kFontQueryMessageName)) {}
@@ -38,7 +38,7 @@ Win32Window::Win32Window(const WindowSpec& spec, const std::function<void(MainWi
 Win32Window::~Win32Window() {
     Close();
     if (classRegistered_) {
-        UnregisterClassA(spec_.className.c_str(), instance_);
+        UnregisterClassA(layout_.className.c_str(), instance_);
     }
 }
 
@@ -72,21 +72,21 @@ bool Win32Window::RegisterWindowClass() {
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(
-        static_cast<INT_PTR>(BackgroundColorIndex(spec_) + 1));
-    windowClass.lpszClassName = spec_.className.c_str();
+        static_cast<INT_PTR>(BackgroundColorIndex(layout_) + 1));
+    windowClass.lpszClassName = layout_.className.c_str();
     classRegistered_ = RegisterClassExA(&windowClass) != 0;
     return classRegistered_;
 }
 
 bool Win32Window::CreateMainWindow() {
-    RECT frame{0, 0, spec_.clientWidth, spec_.clientHeight};
+    RECT frame{0, 0, layout_.clientWidth, layout_.clientHeight};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     // WM_NCCREATE stores the handle in window_.
-    CreateWindowExA(0, spec_.className.c_str(), spec_.caption.c_str(), kWindowStyle, left, top,
+    CreateWindowExA(0, layout_.className.c_str(), layout_.caption.c_str(), kWindowStyle, left, top,
                     width, height, nullptr, nullptr, instance_, this);
     if (window_ == nullptr) {
         return false;
@@ -95,8 +95,8 @@ bool Win32Window::CreateMainWindow() {
     if (!CreateButton()) {
         return false;
     }
-    for (std::size_t i = 0; i < spec_.labels.size(); ++i) {
-        if (!CreateLabel(spec_.labels[i], kFirstLabelId + static_cast<int>(i))) {
+    for (std::size_t i = 0; i < layout_.labels.size(); ++i) {
+        if (!CreateLabel(layout_.labels[i], kFirstLabelId + static_cast<int>(i))) {
             return false;
         }
     }
@@ -104,23 +104,23 @@ bool Win32Window::CreateMainWindow() {
 }
 
 bool Win32Window::CreateButton() {
-    const ButtonSpec& spec = spec_.button;
-    DWORD kind = spec.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    if (spec.glyph != ButtonGlyph::None) {
+    const ButtonLayout& layout = layout_.button;
+    DWORD kind = layout.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (layout.glyph != ButtonGlyph::None) {
         kind = BS_OWNERDRAW;  // the glyph beside the caption is ours to paint
     }
-    button_ = CreateWindowExA(0, "BUTTON", spec.caption.c_str(),
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, spec.left, spec.top,
-                              spec.width, spec.height, window_, ControlId(kButtonId), instance_,
+    button_ = CreateWindowExA(0, "BUTTON", layout.caption.c_str(),
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, layout.left, layout.top,
+                              layout.width, layout.height, window_, ControlId(kButtonId), instance_,
                               nullptr);
     if (button_ == nullptr) {
         return false;
     }
-    SendMessageA(button_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(spec_.font)), FALSE);
+    SendMessageA(button_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(layout_.font)), FALSE);
     return true;
 }
 
-bool Win32Window::CreateLabel(const LabelSpec& label, int id) {
+bool Win32Window::CreateLabel(const LabelLayout& label, int id) {
     HFONT font = fonts_.Get(label.font);
     int width = label.width;
     int height = label.height;
@@ -208,7 +208,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case DM_GETDEFID:
-            return spec_.button.isDefault ? MAKELRESULT(kButtonId, DC_HASDEFID) : 0;
+            return layout_.button.isDefault ? MAKELRESULT(kButtonId, DC_HASDEFID) : 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == kButtonId &&
                 (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED)) {
@@ -220,7 +220,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (item.hwndItem != button_) {
                 break;
             }
-            PaintGlyphButton(item, spec_.button.isDefault, spec_.button.glyph);
+            PaintGlyphButton(item, layout_.button.isDefault, layout_.button.glyph);
             return TRUE;
         }
         case WM_CTLCOLORSTATIC:
@@ -249,7 +249,7 @@ LRESULT Win32Window::ColorLabel(HDC dc, HWND control) const {
     }
     SetTextColor(dc, color);
     SetBkMode(dc, TRANSPARENT);
-    return reinterpret_cast<LRESULT>(GetSysColorBrush(BackgroundColorIndex(spec_)));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(BackgroundColorIndex(layout_)));
 }
 
 LRESULT Win32Window::AnswerFontQuery(HWND control) const {

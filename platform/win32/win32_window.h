@@ -1,4 +1,4 @@
-// The main window: a window class and a window laid out from a WindowSpec, with static labels and
+// The main window: a window class and a window laid out from a WindowLayout, with static labels and
 // one owner-drawn push button, and the message loop that runs while it is open.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace ferrolin {
 
 class Win32Window final : public MainWindow {
 public:
-    Win32Window(const WindowSpec& spec, const std::function<void(MainWindow&)>& onShow);
+    Win32Window(const WindowLayout& layout, const std::function<void(MainWindow&)>& onShow);
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
     ~Win32Window() override;
@@ -43,14 +43,14 @@ private:
     bool RegisterWindowClass();
     bool CreateMainWindow();
     bool CreateButton();
-    bool CreateLabel(const LabelSpec& label, int id);
+    bool CreateLabel(const LabelLayout& label, int id);
     void RunMessageLoop();
     void RunShowHandler();
     LRESULT ColorLabel(HDC dc, HWND control) const;
     LRESULT AnswerFontQuery(HWND control) const;
     void Close();
 
-    const WindowSpec& spec_;
+    const WindowLayout& layout_;
     const std::function<void(MainWindow&)>& onShow_;
     HINSTANCE instance_;
     UINT fontQueryMessage_;

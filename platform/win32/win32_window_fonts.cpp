@@ -3,30 +3,30 @@
 namespace ferrolin {
 namespace {
 
-bool SameFont(const FontSpec& a, const FontSpec& b) {
+bool SameFont(const FontStyle& a, const FontStyle& b) {
     return a.face == b.face && a.pixelHeight == b.pixelHeight && a.bold == b.bold;
 }
 
-HFONT MakeFont(const FontSpec& spec) {
+HFONT MakeFont(const FontStyle& layout) {
     // A negative height asks for the character height rather than the cell height.
-    return CreateFontA(-spec.pixelHeight, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+    return CreateFontA(-layout.pixelHeight, 0, 0, 0, layout.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
                        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.face.c_str());
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, layout.face.c_str());
 }
 
 }  // namespace
 
-HFONT FontCache::Get(const FontSpec& spec) {
+HFONT FontCache::Get(const FontStyle& layout) {
     for (const Entry& entry : entries_) {
-        if (SameFont(entry.spec, spec)) {
+        if (SameFont(entry.layout, layout)) {
             return entry.font.Get();
         }
     }
-    HFONT font = MakeFont(spec);
+    HFONT font = MakeFont(layout);
     if (font == nullptr) {
         return nullptr;
     }
-    entries_.push_back(Entry{spec, GdiObject<HFONT>(font)});
+    entries_.push_back(Entry{layout, GdiObject<HFONT>(font)});
     return font;
 }
 

@@ -17,13 +17,13 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // The font described by `spec` (its pixel height is the character height), made on first
+    // The font described by `layout` (its pixel height is the character height), made on first
     // request. The cache owns it until the cache is destroyed; nullptr when it cannot be made.
-    HFONT Get(const FontSpec& spec);
+    HFONT Get(const FontStyle& layout);
 
 private:
     struct Entry {
-        FontSpec spec;
+        FontStyle layout;
         GdiObject<HFONT> font;
     };
     std::vector<Entry> entries_;

@@ -15,54 +15,54 @@
 namespace {
 
 using ferrolin::ButtonGlyph;
-using ferrolin::LabelSpec;
+using ferrolin::LabelLayout;
 using ferrolin::MainWindow;
-using ferrolin::WindowSpec;
+using ferrolin::WindowLayout;
 
 constexpr int kUsage = 2;
 constexpr int kCaughtException = 3;
 
-LabelSpec Label(int left, int top, std::string_view text) {
-    LabelSpec label;
+LabelLayout Label(int left, int top, std::string_view text) {
+    LabelLayout label;
     label.left = left;
     label.top = top;
     label.text = std::string(text);
     return label;
 }
 
-WindowSpec ProbeWindow() {
+WindowLayout ProbeWindow() {
     using namespace ferrolin::literals;
-    WindowSpec spec;
-    spec.className = "TProbeForm";
-    spec.caption = std::string("Prøvevindu"_cp);
-    spec.clientWidth = 300;
-    spec.clientHeight = 160;
+    WindowLayout layout;
+    layout.className = "TProbeForm";
+    layout.caption = std::string("Prøvevindu"_cp);
+    layout.clientWidth = 300;
+    layout.clientHeight = 160;
 
-    LabelSpec wrapped = Label(16, 16, "Første etikett brytes over flere linjer i sin egen boks."_cp);
+    LabelLayout wrapped = Label(16, 16, "Første etikett brytes over flere linjer i sin egen boks."_cp);
     wrapped.name = "Label1";
     wrapped.width = 180;
     wrapped.height = 26;
     wrapped.wordWrap = true;
     wrapped.font.bold = true;
     wrapped.color = 0x800000;  // maroon
-    LabelSpec large = Label(16, 56, "ferrolin [databasefilnavn]");
+    LabelLayout large = Label(16, 56, "ferrolin [databasefilnavn]");
     large.name = "Label2";
     large.font.pixelHeight = 13;
     large.font.bold = true;
     large.color = 0x000080;  // navy
-    LabelSpec plain = Label(24, 80, "\\\\server\\data\\hosts.pdb");
+    LabelLayout plain = Label(24, 80, "\\\\server\\data\\hosts.pdb");
     plain.name = "Label3";
-    spec.labels = {wrapped, large, plain};
+    layout.labels = {wrapped, large, plain};
 
-    spec.button.name = "BitBtn1";
-    spec.button.left = 112;
-    spec.button.top = 120;
-    spec.button.width = 75;
-    spec.button.height = 25;
-    spec.button.caption = "O&k";
-    spec.button.isDefault = true;
-    spec.button.glyph = ButtonGlyph::CheckMark;
-    return spec;
+    layout.button.name = "BitBtn1";
+    layout.button.left = 112;
+    layout.button.top = 120;
+    layout.button.width = 75;
+    layout.button.height = 25;
+    layout.button.caption = "O&k";
+    layout.button.isDefault = true;
+    layout.button.glyph = ButtonGlyph::CheckMark;
+    return layout;
 }
 
 int RunWindow(ferrolin::UserInterface& ui, const std::string& mode, int argc, char** argv) {
