@@ -28,7 +28,7 @@ void tHeaderObject::SetUp() {
 
 void tHeaderObject::Release() { Owner = nullptr; }
 
-bool tHeaderObject::LoadImage(std::int32_t headerPos) {
+bool tHeaderObject::LoadImage(std::int32_t headerPos, bool lengthFirst) {
     tDataArk& ark = *Owner;
     if (headerPos < 0) {
         ark.RefuseDamage(code_position::kOutsideFile,
@@ -36,30 +36,34 @@ bool tHeaderObject::LoadImage(std::int32_t headerPos) {
         return false;
     }
     if (ark.Datapointer.SeekPos(headerPos) < 0) return false;
-    std::uint8_t lengthBytes[4] = {};
-    if (ark.ReadBlock(lengthBytes, 4) != 0) {
-        ark.RefuseShortRead("header", headerPos);
-        return false;
+    if (lengthFirst) {
+        std::uint8_t lengthBytes[4] = {};
+        if (ark.ReadBlock(lengthBytes, 4) != 0) {
+            ark.RefuseShortRead("header", headerPos);
+            return false;
+        }
+        if (!SoundLength(GetI32(lengthBytes), headerPos)) return false;
+        ark.Datapointer.SeekPos(headerPos);
     }
-    const std::int32_t length = GetI32(lengthBytes);
-    if (length != kHeaderRecordSize) {
-        ark.RefuseDamage(code_position::kBadHeaderLength, "bad header length " +
-                                                              std::to_string(length) + " at " +
-                                                              std::to_string(headerPos));
-        return false;
-    }
-    ark.Datapointer.SeekPos(headerPos);
     if (ark.ReadBlock(Image.data(), kHeaderRecordSize) != 0) {
         ark.RefuseShortRead("header", headerPos);
         return false;
     }
-    return true;
+    return lengthFirst || SoundLength(GetI32(Image.data()), headerPos);
+}
+
+bool tHeaderObject::SoundLength(std::int32_t length, std::int32_t headerPos) {
+    if (length == kHeaderRecordSize) return true;
+    Owner->RefuseDamage(
+        code_position::kBadHeaderLength,
+        "bad header length " + std::to_string(length) + " at " + std::to_string(headerPos));
+    return false;
 }
 
 // A record whose header cannot be read whole counts as having no name.
 std::string_view tHeaderObject::CurrentName() {
     const std::int32_t headerPos = Owner->Datapointer.Record.HeaderPos;
-    if (headerPos == 0 || !LoadImage(headerPos)) return {};
+    if (headerPos == 0 || !LoadImage(headerPos, true)) return {};
     return HeaderName(Image);
 }
 
@@ -93,12 +97,13 @@ void tHeaderObject::WriteHeader(std::string_view name) {
     ark.Datapointer.SavePointer();
 }
 
-// Rewrites the name of an existing header in place, Length and OwnerPos as read. A header that
-// cannot be read whole, or is not 264 bytes long, is not written over: it may be something else.
+// Rewrites the name of an existing header in place, Length and OwnerPos as read (in one read of
+// the whole record). A header that cannot be read whole, or is not 264 bytes long, is not written
+// over: it may be something else.
 void tHeaderObject::RewriteName(std::string_view name) {
     tDataArk& ark = *Owner;
     const std::int32_t headerPos = ark.Datapointer.Record.HeaderPos;
-    if (!LoadImage(headerPos)) return;
+    if (!LoadImage(headerPos, false)) return;
     SetHeaderName(Image, name);
     if (ark.Datapointer.SeekPos(headerPos) < 0) return;
     ark.WriteBlock(Image.data(), kHeaderRecordSize);

@@ -47,9 +47,12 @@ public:
 
 private:
     struct Search;
-    // Reads the current record's HeaderRecord whole into Image; false, with a report line for a
-    // damaged one, when it could not.
-    bool LoadImage(std::int32_t headerPos);
+    // Reads the HeaderRecord at `headerPos` whole into Image, its length first (a read of 4 bytes)
+    // when `lengthFirst`, else in one read; false, with a report line for a damaged one, when it
+    // could not.
+    bool LoadImage(std::int32_t headerPos, bool lengthFirst);
+    // True for the length of a sound HeaderRecord; otherwise refused and reported.
+    bool SoundLength(std::int32_t length, std::int32_t headerPos);
     std::string_view CurrentName();
     void RewriteName(std::string_view name);
     void FindHeader(Search& search);

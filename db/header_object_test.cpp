@@ -39,7 +39,14 @@ TEST_F(Headers, NamingANewRecordAppends264Bytes) {
 TEST_F(Headers, RenamingRewritesInPlace) {
     headers().AddHeader(1, std::string(255, 'a'));
     EXPECT_EQ(Bytes(512).size(), 264u);
+    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t bytesRead = ark_.BytesRead;
+    TakeWrites();
     headers().WriteHeader("Data");
+    EXPECT_EQ(ark_.ReadCount, reads + 1);  // the whole header in one read
+    EXPECT_EQ(ark_.BytesRead, bytesRead + 264);
+    using Write = WriteRecordingFile::WriteAt;
+    EXPECT_THAT(TakeWrites(), ElementsAre(Write{512, 264}, Write{256, 256}));
     EXPECT_EQ(FileSize(), 776);
     EXPECT_EQ(current().Flags, 1);
     EXPECT_EQ(headers().ReadHeader(), "Data");
