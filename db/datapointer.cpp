@@ -90,6 +90,8 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
             Record.*back = created;
             SavePointer();
             Direction = repairDirection;
+            // The vertical repair ends with the step up to the new record.
+            if (forward == &PointerRecord::Down) LastAccepted = created;
             // Read-only, the new record never reached the file: keep its image.
             if (LoadPointer(created) != 0) Record = inserted;
         } else {

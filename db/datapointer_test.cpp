@@ -83,11 +83,13 @@ TEST_F(Datapointer, InsertionsBetweenTwoRecordsRepairBothLinks) {
         std::int32_t PointerRecord::*forward;
         std::int32_t PointerRecord::*back;
         std::uint8_t direction;
+        bool stopsOnTheNewRecord;  // LastAccepted: the repair steps up to it
     };
     const Case cases[] = {
-        {"NewDown", &tDatapointer::NewDown, &PointerRecord::Down, &PointerRecord::Up, 2},
-        {"NewRight", &tDatapointer::NewRight, &PointerRecord::Right, &PointerRecord::Left, 3},
-        {"NewLeft", &tDatapointer::NewLeft, &PointerRecord::Left, &PointerRecord::Right, 4},
+        {"NewDown", &tDatapointer::NewDown, &PointerRecord::Down, &PointerRecord::Up, 2, true},
+        {"NewRight", &tDatapointer::NewRight, &PointerRecord::Right, &PointerRecord::Left, 3,
+         false},
+        {"NewLeft", &tDatapointer::NewLeft, &PointerRecord::Left, &PointerRecord::Right, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +99,7 @@ TEST_F(Datapointer, InsertionsBetweenTwoRecordsRepairBothLinks) {
         const std::int32_t q = current().Pos;
         pointer().LoadPointer(p);
         pointer().Direction = 9;
+        pointer().LastAccepted = 9;
         TakeWrites();
         (pointer().*c.insert)();  // N, between P and Q
         const std::int32_t n = current().Pos;
@@ -108,6 +111,7 @@ TEST_F(Datapointer, InsertionsBetweenTwoRecordsRepairBothLinks) {
         EXPECT_EQ(RecordAt(q).*c.back, n);
         EXPECT_EQ(current().*c.back, p);
         EXPECT_EQ(pointer().Direction, c.direction);
+        EXPECT_EQ(pointer().LastAccepted, c.stopsOnTheNewRecord ? n : 9);
         pointer().GoLast();
     }
 }
