@@ -8,6 +8,13 @@
 
 namespace ferrolin {
 
+namespace {
+// Names are passed as string[255]: a longer text stands for its first 255 characters.
+std::string_view AsName(std::string_view text) {
+    return text.substr(0, static_cast<std::size_t>(kNameCapacity - 1));
+}
+}  // namespace
+
 // The state of one ScanForString, shared by every level of FindHeader.
 struct tHeaderObject::Search {
     std::string_view name;
@@ -74,6 +81,7 @@ std::string tHeaderObject::ReadHeader() {
 
 void tHeaderObject::WriteHeader(std::string_view name) {
     if (Owner == nullptr) return;
+    name = AsName(name);
     tDataArk& ark = *Owner;
     PointerRecord& record = ark.Datapointer.Record;
     if (record.HeaderPos != 0) {
@@ -126,7 +134,7 @@ std::int32_t tHeaderObject::ScanForString(std::string_view name, bool fromTop) {
     if (Owner == nullptr) return -1;
     tDataArk& ark = *Owner;
     Search search;
-    search.name = name;
+    search.name = AsName(name);
     search.limit = ark.RecordLimit();
     ark.PushPos();
     if (fromTop) {
@@ -141,7 +149,7 @@ std::int32_t tHeaderObject::ScanForString(std::string_view name, bool fromTop) {
     }
     ark.PopPos();
     if (ark.log_.Verbose) {
-        ark.log_.LogMessage("PELAPI: ScanForString Failed. Search: " + std::string(name));
+        ark.log_.LogMessage("PELAPI: ScanForString Failed. Search: " + std::string(search.name));
     }
     return -1;
 }

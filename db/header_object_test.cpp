@@ -57,6 +57,20 @@ TEST_F(Headers, RenamingRewritesInPlace) {
     EXPECT_EQ(GetI32(reinterpret_cast<const std::uint8_t*>(Bytes(512, 4).data())), 264);
 }
 
+TEST_F(Headers, NamesLongerThan255CharactersCountAsTheirFirst255) {
+    const std::string longName(300, 'n');
+    const std::string name(255, 'n');
+    NewLogLines();
+    headers().AddHeader(1, longName);
+    EXPECT_EQ(headers().ReadHeader(), name);
+    EXPECT_EQ(NewLogLines().back(), "PELAPI: creating header \"" + name + "\" at offset 512");
+    EXPECT_EQ(headers().ScanForString(longName, true), 256);
+    EXPECT_EQ(headers().ScanForString(longName + "x", true), 256);
+    EXPECT_EQ(headers().ScanForString(std::string(301, 'm'), true), -1);
+    EXPECT_EQ(NewLogLines().back(),
+              "PELAPI: ScanForString Failed. Search: " + std::string(255, 'm'));
+}
+
 TEST_F(Headers, ARecordWithoutAHeaderReadsAsTheEmptyNameWithoutReading) {
     ark_.Datapointer.NewDown();
     const std::int64_t reads = ark_.ReadCount;
