@@ -172,6 +172,23 @@ TEST_F(CopyStep, ASourceWithoutDataCopiesNothing) {
     EXPECT_EQ(Bytes(ownData_ + 16, 6), "target");
 }
 
+// An empty source is copied like any other: the source and the record's own prefix are read and
+// an empty write is made over its payload.
+TEST_F(CopyStep, AnEmptySourceIsCopiedAsNothing) {
+    ark_.Datapointer.LoadPointer(source_);
+    ark_.WriteData({});
+    ark_.Datapointer.LoadPointer(target_);
+    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t writes = ark_.WriteCount;
+    TakeWrites();
+    EXPECT_EQ(ark_.PrepareData(), ownData_);
+    EXPECT_EQ(ark_.ReadCount, reads + 5);  // source record, prefix, payload; own record, prefix
+    EXPECT_EQ(ark_.WriteCount, writes + 1);
+    EXPECT_THAT(TakeWrites(), ElementsAre(WriteRecordingFile::WriteAt{ownData_ + 16, 0}));
+    EXPECT_EQ(Bytes(ownData_ + 16, 6), "target");
+    EXPECT_EQ(log_.ErrorCount, 0);
+}
+
 TEST_F(CopyStep, WritingNewDataDoesNotCopyFirst) {
     const std::int64_t size = FileSize();
     ark_.WriteData(Payload("xy"));

@@ -127,6 +127,8 @@ void tDataArk::CopyStep() {
     Datapointer.LoadPointer(Datapointer.Record.SourcePos);
     const std::int32_t sourcePos = Datapointer.Record.DataPos;
     std::vector<std::uint8_t> copy;
+    copy.reserve(1);  // a real buffer also for an empty payload
+    bool sourceRead = false;
     DataBlockPrefix source;
     if (sourcePos > 0 && Datapointer.SeekPos(sourcePos) >= 0 && ReadPrefix(sourcePos, source)) {
         // The file bounds the work buffer, not the prefix's claim.
@@ -136,11 +138,12 @@ void tDataArk::CopyStep() {
             std::min<std::int64_t>(source.PayloadSize(), available)));
         ReadBlock(copy.data(), static_cast<std::int32_t>(copy.size()));
         copy.resize(static_cast<std::size_t>(Transferred));
+        sourceRead = true;
     }
     PopPos();
     const std::int32_t ownPos = Datapointer.Record.DataPos;
     DataBlockPrefix own;
-    if (copy.empty() || Datapointer.SeekPos(ownPos) < 0 || !ReadPrefix(ownPos, own)) return;
+    if (!sourceRead || Datapointer.SeekPos(ownPos) < 0 || !ReadPrefix(ownPos, own)) return;
     const auto room = static_cast<std::size_t>(own.PayloadSize());
     if (copy.size() > room) {
         RefuseDamage(code_position::kCopyCut, "copy of " + Number(static_cast<std::int64_t>(
