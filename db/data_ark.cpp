@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kMaxTaskLength = 255;
 }
 
-tDataArk::tDataArk(Log& log, DatabaseEngine& engine, Clock& clock)
+tDataArk::tDataArk(Logger& log, DatabaseEngine& engine, Clock& clock)
     : HeaderObject(*this), Datapointer(*this), log_(log), engine_(engine), clock_(clock) {}
 
 void tDataArk::AttachFile(std::unique_ptr<BinaryFile> file, std::string fileName) {

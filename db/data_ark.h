@@ -23,7 +23,7 @@
 #include "db/header_object.h"
 #include "platform/binary_file.h"
 #include "platform/clock.h"
-#include "textfile/log.h"
+#include "textfile/logger.h"
 
 namespace ferrolin {
 
@@ -37,7 +37,7 @@ struct PositionStack {
 
 class tDataArk final {
 public:
-    tDataArk(Log& log, DatabaseEngine& engine, Clock& clock);
+    tDataArk(Logger& log, DatabaseEngine& engine, Clock& clock);
 
     bool CopyFromSource = false;
     tHeaderObject HeaderObject;
@@ -120,7 +120,7 @@ private:
                            std::int32_t position);
     void CopyStep();
 
-    Log& log_;
+    Logger& log_;
     DatabaseEngine& engine_;
     Clock& clock_;
     std::unique_ptr<BinaryFile> file_;

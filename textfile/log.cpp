@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "env/system_info.h"
 #include "platform/cp1252.h"
 #include "textfile/text_file_ops.h"
 
@@ -53,12 +52,6 @@ std::uint32_t Log::ClearLog() {
     if (code != kErrorSuccess) return code;
     ErrorCount = 0;
     return kErrorSuccess;
-}
-
-void Log::LogLogin(SystemInfo& systemInfo) {
-    LogMessage("LOGIN: " + systemInfo.QueryLogonUser() +
-               "  node: " + systemInfo.QueryComputerName() + "." + systemInfo.QueryDomain() +
-               " IP:" + systemInfo.QueryIpAddress());
 }
 
 }  // namespace ferrolin

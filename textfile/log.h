@@ -10,23 +10,13 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
+#include "textfile/logger.h"
 
 namespace ferrolin {
 
-class SystemInfo;
-
-class Log final {
+class Log final : public Logger {
 public:
     Log(FileSystem& fileSystem, Clock& clock, UserInterface& ui);
-
-    // When false, LogMessage writes and counts nothing.
-    bool LogEnabled = false;
-    // When true, the subsystems issue their additional detail lines; LogMessage ignores it.
-    bool Verbose = false;
-    // Lines counted as errors ("ERROR:", "FEIL:") and warnings ("WARNING:", "ADVARSEL:"); the
-    // database engine adds its own failures to ErrorCount directly.
-    std::int32_t ErrorCount = 0;
-    std::int32_t WarningCount = 0;
 
     // Full path of the log file; empty until start-up has worked it out.
     const std::string& LogFileName() const { return logFileName_; }
@@ -37,18 +27,12 @@ public:
 
     // Appends "<date-time text> <message>" to the log when LogEnabled is set, and counts it.
     // A line that cannot be written shows the "FEIL" message boxes and is otherwise ignored.
-    void LogMessage(const std::string& message);
+    void LogMessage(const std::string& message) override;
 
     // Empties the log file and writes its first line, whether or not logging is on, then sets
     // ErrorCount to 0. Returns 0, or the code of the failed close (103 after a failed create),
     // leaving ErrorCount as it was.
     std::uint32_t ClearLog();
-
-    // Logs "LOGIN: <logon user>  node: <computer>.<domain> IP:<address>".
-    void LogLogin(SystemInfo& systemInfo);
-
-    Log(const Log&) = delete;
-    Log& operator=(const Log&) = delete;
 
 private:
     FileSystem& fileSystem_;

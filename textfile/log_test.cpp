@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "env/system_info.h"
-#include "env/test_doubles.h"
 #include "platform/cp1252.h"
 #include "textfile/textfile_fixture.h"
 
 namespace ferrolin {
 namespace {
 
-using namespace ferrolin::doubles;
 using Box = RecordingUserInterface::Box;
 
 // A clock whose date-time text is fixed, so lines can be compared whole.
@@ -179,29 +176,6 @@ TEST_F(LogTest, HeldLinesThatCannotBeWrittenCostOneFailureOnly) {
     for (int i = 0; i < 5; ++i) log.LogMessage("tidlig");
     log.SetLogFileName(Folder() + "gone\\ferrolin.log");
     EXPECT_EQ(ui.boxes.size(), 2u);
-}
-
-TEST_F(LogTest, LoginLineNamesUserNodeDomainAndAddress) {
-    MemoryRegistry registry;
-    FixedProcess process;
-    SystemInfo info(registry, process);
-    process.variables["USERNAME"] = "kari";
-    registry.Set("System\\CurrentControlSet\\Control\\ComputerName\\ComputerName", "ComputerName",
-                 Sz("PC-017"));
-    Enable();
-
-    log.LogLogin(info);  // no domain: a lone point and no address
-    registry.Set("System\\CurrentControlSet\\Services\\Tcpip\\Parameters", "Domain",
-                 Sz("firma.no"));
-    registry.Set("System\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{1}",
-                 "IPAddress", MultiSz({"10.0.0.7"}));
-    log.LogLogin(info);
-    info.IpOverride = "192.168.0.9";
-    log.LogLogin(info);
-    EXPECT_EQ(ReadAll(name),
-              "22.12.2026 01:49:34 LOGIN: kari  node: PC-017. IP:\r\n"
-              "22.12.2026 01:49:34 LOGIN: kari  node: PC-017.firma.no IP:10.0.0.7\r\n"
-              "22.12.2026 01:49:34 LOGIN: kari  node: PC-017.firma.no IP:192.168.0.9\r\n");
 }
 
 // The date-time text of the system's clock: the date, one blank, the time (the user's formats).
