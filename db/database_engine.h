@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ferrolin {
 
@@ -14,6 +15,13 @@ struct DatabaseEngine {
     // is opened.
     bool AutoCreateDatabase = false;
     std::int32_t AutoCreateRecords = 0;
+
+    // Who creates new databases, for the version lines that seeding writes into them: the full
+    // path of the running program, the user name and the operating-system description. Set once
+    // by the program's start-up, from the system information.
+    std::string ProgramPath;
+    std::string UserName;
+    std::string OsDescription;
 };
 
 }  // namespace ferrolin
