@@ -68,8 +68,8 @@ protected:
         return RunForm1(platform, options, *table);
     }
 
-    ScopedTempRoot root_;  // before the platform
-    std::unique_ptr<SystemPlatform> system_ = CreateSystemPlatform();
+    ScopedTempRoot root_;
+    std::unique_ptr<SystemPlatform> system_ = root_.CreatePlatform();
     FaultInjectingFileSystem fs_{system_->Services().fileSystem};
     RecordingUserInterface ui_;
     ArgumentsOnly process_;

@@ -54,8 +54,8 @@ protected:
         return "";
     }
 
-    ScopedTempRoot root_;  // before the platform
-    std::unique_ptr<SystemPlatform> system_ = CreateSystemPlatform();
+    ScopedTempRoot root_;
+    std::unique_ptr<SystemPlatform> system_ = root_.CreatePlatform();
     FaultInjectingFileSystem fs_{system_->Services().fileSystem};
     const std::string unixFile_ = root_.Path("hosts");
 };

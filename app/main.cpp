@@ -7,7 +7,8 @@
 #include "platform/platform.h"
 
 int main() {
-    const std::unique_ptr<ferrolin::SystemPlatform> system = ferrolin::CreateSystemPlatform();
+    const std::unique_ptr<ferrolin::SystemPlatform> system =
+        ferrolin::CreateSystemPlatform(ferrolin::RootFromEnvironment());
     ferrolin::Platform platform = system->Services();
 
     // The state of the run; the host table is large, so it lives on the heap.

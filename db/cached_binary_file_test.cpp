@@ -19,7 +19,7 @@ namespace {
 
 class CachedFile : public ::testing::Test {
 protected:
-    CachedFile() : platform_(CreateSystemPlatform()), files_(platform_->Services().fileSystem) {
+    CachedFile() : platform_(root_.CreatePlatform()), files_(platform_->Services().fileSystem) {
         content_.resize(3 * CachedBinaryFile::kBlockSize + 1234);
         std::mt19937 random(7);
         for (char& byte : content_) byte = static_cast<char>(random());

@@ -22,7 +22,7 @@ WinError WriteRecordingFile::Write(const void* buffer, std::uint32_t length,
 }
 
 DatabaseFixture::DatabaseFixture()
-    : platform_(CreateSystemPlatform()),
+    : platform_(root_.CreatePlatform()),
       files_(platform_->Services().fileSystem),
       log_(platform_->Services().fileSystem, clock_, ui_),
       ark_(log_, engine_, clock_),

@@ -25,7 +25,7 @@ constexpr int kRecordCount = 100000;
 // The services one benchmark run needs, with logging off.
 struct Bench {
     ScopedTempRoot root;
-    std::unique_ptr<SystemPlatform> platform = CreateSystemPlatform();
+    std::unique_ptr<SystemPlatform> platform = root.CreatePlatform();
     Platform services = platform->Services();
     Log log{services.fileSystem, services.clock, services.ui};
     DatabaseEngine engine;

@@ -250,7 +250,7 @@ TEST(SystemInfoRegistryFile, QueriesReadTheBackendsRegistry) {
                 "\tC:\\WINDOWS\\System32\\spool\\PRINTERS\n"
                 "Network\\Logon\n";
     }
-    auto platform = CreateSystemPlatform();
+    auto platform = root.CreatePlatform();
     const Platform services = platform->Services();
     SystemInfo info(services.registry, services.process);
     EXPECT_EQ(info.QueryComputerName(), "PC-017");

@@ -24,7 +24,7 @@ namespace {
 class ContractTest : public ::testing::Test {
 protected:
     ScopedTempRoot root_;
-    std::unique_ptr<SystemPlatform> system_ = CreateSystemPlatform();
+    std::unique_ptr<SystemPlatform> system_ = root_.CreatePlatform();
     Platform services_ = system_->Services();
     FileSystem& fs_ = services_.fileSystem;
 
@@ -152,6 +152,12 @@ TEST_F(ContractTest, FoldersAreCreatedAsATreeAndRemovedWhenEmpty) {
     EXPECT_EQ(fs_.RemoveFolder(Path("a\\b\\c")), kErrorSuccess);
     EXPECT_FALSE(fs_.FolderExists(Path("a\\b\\c")));
     EXPECT_TRUE(fs_.FolderExists(Path("a\\b\\d")));
+    EXPECT_TRUE(fs_.FolderExists("C:\\"));
+
+    // A file in the way of the tree.
+    root_.WriteBytes(Path("a\\file"), "x");
+    EXPECT_EQ(fs_.CreateFolderTree(Path("a\\file")), kErrorAlreadyExists);
+    EXPECT_EQ(fs_.CreateFolderTree(Path("a\\file\\below")), kErrorPathNotFound);
 }
 
 TEST_F(ContractTest, ListFolderGivesNamesAndKinds) {

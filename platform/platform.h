@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -27,8 +28,14 @@ public:
     virtual Platform Services() = 0;
 };
 
-// The posix backend reads its root folder from the environment variable FERROLIN_ROOT (default:
-// the current folder); drive C: is the folder "c" below it.
-std::unique_ptr<SystemPlatform> CreateSystemPlatform();
+// The real services of this build's backend. `root` matters to the posix backend only: the Linux
+// folder below which every Windows path lives (drive C: is its folder "c", see posix_paths.h) and
+// whose "registry.txt" is the registry; empty means the current folder. The win32 backend ignores
+// it, Windows paths being the real ones there.
+std::unique_ptr<SystemPlatform> CreateSystemPlatform(const std::string& root);
+
+// The root a program of the posix build is started with: the environment variable FERROLIN_ROOT,
+// empty when it is not set. Read once, by the program's start-up; nothing below reads it.
+std::string RootFromEnvironment();
 
 }  // namespace ferrolin

@@ -16,7 +16,7 @@ namespace {
 class TextFileTest : public ::testing::Test {
 protected:
     ScopedTempRoot root_;
-    std::unique_ptr<SystemPlatform> platform_ = CreateSystemPlatform();
+    std::unique_ptr<SystemPlatform> platform_ = root_.CreatePlatform();
     FaultInjectingFileSystem fs_{platform_->Services().fileSystem};
     const std::string path_ = root_.Path("text.txt");
 

@@ -31,8 +31,8 @@ protected:
     RecordingUserInterface ui;
 
 private:
-    ScopedTempRoot root_;  // before the platform, which reads its root when created
-    std::unique_ptr<SystemPlatform> platform_ = CreateSystemPlatform();
+    ScopedTempRoot root_;
+    std::unique_ptr<SystemPlatform> platform_ = root_.CreatePlatform();
     Platform services_ = platform_->Services();
     FaultInjectingFileSystem faultyFs_{services_.fileSystem};
 };

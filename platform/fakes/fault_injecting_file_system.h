@@ -1,8 +1,8 @@
 // A file system for tests that forwards every call to a real one and fails chosen calls on
 // request, in the manner of the fault-injection environments of storage engines.
 //
-//     ScopedTempRoot root;                      // before the platform, see scoped_temp_root.h
-//     auto platform = CreateSystemPlatform();
+//     ScopedTempRoot root;
+//     auto platform = root.CreatePlatform();
 //     FaultInjectingFileSystem fs(platform->Services().fileSystem);
 //     fs.FailWrite(2, kErrorDiskFull, 10);      // the 2nd write from now puts 10 bytes, then fails
 //     ... code under test uses `fs` ...

@@ -11,7 +11,7 @@ namespace {
 class FaultInjectingFileSystemTest : public ::testing::Test {
 protected:
     ScopedTempRoot root_;
-    std::unique_ptr<SystemPlatform> platform_ = CreateSystemPlatform();
+    std::unique_ptr<SystemPlatform> platform_ = root_.CreatePlatform();
     FaultInjectingFileSystem fs_{platform_->Services().fileSystem};
     const std::string path_ = root_.Path("file.bin");
 

@@ -1,6 +1,5 @@
 #include "platform/fakes/scoped_temp_root.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -16,8 +15,6 @@ namespace ferrolin {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr char kRootVariable[] = "FERROLIN_ROOT";
 
 fs::path MakeUniqueFolder() {
     std::random_device seed;
@@ -50,25 +47,20 @@ ScopedTempRoot::ScopedTempRoot() : nativeRoot_(MakeUniqueFolder()) {
 #ifdef _WIN32
     folder_ = nativeRoot_.string();
 #else
-    if (const char* previous = std::getenv(kRootVariable)) previousRoot_ = previous;
-    setenv(kRootVariable, nativeRoot_.c_str(), 1);
     folder_ = "C:\\test";
     MakeFolder(folder_);
 #endif
 }
 
 ScopedTempRoot::~ScopedTempRoot() {
-#ifndef _WIN32
-    if (previousRoot_) {
-        setenv(kRootVariable, previousRoot_->c_str(), 1);
-    } else {
-        unsetenv(kRootVariable);
-    }
-#endif
     std::error_code ignored;
     fs::current_path(nativeRoot_.parent_path(), ignored);  // a test may have worked inside
     AllowRemoval(nativeRoot_);
     fs::remove_all(nativeRoot_, ignored);
+}
+
+std::unique_ptr<SystemPlatform> ScopedTempRoot::CreatePlatform() const {
+    return CreateSystemPlatform(nativeRoot_.string());
 }
 
 std::string ScopedTempRoot::Path(const std::string& relative) const {

@@ -43,7 +43,7 @@ private:
 class PosixBackendTest : public ::testing::Test {
 protected:
     ScopedTempRoot root_;
-    std::unique_ptr<SystemPlatform> system_ = CreateSystemPlatform();
+    std::unique_ptr<SystemPlatform> system_ = root_.CreatePlatform();
     Platform services_ = system_->Services();
     FileSystem& fs_ = services_.fileSystem;
     const std::string nativeRoot_ = root_.NativeRoot().string();

@@ -90,12 +90,8 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
-PosixPaths::PosixPaths(std::string root) : root_(Absolute(root)) {}
-
-PosixPaths PosixPaths::FromEnvironment() {
-    const char* root = std::getenv("FERROLIN_ROOT");
-    return PosixPaths(root != nullptr && root[0] != '\0' ? root : WorkingFolder());
-}
+PosixPaths::PosixPaths(const std::string& root)
+    : root_(Absolute(root.empty() ? WorkingFolder() : root)) {}
 
 std::string PosixPaths::CurrentFolder() const { return WindowsFormOf(WorkingFolder()); }
 

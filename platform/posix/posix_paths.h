@@ -1,7 +1,7 @@
 // How the posix backend maps Windows paths onto Linux files.
 //
-// Every Windows path lives below one root folder: the environment variable FERROLIN_ROOT when the
-// backend is created, else the current folder at that time.
+// Every Windows path lives below one root folder, given when the backend is created (empty: the
+// current folder at that time).
 //   "C:\windows\hosts", "c:\windows\hosts"  -> <root>/c/windows/hosts  (drive letter lower-cased,
 //                                              every other name kept in the case given)
 //   "\\server\share\x"                      -> <root>/unc/server/share/x
@@ -25,10 +25,8 @@ namespace ferrolin::posix {
 
 class PosixPaths final {
 public:
-    // `root` is an absolute Linux folder.
-    explicit PosixPaths(std::string root);
-    // The root named by FERROLIN_ROOT, else the current folder.
-    static PosixPaths FromEnvironment();
+    // `root` is a Linux folder, made absolute here; empty means the current folder.
+    explicit PosixPaths(const std::string& root);
 
     // The root folder, without a trailing '/' ("" for "/").
     const std::string& Root() const { return root_; }

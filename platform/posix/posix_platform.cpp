@@ -1,5 +1,5 @@
 // The posix backend's services, created together and sharing one root folder.
-#include <utility>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/posix_clock.h"
@@ -15,8 +15,8 @@ namespace {
 
 class PosixSystemPlatform final : public SystemPlatform {
 public:
-    PosixSystemPlatform()
-        : paths_(posix::PosixPaths::FromEnvironment()),
+    explicit PosixSystemPlatform(const std::string& root)
+        : paths_(root),
           fileSystem_(paths_),
           registry_(paths_.Root() + "/registry.txt"),
           process_(paths_) {}
@@ -34,8 +34,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SystemPlatform> CreateSystemPlatform() {
-    return std::make_unique<PosixSystemPlatform>();
+std::unique_ptr<SystemPlatform> CreateSystemPlatform(const std::string& root) {
+    return std::make_unique<PosixSystemPlatform>(root);
 }
 
 }  // namespace ferrolin

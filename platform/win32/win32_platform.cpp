@@ -22,6 +22,8 @@ std::unique_ptr<Win32Platform> CreateWin32Platform() {
     return std::make_unique<Win32Platform>(CreateWin32UserInterface(), SystemWin32Api());
 }
 
-std::unique_ptr<SystemPlatform> CreateSystemPlatform() { return CreateWin32Platform(); }
+std::unique_ptr<SystemPlatform> CreateSystemPlatform(const std::string& /*root*/) {
+    return CreateWin32Platform();
+}
 
 }  // namespace ferrolin

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: append_probe <file name> <text>\n");
         return 2;
     }
-    auto platform = ferrolin::CreateSystemPlatform();
+    auto platform = ferrolin::CreateSystemPlatform(ferrolin::RootFromEnvironment());
     const ferrolin::Platform services = platform->Services();
     const ferrolin::WinError code =
         ferrolin::AppendLineToFile(services.fileSystem, services.ui, argv[1], argv[2]);

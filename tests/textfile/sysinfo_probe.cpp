@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sysinfo_probe <root key> [--ip <address>] [--user <name>]\n");
         return 2;
     }
-    auto platform = CreateSystemPlatform();
+    auto platform = CreateSystemPlatform(RootFromEnvironment());
     const Platform services = platform->Services();
     RootedRegistry registry(services.registry, argv[1]);
     SystemInfo info(registry, services.process);
