@@ -9,53 +9,12 @@
 #include <vector>
 
 #include "platform/fakes/fault_injecting_file_system.h"
+#include "platform/fakes/fixed_process.h"
+#include "platform/fakes/recording_user_interface.h"
 #include "platform/fakes/scoped_temp_root.h"
 
 namespace ferrolin {
 namespace {
-
-class RecordingUserInterface final : public UserInterface {
-public:
-    struct Message {
-        std::string title;
-        std::string text;
-    };
-
-    bool HasDisplay() override { return false; }
-    int RunMainWindow(const WindowLayout& layout,
-                      const std::function<void(MainWindow&)>& onShow) override {
-        class Window final : public MainWindow {
-        public:
-            void Terminate() override { terminated = true; }
-            bool terminated = false;
-        } window;
-        caption = layout.caption;
-        onShow(window);
-        terminated = window.terminated;
-        return 0;
-    }
-    void ShowMessage(const std::string& title, const std::string& text) override {
-        messages.push_back({title, text});
-    }
-    void SetBusyCursor(bool) override {}
-
-    std::string caption;
-    bool terminated = false;
-    std::vector<Message> messages;
-};
-
-class ArgumentsOnly final : public Process {
-public:
-    std::vector<std::string> Arguments() override { return arguments; }
-    bool GetVariable(const std::string&, std::string& value) override {
-        value.clear();
-        return false;
-    }
-    std::string ProgramPath() override { return "C:\\ferrolin.exe"; }
-    OsVersion GetOsVersion() override { return {2, 5, 1, 2600}; }
-
-    std::vector<std::string> arguments;
-};
 
 class Form1Test : public ::testing::Test {
 protected:
@@ -72,7 +31,7 @@ protected:
     std::unique_ptr<SystemPlatform> system_ = root_.CreatePlatform();
     FaultInjectingFileSystem fs_{system_->Services().fileSystem};
     RecordingUserInterface ui_;
-    ArgumentsOnly process_;
+    FixedProcess process_;
 };
 
 TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
@@ -80,9 +39,9 @@ TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
     EXPECT_EQ(Run({}), kExitJobFailed);
     EXPECT_EQ(ui_.caption, "Tarvolen Ferrolin 1.0");
     EXPECT_FALSE(ui_.terminated);
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].title, "Ferrolin");
-    const std::string& text = ui_.messages[0].text;
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].title, "Ferrolin");
+    const std::string& text = ui_.boxes[0].text;
     EXPECT_EQ(text.rfind("Feil ved \xE5pning av c:\\w", 0), 0u) << text;
     EXPECT_NE(text.find("\\hosts: Filen er i bruk av et annet program (feil 32)"), std::string::npos)
         << text;
@@ -92,7 +51,7 @@ TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
 TEST_F(Form1Test, HelpFirstDoesNothingAndKeepsTheWindow) {
     EXPECT_EQ(Run({"-help", "-unix", root_.Path("u.txt")}), kExitSuccess);
     EXPECT_FALSE(ui_.terminated);
-    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ(fs_.Counts().opens, 0u);
     EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
 }
@@ -106,7 +65,7 @@ TEST_F(Form1Test, CompleteRunRewritesAndEnds) {
     root_.WriteBytes(kWindowsHosts, "10.0.0.1 a\r\n10.0.0.2 b b.x # c\r\n10.0.0.1 a2\n");
     EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitSuccess);
     EXPECT_TRUE(ui_.terminated);
-    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.2\tb\tb.x\t# c\r\n10.0.0.1\ta2\t\r\n");
     EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")), "10.0.0.2\tb\tb.x\t# c\n10.0.0.1\ta2\t\n");
 }
@@ -124,8 +83,8 @@ TEST_F(Form1Test, UnixWithoutNameFailsAfterTheHostsFile) {
     EXPECT_EQ(Run({"-unix"}), kExitJobFailed);
     EXPECT_FALSE(ui_.terminated);
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n");
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text, "-unix mangler filnavn: Unix-hostfilen er ikke skrevet.");
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "-unix mangler filnavn: Unix-hostfilen er ikke skrevet.");
 }
 
 TEST_F(Form1Test, ReadErrorStopsBeforeAnythingIsWritten) {
@@ -133,8 +92,8 @@ TEST_F(Form1Test, ReadErrorStopsBeforeAnythingIsWritten) {
     root_.WriteBytes(kWindowsHosts, old);
     fs_.FailRead(1, kErrorReadFault);
     EXPECT_EQ(Run({}), kExitJobFailed);
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text, "Feil ved lesing av c:\\windows\\hosts: Lesefeil (feil 30)");
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "Feil ved lesing av c:\\windows\\hosts: Lesefeil (feil 30)");
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), old);
 }
 
@@ -147,10 +106,10 @@ TEST_F(Form1Test, TwoHundredEntriesFitTheNextOneStopsTheJob) {
 
     lines += "10.0.2.1 one-too-many\r\n";
     root_.WriteBytes(kWindowsHosts, lines);
-    ui_.messages.clear();
+    ui_.boxes.clear();
     EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitJobFailed);
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text,
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text,
               "Hosttabellen er full: mer enn 200 oppf\xF8ringer. Ingen fil er skrevet.");
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), lines);
     EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));

@@ -163,7 +163,7 @@ protected:
     };
     // The same work on a fresh database file, plain or through the cache.
     Outcome Run(bool cached) {
-        clock_ = SteppingClock();  // the same time stamps in both runs
+        clock_.now = kFixtureClockStart;  // the same time stamps in both runs
         ark_.HeaderObject.Image = HeaderRecordBytes{};  // and the same stale bytes behind names
         std::unique_ptr<BinaryFile> file = ark_.DetachFile();
         file->Close();

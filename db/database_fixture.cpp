@@ -8,7 +8,7 @@
 namespace ferrolin {
 
 WinError WriteRecordingFile::Seek(std::int64_t position) {
-    const WinError error = file_->Seek(position);
+    const WinError error = Target().Seek(position);
     if (error == 0) position_ = position;
     return error;
 }
@@ -16,7 +16,7 @@ WinError WriteRecordingFile::Seek(std::int64_t position) {
 WinError WriteRecordingFile::Write(const void* buffer, std::uint32_t length,
                                    std::uint32_t& transferred) {
     writes.push_back({position_, length});
-    const WinError error = file_->Write(buffer, length, transferred);
+    const WinError error = Target().Write(buffer, length, transferred);
     position_ += transferred;
     return error;
 }

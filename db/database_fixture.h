@@ -15,25 +15,19 @@
 #include "db/data_ark.h"
 #include "db/database_engine.h"
 #include "platform/fakes/fault_injecting_file_system.h"
+#include "platform/fakes/fixed_clock.h"
+#include "platform/fakes/recording_user_interface.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
 #include "textfile/log.h"
-#include "textfile/recording_ui.h"
 
 namespace ferrolin {
 
-// A clock that moves on by one second at every reading, so that readings can be ordered.
-class SteppingClock final : public Clock {
-public:
-    DateTime Now() override { return now_ += 1.0 / 86400.0; }
-    std::string DateTimeText(DateTime) override { return "22.12.2024 10:00:00"; }
-
-private:
-    DateTime now_ = 45000.0;
-};
+// Where the fixture's clock starts; it moves on by a second at every reading.
+inline constexpr DateTime kFixtureClockStart = 45000.0;
 
 // Records where and how much each write of the file went, forwarding everything.
-class WriteRecordingFile final : public BinaryFile {
+class WriteRecordingFile final : public BinaryFileWrapper {
 public:
     struct WriteAt {
         std::int64_t position;
@@ -43,21 +37,19 @@ public:
             return out << write.length << " bytes at " << write.position;
         }
     };
-    explicit WriteRecordingFile(std::unique_ptr<BinaryFile> file) : file_(std::move(file)) {}
+    explicit WriteRecordingFile(std::unique_ptr<BinaryFile> file)
+        : BinaryFileWrapper(std::move(file)) {}
     WinError Seek(std::int64_t position) override;
     WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
-        const WinError error = file_->Read(buffer, length, transferred);
+        const WinError error = Target().Read(buffer, length, transferred);
         position_ += transferred;
         return error;
     }
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
-    WinError Size(std::int64_t& size) override { return file_->Size(size); }
-    WinError Close() override { return file_->Close(); }
 
     std::vector<WriteAt> writes;
 
 private:
-    std::unique_ptr<BinaryFile> file_;
     std::int64_t position_ = 0;
 };
 
@@ -88,7 +80,7 @@ protected:
     ScopedTempRoot root_;
     std::unique_ptr<SystemPlatform> platform_;
     FaultInjectingFileSystem files_;
-    SteppingClock clock_;
+    FixedClock clock_{kFixtureClockStart, kOneSecond, "22.12.2024 10:00:00"};  // 1 s per reading
     RecordingUserInterface ui_;
     Log log_;
     DatabaseEngine engine_;

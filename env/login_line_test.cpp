@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "env/test_doubles.h"
+#include "platform/fakes/fixed_process.h"
+#include "platform/fakes/memory_registry.h"
 
 namespace ferrolin {
 namespace {
-
-using namespace ferrolin::doubles;
 
 class RecordingLogger final : public Logger {
 public:

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "env/test_doubles.h"
+#include "platform/fakes/fixed_process.h"
+#include "platform/fakes/memory_registry.h"
 #include "platform/cp1252.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
 
 namespace ferrolin {
 namespace {
-
-using namespace ferrolin::doubles;
 
 const std::string kTcpip = "System\\CurrentControlSet\\Services\\Tcpip\\Parameters";
 const std::string kInterfaces = kTcpip + "\\Interfaces";

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "platform/win_error.h"
 
@@ -45,6 +47,29 @@ public:
     BinaryFile() = default;
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
+};
+
+// Forwards every call to the file it owns, so that a test double overrides only what it fakes.
+class BinaryFileWrapper : public BinaryFile {
+public:
+    // `target` must not be empty.
+    explicit BinaryFileWrapper(std::unique_ptr<BinaryFile> target) : target_(std::move(target)) {}
+
+    WinError Seek(std::int64_t position) override { return target_->Seek(position); }
+    WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
+        return target_->Read(buffer, length, transferred);
+    }
+    WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
+        return target_->Write(buffer, length, transferred);
+    }
+    WinError Size(std::int64_t& size) override { return target_->Size(size); }
+    WinError Close() override { return target_->Close(); }
+
+protected:
+    BinaryFile& Target() { return *target_; }
+
+private:
+    std::unique_ptr<BinaryFile> target_;
 };
 
 }  // namespace ferrolin

@@ -19,4 +19,20 @@ public:
     virtual std::string DateTimeText(DateTime when) = 0;
 };
 
+// Forwards every call to another clock, so that a test double overrides only what it fakes.
+// `target` must outlive the wrapper.
+class ClockWrapper : public Clock {
+public:
+    explicit ClockWrapper(Clock& target) : target_(target) {}
+
+    DateTime Now() override { return target_.Now(); }
+    std::string DateTimeText(DateTime when) override { return target_.DateTimeText(when); }
+
+protected:
+    Clock& Target() { return target_; }
+
+private:
+    Clock& target_;
+};
+
 }  // namespace ferrolin

@@ -76,4 +76,48 @@ public:
                                 std::unique_ptr<BinaryFile>& file) = 0;
 };
 
+// Forwards every call to another file system, so that a test double overrides only what it fakes
+// (a forwarding wrapper). `target` must outlive the wrapper.
+class FileSystemWrapper : public FileSystem {
+public:
+    explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+
+    bool FileExists(const std::string& path) override { return target_.FileExists(path); }
+    bool FolderExists(const std::string& path) override { return target_.FolderExists(path); }
+    WinError CreateFolder(const std::string& path) override { return target_.CreateFolder(path); }
+    WinError CreateFolderTree(const std::string& path) override {
+        return target_.CreateFolderTree(path);
+    }
+    WinError RemoveFolder(const std::string& path) override { return target_.RemoveFolder(path); }
+    WinError RemoveFile(const std::string& path) override { return target_.RemoveFile(path); }
+    WinError ReplaceWithFinished(const std::string& target,
+                                 const std::string& replacement) override {
+        return target_.ReplaceWithFinished(target, replacement);
+    }
+    WinError RenameFile(const std::string& from, const std::string& to) override {
+        return target_.RenameFile(from, to);
+    }
+    WinError GetAttributes(const std::string& path, std::uint32_t& attributes) override {
+        return target_.GetAttributes(path, attributes);
+    }
+    WinError SetAttributes(const std::string& path, std::uint32_t attributes) override {
+        return target_.SetAttributes(path, attributes);
+    }
+    WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
+        return target_.ListFolder(path, entries);
+    }
+    std::string CurrentFolder() override { return target_.CurrentFolder(); }
+    std::string FullPath(const std::string& name) override { return target_.FullPath(name); }
+    WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
+                        std::unique_ptr<BinaryFile>& file) override {
+        return target_.OpenBinary(path, mode, file);
+    }
+
+protected:
+    FileSystem& Target() { return target_; }
+
+private:
+    FileSystem& target_;
+};
+
 }  // namespace ferrolin

@@ -27,4 +27,24 @@ public:
     virtual OsVersion GetOsVersion() = 0;
 };
 
+// Forwards every call to another process, so that a test double overrides only what it fakes.
+// `target` must outlive the wrapper.
+class ProcessWrapper : public Process {
+public:
+    explicit ProcessWrapper(Process& target) : target_(target) {}
+
+    std::vector<std::string> Arguments() override { return target_.Arguments(); }
+    bool GetVariable(const std::string& name, std::string& value) override {
+        return target_.GetVariable(name, value);
+    }
+    std::string ProgramPath() override { return target_.ProgramPath(); }
+    OsVersion GetOsVersion() override { return target_.GetOsVersion(); }
+
+protected:
+    Process& Target() { return target_; }
+
+private:
+    Process& target_;
+};
+
 }  // namespace ferrolin

@@ -45,4 +45,21 @@ public:
     virtual WinError OpenKey(const std::string& path, std::unique_ptr<RegistryKey>& key) = 0;
 };
 
+// Forwards every call to another registry, so that a test double overrides only what it fakes.
+// `target` must outlive the wrapper.
+class RegistryWrapper : public Registry {
+public:
+    explicit RegistryWrapper(Registry& target) : target_(target) {}
+
+    WinError OpenKey(const std::string& path, std::unique_ptr<RegistryKey>& key) override {
+        return target_.OpenKey(path, key);
+    }
+
+protected:
+    Registry& Target() { return target_; }
+
+private:
+    Registry& target_;
+};
+
 }  // namespace ferrolin

@@ -88,4 +88,27 @@ public:
     virtual void SetBusyCursor(bool busy) = 0;
 };
 
+// Forwards every call to another user interface, so that a test double overrides only what it
+// fakes. `target` must outlive the wrapper.
+class UserInterfaceWrapper : public UserInterface {
+public:
+    explicit UserInterfaceWrapper(UserInterface& target) : target_(target) {}
+
+    bool HasDisplay() override { return target_.HasDisplay(); }
+    int RunMainWindow(const WindowLayout& layout,
+                      const std::function<void(MainWindow&)>& onShow) override {
+        return target_.RunMainWindow(layout, onShow);
+    }
+    void ShowMessage(const std::string& title, const std::string& text) override {
+        target_.ShowMessage(title, text);
+    }
+    void SetBusyCursor(bool busy) override { target_.SetBusyCursor(busy); }
+
+protected:
+    UserInterface& Target() { return target_; }
+
+private:
+    UserInterface& target_;
+};
+
 }  // namespace ferrolin

@@ -7,20 +7,13 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/fakes/fixed_clock.h"
 #include "textfile/textfile_fixture.h"
 
 namespace ferrolin {
 namespace {
 
 using Box = RecordingUserInterface::Box;
-
-// A clock whose date-time text is fixed, so lines can be compared whole.
-class FixedClock final : public Clock {
-public:
-    DateTime Now() override { return 46378.5; }
-    std::string DateTimeText(DateTime) override { return text; }
-    std::string text = "22.12.2026 01:49:34";
-};
 
 class LogTest : public TextFileFixture {
 protected:

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/fakes/fault_injecting_file_system.h"
+#include "platform/fakes/recording_user_interface.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
-#include "textfile/recording_ui.h"
 
 namespace ferrolin {
 

@@ -44,7 +44,7 @@ struct Plan {
 using fault_detail::Kind;
 
 FaultInjectingFileSystem::FaultInjectingFileSystem(FileSystem& real)
-    : real_(real), plan_(std::make_shared<fault_detail::Plan>()) {}
+    : FileSystemWrapper(real), plan_(std::make_shared<fault_detail::Plan>()) {}
 
 FaultInjectingFileSystem::~FaultInjectingFileSystem() = default;
 
@@ -54,7 +54,7 @@ void FaultInjectingFileSystem::FailOpen(std::uint32_t nth, WinError error) {
 
 void FaultInjectingFileSystem::FailCallsOn(FileCall call, const std::string& path,
                                            WinError error) {
-    pathRules_.push_back({call, UpperCase1252(real_.FullPath(path)), error});
+    pathRules_.push_back({call, UpperCase1252(FullPath(path)), error});
 }
 
 void FaultInjectingFileSystem::FailWrite(std::uint32_t nth, WinError error,
@@ -86,76 +86,62 @@ void FaultInjectingFileSystem::ResetCounts() { plan_->counts = IoCounts{}; }
 
 WinError FaultInjectingFileSystem::PathFault(FileCall call, const std::string& path) {
     if (pathRules_.empty()) return kErrorSuccess;
-    const std::string wanted = UpperCase1252(real_.FullPath(path));
+    const std::string wanted = UpperCase1252(FullPath(path));
     for (const PathRule& rule : pathRules_) {
         if (rule.call == call && rule.fullPath == wanted) return rule.error;
     }
     return kErrorSuccess;
 }
 
-bool FaultInjectingFileSystem::FileExists(const std::string& path) {
-    return real_.FileExists(path);
-}
-
-bool FaultInjectingFileSystem::FolderExists(const std::string& path) {
-    return real_.FolderExists(path);
-}
-
 WinError FaultInjectingFileSystem::CreateFolder(const std::string& path) {
     const WinError fault = PathFault(FileCall::CreateFolder, path);
-    return fault != kErrorSuccess ? fault : real_.CreateFolder(path);
+    return fault != kErrorSuccess ? fault : Target().CreateFolder(path);
 }
 
 WinError FaultInjectingFileSystem::CreateFolderTree(const std::string& path) {
     const WinError fault = PathFault(FileCall::CreateFolderTree, path);
-    return fault != kErrorSuccess ? fault : real_.CreateFolderTree(path);
+    return fault != kErrorSuccess ? fault : Target().CreateFolderTree(path);
 }
 
 WinError FaultInjectingFileSystem::RemoveFolder(const std::string& path) {
     const WinError fault = PathFault(FileCall::RemoveFolder, path);
-    return fault != kErrorSuccess ? fault : real_.RemoveFolder(path);
+    return fault != kErrorSuccess ? fault : Target().RemoveFolder(path);
 }
 
 WinError FaultInjectingFileSystem::RemoveFile(const std::string& path) {
     const WinError fault = PathFault(FileCall::RemoveFile, path);
-    return fault != kErrorSuccess ? fault : real_.RemoveFile(path);
+    return fault != kErrorSuccess ? fault : Target().RemoveFile(path);
 }
 
 WinError FaultInjectingFileSystem::ReplaceWithFinished(const std::string& target,
                                                        const std::string& replacement) {
     const WinError fault = PathFault(FileCall::ReplaceWithFinished, target);
-    return fault != kErrorSuccess ? fault : real_.ReplaceWithFinished(target, replacement);
+    return fault != kErrorSuccess ? fault : Target().ReplaceWithFinished(target, replacement);
 }
 
 WinError FaultInjectingFileSystem::RenameFile(const std::string& from, const std::string& to) {
     const WinError fault = PathFault(FileCall::RenameFile, from);
-    return fault != kErrorSuccess ? fault : real_.RenameFile(from, to);
+    return fault != kErrorSuccess ? fault : Target().RenameFile(from, to);
 }
 
 WinError FaultInjectingFileSystem::GetAttributes(const std::string& path,
                                                  std::uint32_t& attributes) {
     attributes = 0;
     const WinError fault = PathFault(FileCall::GetAttributes, path);
-    return fault != kErrorSuccess ? fault : real_.GetAttributes(path, attributes);
+    return fault != kErrorSuccess ? fault : Target().GetAttributes(path, attributes);
 }
 
 WinError FaultInjectingFileSystem::SetAttributes(const std::string& path,
                                                  std::uint32_t attributes) {
     const WinError fault = PathFault(FileCall::SetAttributes, path);
-    return fault != kErrorSuccess ? fault : real_.SetAttributes(path, attributes);
+    return fault != kErrorSuccess ? fault : Target().SetAttributes(path, attributes);
 }
 
 WinError FaultInjectingFileSystem::ListFolder(const std::string& path,
                                               std::vector<FolderEntry>& entries) {
     entries.clear();
     const WinError fault = PathFault(FileCall::ListFolder, path);
-    return fault != kErrorSuccess ? fault : real_.ListFolder(path, entries);
-}
-
-std::string FaultInjectingFileSystem::CurrentFolder() { return real_.CurrentFolder(); }
-
-std::string FaultInjectingFileSystem::FullPath(const std::string& name) {
-    return real_.FullPath(name);
+    return fault != kErrorSuccess ? fault : Target().ListFolder(path, entries);
 }
 
 WinError FaultInjectingFileSystem::OpenBinary(const std::string& path, BinaryOpenMode mode,
@@ -167,7 +153,7 @@ WinError FaultInjectingFileSystem::OpenBinary(const std::string& path, BinaryOpe
     const WinError pathFault = PathFault(FileCall::OpenBinary, path);
     if (pathFault != kErrorSuccess) return pathFault;
     std::unique_ptr<BinaryFile> real;
-    const WinError error = real_.OpenBinary(path, mode, real);
+    const WinError error = Target().OpenBinary(path, mode, real);
     if (error == kErrorSuccess) {
         file = std::make_unique<FaultInjectingBinaryFile>(std::move(real), plan_);
     }
@@ -176,12 +162,12 @@ WinError FaultInjectingFileSystem::OpenBinary(const std::string& path, BinaryOpe
 
 FaultInjectingBinaryFile::FaultInjectingBinaryFile(std::unique_ptr<BinaryFile> real,
                                                    std::shared_ptr<fault_detail::Plan> plan)
-    : real_(std::move(real)), plan_(std::move(plan)) {}
+    : BinaryFileWrapper(std::move(real)), plan_(std::move(plan)) {}
 
 WinError FaultInjectingBinaryFile::Seek(std::int64_t position) {
     ++plan_->counts.seeks;
     ++plan_->totals.seeks;
-    return real_->Seek(position);
+    return Target().Seek(position);
 }
 
 WinError FaultInjectingBinaryFile::Read(void* buffer, std::uint32_t length,
@@ -192,12 +178,12 @@ WinError FaultInjectingBinaryFile::Read(void* buffer, std::uint32_t length,
     WinError error = kErrorSuccess;
     if (const fault_detail::Fault* fault = plan_->Match(Kind::Read, number)) {
         const std::uint32_t part = std::min(fault->bytes, length);
-        error = part > 0 ? real_->Read(buffer, part, transferred) : kErrorSuccess;
+        error = part > 0 ? Target().Read(buffer, part, transferred) : kErrorSuccess;
         if (error == kErrorSuccess) error = fault->error;
     } else if (const fault_detail::Fault* shortRead = plan_->Match(Kind::ShortRead, number)) {
-        error = real_->Read(buffer, std::min(shortRead->bytes, length), transferred);
+        error = Target().Read(buffer, std::min(shortRead->bytes, length), transferred);
     } else {
-        error = real_->Read(buffer, length, transferred);
+        error = Target().Read(buffer, length, transferred);
     }
     plan_->counts.bytesRead += transferred;
     plan_->totals.bytesRead += transferred;
@@ -212,10 +198,10 @@ WinError FaultInjectingBinaryFile::Write(const void* buffer, std::uint32_t lengt
     WinError error = kErrorSuccess;
     if (const fault_detail::Fault* fault = plan_->Match(Kind::Write, number)) {
         const std::uint32_t part = std::min(fault->bytes, length);
-        error = part > 0 ? real_->Write(buffer, part, transferred) : kErrorSuccess;
+        error = part > 0 ? Target().Write(buffer, part, transferred) : kErrorSuccess;
         if (error == kErrorSuccess) error = fault->error;
     } else {
-        error = real_->Write(buffer, length, transferred);
+        error = Target().Write(buffer, length, transferred);
     }
     plan_->counts.bytesWritten += transferred;
     plan_->totals.bytesWritten += transferred;
@@ -225,13 +211,13 @@ WinError FaultInjectingBinaryFile::Write(const void* buffer, std::uint32_t lengt
 WinError FaultInjectingBinaryFile::Size(std::int64_t& size) {
     ++plan_->counts.sizes;
     ++plan_->totals.sizes;
-    return real_->Size(size);
+    return Target().Size(size);
 }
 
 WinError FaultInjectingBinaryFile::Close() {
     ++plan_->counts.closes;
     const std::uint64_t number = ++plan_->totals.closes;
-    const WinError error = real_->Close();
+    const WinError error = Target().Close();
     const fault_detail::Fault* fault = plan_->Match(Kind::Close, number);
     return fault != nullptr && error == kErrorSuccess ? fault->error : error;
 }

@@ -1,5 +1,6 @@
 // A file system for tests that forwards every call to a real one and fails chosen calls on
-// request, in the manner of the fault-injection environments of storage engines.
+// request, in the manner of the fault-injection environments of storage engines. It overrides
+// only the calls it can fail or count; the forwarding base passes on the rest.
 //
 //     ScopedTempRoot root;
 //     auto platform = root.CreatePlatform();
@@ -52,7 +53,7 @@ namespace fault_detail {
 struct Plan;  // the switches and counts, shared by the file system and the files it opened
 }
 
-class FaultInjectingFileSystem final : public FileSystem {
+class FaultInjectingFileSystem final : public FileSystemWrapper {
 public:
     // `real` must outlive this object and the files opened through it.
     explicit FaultInjectingFileSystem(FileSystem& real);
@@ -79,8 +80,6 @@ public:
     const IoCounts& Counts() const;
     void ResetCounts();
 
-    bool FileExists(const std::string& path) override;
-    bool FolderExists(const std::string& path) override;
     WinError CreateFolder(const std::string& path) override;
     WinError CreateFolderTree(const std::string& path) override;
     WinError RemoveFolder(const std::string& path) override;
@@ -90,8 +89,6 @@ public:
     WinError GetAttributes(const std::string& path, std::uint32_t& attributes) override;
     WinError SetAttributes(const std::string& path, std::uint32_t attributes) override;
     WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
-    std::string CurrentFolder() override;
-    std::string FullPath(const std::string& name) override;
     WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                         std::unique_ptr<BinaryFile>& file) override;
 
@@ -105,14 +102,13 @@ private:
         WinError error;
     };
 
-    FileSystem& real_;
     std::shared_ptr<fault_detail::Plan> plan_;
     std::vector<PathRule> pathRules_;
 };
 
 // A binary file that forwards to a real one, counting its calls and failing them as the plan of
 // the FaultInjectingFileSystem that opened it says.
-class FaultInjectingBinaryFile final : public BinaryFile {
+class FaultInjectingBinaryFile final : public BinaryFileWrapper {
 public:
     FaultInjectingBinaryFile(std::unique_ptr<BinaryFile> real,
                              std::shared_ptr<fault_detail::Plan> plan);
@@ -124,7 +120,6 @@ public:
     WinError Close() override;
 
 private:
-    std::unique_ptr<BinaryFile> real_;
     std::shared_ptr<fault_detail::Plan> plan_;
 };
 

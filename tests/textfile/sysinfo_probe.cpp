@@ -13,15 +13,15 @@ namespace {
 using namespace ferrolin;
 
 // Reads "<root>\<path>" wherever the queries ask for "<path>".
-class RootedRegistry final : public Registry {
+class RootedRegistry final : public RegistryWrapper {
 public:
-    RootedRegistry(Registry& inner, std::string root) : inner_(inner), root_(std::move(root)) {}
+    RootedRegistry(Registry& inner, std::string root)
+        : RegistryWrapper(inner), root_(std::move(root)) {}
     WinError OpenKey(const std::string& path, std::unique_ptr<RegistryKey>& key) override {
-        return inner_.OpenKey(root_ + "\\" + path, key);
+        return Target().OpenKey(root_ + "\\" + path, key);
     }
 
 private:
-    Registry& inner_;
     std::string root_;
 };
 

@@ -1,4 +1,5 @@
-// Test double of the user interface for the text-file tests: keeps every message box in order.
+// A user interface for tests: no display, every message box kept in order, and a main window that
+// runs its show handler at once and remembers whether it asked to terminate.
 #pragma once
 
 #include <functional>
@@ -22,15 +23,17 @@ public:
     };
 
     bool HasDisplay() override { return false; }
-    int RunMainWindow(const WindowLayout&, const std::function<void(MainWindow&)>&) override {
-        return 1;
-    }
+    // Runs `onShow` once; 0.
+    int RunMainWindow(const WindowLayout& layout,
+                      const std::function<void(MainWindow&)>& onShow) override;
     void ShowMessage(const std::string& title, const std::string& text) override {
         boxes.push_back({title, text});
     }
     void SetBusyCursor(bool) override {}
 
     std::vector<Box> boxes;
+    std::string caption;      // of the last main window
+    bool terminated = false;  // whether its show handler called Terminate
 };
 
 }  // namespace ferrolin
