@@ -1,0 +1,132 @@
+#include "env/settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <utility>
+
+#include "platform/replace_file_content.h"
+
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+namespace ferrolin {
+
+struct Settings::Content {
+    // Single-byte text, one value per key, no multi-line values.
+    CSimpleIniA ini{false, false, false};
+};
+
+namespace {
+
+std::string Cut(const std::string& text, std::size_t length) {
+    return text.substr(0, std::min(text.size(), length));
+}
+
+bool ParseInteger(std::string_view text, std::int32_t& value) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    }
+    const char* end = text.data() + text.size();
+    std::int32_t parsed = 0;
+    const auto result = std::from_chars(text.data(), end, parsed);
+    if (result.ec != std::errc() || result.ptr != end) return false;
+    value = parsed;
+    return true;
+}
+
+WinError ReadWholeFile(FileSystem& fs, const std::string& path, std::string& bytes) {
+    bytes.clear();
+    std::unique_ptr<BinaryFile> file;
+    WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
+    if (error != kErrorSuccess) return error;
+    char chunk[8192];
+    std::uint32_t got = sizeof chunk;
+    while (error == kErrorSuccess && got == sizeof chunk) {
+        error = file->Read(chunk, sizeof chunk, got);
+        bytes.append(chunk, got);
+    }
+    const WinError closeError = file->Close();
+    return error != kErrorSuccess ? error : closeError;
+}
+
+// The library ends its lines as the system it was built for does; the file has CR LF everywhere.
+std::string WithCrLf(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
+        result += text[i];
+    }
+    return result;
+}
+
+}  // namespace
+
+Settings::Settings(FileSystem& fs, std::string fileName)
+    : fs_(fs), fileName_(std::move(fileName)), content_(std::make_unique<Content>()) {
+    content_->ini.SetSpaces(false);
+}
+
+Settings::~Settings() = default;
+
+WinError Settings::Load() {
+    content_->ini.Reset();
+    loadError_ = kErrorSuccess;
+    std::string bytes;
+    WinError error = ReadWholeFile(fs_, fileName_, bytes);
+    if (error == kErrorFileNotFound || error == kErrorPathNotFound) return kErrorSuccess;
+    if (error == kErrorSuccess && content_->ini.LoadData(bytes.data(), bytes.size()) < 0) {
+        error = kErrorNotEnoughMemory;
+    }
+    if (error != kErrorSuccess) {
+        content_->ini.Reset();
+        loadError_ = error;
+    }
+    return error;
+}
+
+bool Settings::IsReadOnly() {
+    if (loadError_ != kErrorSuccess) return true;
+    std::uint32_t attributes = 0;
+    return fs_.FileExists(fileName_) && fs_.GetAttributes(fileName_, attributes) == kErrorSuccess &&
+           (attributes & kAttributeReadOnly) != 0;
+}
+
+WinError Settings::Save() {
+    std::string text;
+    if (content_->ini.Save(text) < 0) return kErrorNotEnoughMemory;
+    return ReplaceFileContent(fs_, fileName_, WithCrLf(text));
+}
+
+void Settings::SetSection(const std::string& section) {
+    currentSection_ = Cut(section, kSectionNameLength);
+}
+
+void Settings::ResetSection() {
+    currentSection_ = kStandardSection;
+}
+
+void Settings::WriteSetting(const std::string& key, const std::string& value) {
+    content_->ini.SetValue(currentSection_.c_str(), Cut(key, kSettingTextLength).c_str(),
+                           Cut(value, kSettingTextLength).c_str());
+}
+
+std::string Settings::ReadStringSetting(const std::string& key) {
+    const char* value = content_->ini.GetValue(currentSection_.c_str(),
+                                               Cut(key, kSettingTextLength).c_str(), nullptr);
+    return value == nullptr ? std::string() : Cut(value, kSettingTextLength);
+}
+
+std::int32_t Settings::ReadIntegerSetting(const std::string& key) {
+    std::int32_t value = 0;
+    ParseInteger(ReadStringSetting(key), value);
+    return value;
+}
+
+bool Settings::ReadBoolSetting(const std::string& key) {
+    return ReadIntegerSetting(key) != 0;
+}
+
+}  // namespace ferrolin
