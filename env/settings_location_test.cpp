@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "env/test_doubles.h"
+#include "platform/fakes/fixed_process.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
 
@@ -40,7 +40,7 @@ protected:
     ScopedTempRoot root_;
     std::unique_ptr<SystemPlatform> platform_ = root_.CreatePlatform();
     FileSystem& fs_ = platform_->Services().fileSystem;
-    doubles::FixedProcess process_;
+    FixedProcess process_;
     const std::string work_ = root_.Path("work");
     const std::string appData_ = root_.Path("profile\\AppData");
     const std::string etc_ = appData_ + "\\Tarvolen\\etc\\";
