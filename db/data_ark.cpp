@@ -31,6 +31,7 @@ void tDataArk::StartSession() {
     PosStack = PositionStack{};
     IoError = 0;
     CopyFromSource = false;
+    DefinitionsPos = 0;
 }
 
 std::unique_ptr<BinaryFile> tDataArk::DetachFile() { return std::move(file_); }

@@ -47,6 +47,8 @@ public:
     std::int32_t Transferred = 0;
     PositionStack PosStack;
     DataPrefixBytes DefinitionsPrefix{};
+    // Where the DefinitionBlock under construction starts; 0 when none is (definitions.h).
+    std::int32_t DefinitionsPos = 0;
     std::int64_t BytesRead = 0;
     std::int64_t BytesWritten = 0;
     std::int64_t ReadCount = 0;
@@ -61,11 +63,16 @@ public:
     // IoError and CopyFromSource cleared, header object set up) and sets up the Datapointer on
     // the FileHeader. For a fast engine wrap the file in a CachedBinaryFile first.
     void AttachFile(std::unique_ptr<BinaryFile> file, std::string fileName);
-    // The counters, the stack, IoError and CopyFromSource back to their state after an open.
+    // The counters, the stack, IoError, CopyFromSource and DefinitionsPos back to their state
+    // after an open.
     void StartSession();
     // Gives up the database file (to close it); the object then has no file.
     std::unique_ptr<BinaryFile> DetachFile();
     bool HasFile() const { return file_ != nullptr; }
+
+    // The engine-wide values and the clock this object was made with.
+    DatabaseEngine& Engine() { return engine_; }
+    Clock& EngineClock() { return clock_; }
 
     // Reads up to `length` bytes at the file's position: Transferred - length (0 when complete,
     // negative when short, which at the end of the file is no error).
