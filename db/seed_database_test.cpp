@@ -31,8 +31,8 @@ protected:
         engine_.ProgramPath = "C:\\Programmer\\Ferrolin\\ferrolin.exe";
         engine_.UserName = "kari";
         engine_.OsDescription = "Windows NT/2000/XP 5.1.2600";
-        settings_.Set("STANDARD", "FulltNavn", "Kari Nordmann");
-        settings_.Set("STANDARD", "Firma_Navn", "Nordmann AS");
+        settings_.Put("STANDARD", "FulltNavn", "Kari Nordmann");
+        settings_.Put("STANDARD", "Firma_Navn", "Nordmann AS");
     }
 
     // The name of the record at `position`, read from the file.
@@ -161,9 +161,9 @@ TEST_F(Seeding, WithoutSystemRecordsOnlyTheVersionLinesAndData) {
 }
 
 TEST_F(Seeding, VersionLinesNameTheEngineTheCreatorAndTheFile) {
-    settings_.Set("STANDARD", "FulltNavn", "");
-    settings_.Set("STANDARD", "Firma_Navn", "");
-    settings_.Set("PELMORAN-SERVER", "FulltNavn", "not from here");
+    settings_.Put("STANDARD", "FulltNavn", "");
+    settings_.Put("STANDARD", "Firma_Navn", "");
+    settings_.Put("PELMORAN-SERVER", "FulltNavn", "not from here");
     engine_.AutoCreateRecords = 1;
     SeedDatabase(ark_, settings_);
     std::vector<std::string> expected = kVersionLines;
@@ -176,7 +176,7 @@ TEST_F(Seeding, VersionLinesNameTheEngineTheCreatorAndTheFile) {
 TEST_F(Seeding, LongVersionLinesAreCutTo255Characters) {
     engine_.ProgramPath = "C:\\" + std::string(300, 'p');
     engine_.OsDescription = std::string(252, 'o');
-    settings_.Set("STANDARD", "FulltNavn", std::string(300, 'a'));
+    settings_.Put("STANDARD", "FulltNavn", std::string(300, 'a'));
     engine_.AutoCreateRecords = 1;
     SeedDatabase(ark_, settings_);
     const std::vector<std::string> lines = VersionLines();

@@ -1,11 +1,17 @@
-// An in-memory SettingsStore for tests: sections of keys and values that a test fills and reads
-// back, behaving as the interface describes (section and key names compared without regard to
-// case, as in a settings file). Nothing is read from or written to a disk.
+// Settings held in memory only, for the tests of the layers that read settings through
+// SettingsStore: sections and keys compare without regard to case, values are kept as text.
+//
+//     MemorySettingsStore settings;
+//     settings.Put("PELMORAN-SERVER", "CreateBackup", "1");
+//     ... code under test reads them ...
+//     EXPECT_EQ(settings.CurrentSection(), "STANDARD");
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/settings_store.h"
 
@@ -13,30 +19,31 @@ namespace ferrolin {
 
 class MemorySettingsStore final : public SettingsStore {
 public:
-    MemorySettingsStore() = default;
+    MemorySettingsStore();
 
-    const std::string& CurrentSection() const override { return section_; }
+    // Sets `key` in `section` without touching the current section.
+    void Put(const std::string& section, const std::string& key, const std::string& value);
+    // The value of `key` in `section`; empty when missing.
+    std::string Get(const std::string& section, const std::string& key) const;
+    // Every section made current so far, in order (SetSection and ResetSection).
+    const std::vector<std::string>& SectionsVisited() const { return visited_; }
+
+    const std::string& CurrentSection() const override { return current_; }
     void SetSection(const std::string& section) override;
-    void ResetSection() override { section_ = "STANDARD"; }
-
+    void ResetSection() override;
     void WriteSetting(const std::string& key, const std::string& value) override;
     bool ReadBoolSetting(const std::string& key) override;
     std::string ReadStringSetting(const std::string& key) override;
     std::int32_t ReadIntegerSetting(const std::string& key) override;
 
-    // Sets `key` in `section` without changing the current section.
-    void Set(const std::string& section, const std::string& key, const std::string& value);
-    // The stored value of `key` in `section`; empty when missing.
-    std::string Get(const std::string& section, const std::string& key) const;
-
 private:
-    struct Caseless {
-        bool operator()(const std::string& left, const std::string& right) const;
-    };
-    using Section = std::map<std::string, std::string, Caseless>;
+    // Upper-case copies of a section and a key name.
+    using Name = std::pair<std::string, std::string>;
+    static Name Key(const std::string& section, const std::string& key);
 
-    std::map<std::string, Section, Caseless> sections_;
-    std::string section_ = "STANDARD";
+    std::map<Name, std::string> values_;
+    std::string current_;
+    std::vector<std::string> visited_;
 };
 
 }  // namespace ferrolin
