@@ -43,7 +43,7 @@ TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
     EXPECT_EQ(ui_.boxes[0].title, "Ferrolin");
     const std::string& text = ui_.boxes[0].text;
     EXPECT_EQ(text.rfind("Feil ved \xE5pning av c:\\w", 0), 0u) << text;
-    EXPECT_NE(text.find("\\hosts: Filen er i bruk av et annet program (feil 32)"), std::string::npos)
+    EXPECT_NE(text.find("\\hosts: Sharing violation (feil 32)"), std::string::npos)
         << text;
     EXPECT_EQ(fs_.Counts().opens, 1u);  // nothing after the failed step
 }

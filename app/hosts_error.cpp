@@ -1,5 +1,6 @@
 #include "app/hosts_error.h"
 
+#include "db/error_message_table.h"
 #include "platform/cp1252.h"
 
 namespace ferrolin {
@@ -27,43 +28,17 @@ std::string_view OperationWords(FileOperation operation) {
 }  // namespace
 
 std::string SystemErrorText(WinError error) {
-    switch (error) {
-        case kErrorFileNotFound:
-            return "Filen fins ikke";
-        case kErrorPathNotFound:
-            return "Mappen fins ikke";
-        case kErrorTooManyOpenFiles:
-            return std::string("For mange filer åpne"_cp);
-        case kErrorAccessDenied:
-            return "Ingen tilgang";
-        case kErrorSharingViolation:
-            return "Filen er i bruk av et annet program";
-        case kErrorLockViolation:
-            return std::string("Filen er låst"_cp);
-        case kErrorHandleDiskFull:
-        case kErrorDiskFull:
-            return "Disken er full";
-        case kErrorWriteFault:
-        case kErrorDiskWrite:
-            return "Skrivefeil";
-        case kErrorReadFault:
-        case kErrorDiskRead:
-            return "Lesefeil";
-        case kErrorFileExists:
-        case kErrorAlreadyExists:
-            return "Filen fins allerede";
-        case kErrorFilenameTooLong:
-            return "Filnavnet er for langt";
-        case kErrorInvalidParameter:
-            return "Ugyldig filnavn";
-        default:
-            return "Ukjent feil";
-    }
+    // The table's codes 1 to 90 and 100 to 106 are the system's and the run-time's file errors;
+    // its other codes mean other things than the Windows numbers of the same value.
+    const bool sameMeaning = (error >= 1 && error <= 90) || (error >= 100 && error <= 106);
+    return sameMeaning ? std::string(ErrorMessageText(error)) : std::string();
 }
 
 std::string FileErrorText(FileOperation operation, const std::string& path, WinError error) {
-    return std::string(OperationWords(operation)) + path + ": " + SystemErrorText(error) +
-           " (feil " + std::to_string(error) + ")";
+    const std::string number = "feil " + std::to_string(error);
+    const std::string text = SystemErrorText(error);
+    return std::string(OperationWords(operation)) + path + ": " +
+           (text.empty() ? number : text + " (" + number + ")");
 }
 
 void ThrowFileError(FileOperation operation, const std::string& path, WinError error) {

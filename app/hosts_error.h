@@ -17,12 +17,14 @@ public:
 // What was being done to the file when it failed; each has its own words in the message.
 enum class FileOperation { Open, Read, Create, Write, Close, Replace };
 
-// "Feil ved skriving av c:\windows\hosts: Disken er full (feil 112)".
+// "Feil ved oppretting av c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)"; for an error
+// without a text only its number: "Feil ved skriving av c:\windows\hosts: feil 112".
 std::string FileErrorText(FileOperation operation, const std::string& path, WinError error);
 
 [[noreturn]] void ThrowFileError(FileOperation operation, const std::string& path, WinError error);
 
-// A short Norwegian text for a system error number; "Ukjent feil" for the rare ones.
+// The Norwegian text of the engine's error-message table for a system error number, where the
+// table's code means that error; empty otherwise.
 std::string SystemErrorText(WinError error);
 
 }  // namespace ferrolin

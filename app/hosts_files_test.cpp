@@ -95,7 +95,7 @@ TEST_F(HostsFilesTest, FailureHalfwayKeepsTheOldFile) {
     const Case cases[] = {
         {"disk full at the second line",
          [](FaultInjectingFileSystem& fs, const std::string&) { fs.FailWrite(2, kErrorDiskFull, 3); },
-         "Feil ved skriving av %: Disken er full (feil 112)"},
+         "Feil ved skriving av %: feil 112"},
         {"close fails",
          [](FaultInjectingFileSystem& fs, const std::string&) { fs.FailClose(1, kErrorWriteFault); },
          "Feil ved lukking av %: Skrivefeil (feil 29)"},
@@ -103,10 +103,10 @@ TEST_F(HostsFilesTest, FailureHalfwayKeepsTheOldFile) {
          [](FaultInjectingFileSystem& fs, const std::string& target) {
              fs.FailCallsOn(FileCall::ReplaceWithFinished, target, kErrorAccessDenied);
          },
-         "Feil ved utskifting av %: Ingen tilgang (feil 5)"},
+         "Feil ved utskifting av %: Ikke tilgang til fil/mappe (feil 5)"},
         {"temporary file refused",
          [](FaultInjectingFileSystem& fs, const std::string&) { fs.FailOpen(1, kErrorAccessDenied); },
-         "Feil ved oppretting av %: Ingen tilgang (feil 5)"},
+         "Feil ved oppretting av %: Ikke tilgang til fil/mappe (feil 5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +126,7 @@ TEST_F(HostsFilesTest, ReadOnlyFileIsRefusedUntouched) {
     root_.WriteBytes(unixFile_, kOldContent);
     root_.SetReadOnly(unixFile_, true);
     EXPECT_EQ(ErrorOf([&] { WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_); }),
-              "Feil ved skriving av " + unixFile_ + ": Ingen tilgang (feil 5)");
+              "Feil ved skriving av " + unixFile_ + ": Ikke tilgang til fil/mappe (feil 5)");
     EXPECT_EQ(root_.ReadBytes(unixFile_), kOldContent);
     ExpectOnlyFiles({"hosts"});
 }

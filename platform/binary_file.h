@@ -1,8 +1,10 @@
 // A file addressed in bytes, with one current position shared by reads and writes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/win_error.h"
@@ -33,6 +35,8 @@ public:
     virtual WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) = 0;
 
     // Writes `length` bytes from `buffer` at the position and advances by what was written.
+    // Success (0) means that all `length` bytes were written: a backend never reports success for
+    // fewer (a disk that takes no more is kErrorDiskFull), so callers need no loop of their own.
     // Every byte written is in the file when the call returns (no buffering that a crash loses).
     // `transferred` is the number of bytes written, also on failure (kErrorDiskFull, ...).
     virtual WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) = 0;
@@ -48,6 +52,13 @@ public:
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
 };
+
+// Writes all of `bytes` at the file's position, in as many calls as a 32-bit length needs. 0 when
+// every byte was written; otherwise the error of the write that failed, with `written` telling how
+// many bytes reached the file. A file that reports success for fewer bytes than asked breaks the
+// promise of Write above and gives kErrorDiskWrite. The one helper for writing a whole buffer.
+WinError WriteAll(BinaryFile& file, std::string_view bytes, std::size_t& written);
+WinError WriteAll(BinaryFile& file, std::string_view bytes);
 
 // Forwards every call to the file it owns, so that a test double overrides only what it fakes.
 class BinaryFileWrapper : public BinaryFile {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fakes/scoped_temp_root.h"
+#include "platform/headless_window.h"
 #include "platform/platform.h"
 
 namespace ferrolin {
@@ -509,6 +510,33 @@ TEST_F(ContractTest, MainWindowRunsItsShowHandlerOnceAndPassesItsExceptions) {
                          window.Terminate();
                          throw std::runtime_error("from the show handler");
                      }),
+                 std::runtime_error);
+}
+
+// What either backend writes to standard error for a window that no display can show.
+TEST(HeadlessWindow, ShowsTheLabelsAndTheCaptionWithoutItsAccelerator) {
+    const struct {
+        const char* caption;
+        const char* shown;
+    } captions[] = {
+        {"O&k", "Ok"}, {"Save && &Quit", "Save & Quit"}, {"end&", "end"}, {"&&&", "&"}, {"", ""},
+    };
+    for (const auto& c : captions) EXPECT_EQ(CaptionWithoutAccelerator(c.caption), c.shown);
+
+    WindowLayout layout;
+    layout.labels.push_back(LabelLayout{"Label1", 0, 0, 0, 0, false, {}, {}, "Bruk: ferrolin"});
+    layout.labels.push_back(LabelLayout{"Label2", 0, 0, 0, 0, false, {}, {}, "\xE6\xF8\xE5"});
+    layout.button.caption = "O&k";
+    int shows = 0;
+    EXPECT_EQ(RunHeadlessWindow(layout, [&](MainWindow&) { ++shows; }),
+              "Bruk: ferrolin\n\xE6\xF8\xE5\nOk\n");
+    EXPECT_EQ(RunHeadlessWindow(layout, [&](MainWindow& window) {
+                  ++shows;
+                  window.Terminate();
+              }),
+              "");
+    EXPECT_EQ(shows, 2);
+    EXPECT_THROW(RunHeadlessWindow(layout, [](MainWindow&) { throw std::runtime_error("x"); }),
                  std::runtime_error);
 }
 

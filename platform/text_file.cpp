@@ -45,16 +45,9 @@ WinError TextWriter::WriteLine(const std::string& text, LineEnd end) {
 
 WinError TextWriter::Flush() {
     if (!file_) return kErrorFileNotOpen;
-    std::size_t done = 0;
-    WinError error = kErrorSuccess;
-    while (done < buffer_.size() && error == kErrorSuccess) {
-        std::uint32_t written = 0;
-        error = file_->Write(buffer_.data() + done,
-                             static_cast<std::uint32_t>(buffer_.size() - done), written);
-        if (error == kErrorSuccess && written == 0) error = kErrorDiskWrite;
-        done += written;
-    }
-    buffer_.erase(0, done);
+    std::size_t written = 0;
+    const WinError error = WriteAll(*file_, buffer_, written);
+    buffer_.erase(0, written);
     return error;
 }
 

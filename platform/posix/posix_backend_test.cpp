@@ -345,12 +345,5 @@ TEST(PosixUserInterface, WithoutTerminateTheWindowsTextsGoToStandardError) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "FEIL: Feil under lukking av fil\n");
 }
 
-TEST(PosixUserInterface, CaptionsLoseTheirAcceleratorMark) {
-    EXPECT_EQ(CaptionWithoutAccelerator("O&k"), "Ok");
-    EXPECT_EQ(CaptionWithoutAccelerator("Save && &Quit"), "Save & Quit");
-    EXPECT_EQ(CaptionWithoutAccelerator("end&"), "end");
-    EXPECT_EQ(CaptionWithoutAccelerator(""), "");
-}
-
 }  // namespace
 }  // namespace ferrolin::posix

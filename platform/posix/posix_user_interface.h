@@ -15,7 +15,4 @@ public:
     void SetBusyCursor(bool) override {}
 };
 
-// A caption as the button shows it: "&" marks the accelerator and goes, "&&" is one '&'.
-std::string CaptionWithoutAccelerator(const std::string& caption);
-
 }  // namespace ferrolin::posix

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/headless_window.h"
 #include "platform/win32/win32_window.h"
 #include "platform/win32/win32_window_stderr.h"
 
@@ -30,36 +31,6 @@ bool ProbeDisplay() {
     return true;
 }
 
-// "O&k" as it reads on screen: "Ok"; "&&" stands for one '&'.
-std::string WithoutAccelerator(const std::string& caption) {
-    std::string plain;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size()) {
-            ++i;
-        }
-        plain += caption[i];
-    }
-    return plain;
-}
-
-// What the window would have shown, for standard error.
-std::string WindowTexts(const WindowLayout& layout) {
-    std::string texts;
-    for (const LabelLayout& label : layout.labels) {
-        texts += label.text + "\n";
-    }
-    return texts + WithoutAccelerator(layout.button.caption) + "\n";
-}
-
-class HeadlessWindow final : public MainWindow {
-public:
-    void Terminate() override { terminated_ = true; }
-    bool Terminated() const { return terminated_; }
-
-private:
-    bool terminated_ = false;
-};
-
 // Makes a window known as the owner of message boxes while it runs.
 class OwnerScope final {
 public:
@@ -84,11 +55,7 @@ public:
     int RunMainWindow(const WindowLayout& layout,
                       const std::function<void(MainWindow&)>& onShow) override {
         if (!HasDisplay()) {
-            HeadlessWindow window;
-            onShow(window);
-            if (!window.Terminated()) {
-                WriteStandardError(WindowTexts(layout));
-            }
+            WriteStandardError(RunHeadlessWindow(layout, onShow));
             return 0;
         }
         Win32Window window(layout, onShow);

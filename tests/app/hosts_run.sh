@@ -100,7 +100,7 @@ read-only)  # a read-only hosts file: an error naming it, the old file intact
     chmod a-w "$windows_hosts"
     run "$@"; expect_ne0
     same "$windows_hosts" "$work/before"
-    says 'c:\windows\hosts: Ingen tilgang (feil 5)'
+    says 'c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)'
     no_leftovers "$windows_hosts"
     chmod u+w "$windows_hosts"
     ;;
@@ -134,7 +134,7 @@ denied)  # as the test user, in a folder where the system refuses it new files
     chmod u+w "$drive/windows"
     expect_ne0
     same "$windows_hosts" "$work/before"
-    says 'Feil ved oppretting av c:\windows\hosts: Ingen tilgang (feil 5)'
+    says 'Feil ved oppretting av c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)'
     no_leftovers "$windows_hosts"
     ;;
 attributes)  # Windows build only: the command is "run-wine.sh ferrolin.exe", so $1 runs attrib
