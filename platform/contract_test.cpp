@@ -524,8 +524,11 @@ TEST(HeadlessWindow, ShowsTheLabelsAndTheCaptionWithoutItsAccelerator) {
     for (const auto& c : captions) EXPECT_EQ(CaptionWithoutAccelerator(c.caption), c.shown);
 
     WindowLayout layout;
-    layout.labels.push_back(LabelLayout{"Label1", 0, 0, 0, 0, false, {}, {}, "Bruk: ferrolin"});
-    layout.labels.push_back(LabelLayout{"Label2", 0, 0, 0, 0, false, {}, {}, "\xE6\xF8\xE5"});
+    for (const char* text : {"Bruk: ferrolin", "\xE6\xF8\xE5"}) {
+        LabelLayout label;
+        label.text = text;
+        layout.labels.push_back(label);
+    }
     layout.button.caption = "O&k";
     int shows = 0;
     EXPECT_EQ(RunHeadlessWindow(layout, [&](MainWindow&) { ++shows; }),
