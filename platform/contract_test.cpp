@@ -519,7 +519,8 @@ TEST(HeadlessWindow, ShowsTheLabelsAndTheCaptionWithoutItsAccelerator) {
         const char* caption;
         const char* shown;
     } captions[] = {
-        {"O&k", "Ok"}, {"Save && &Quit", "Save & Quit"}, {"end&", "end"}, {"&&&", "&"}, {"", ""},
+        {"O&k", "Ok"}, {"Save && &Quit", "Save & Quit"}, {"&&Lagre&", "&Lagre&"}, {"&&&", "&&"},
+        {"", ""},
     };
     for (const auto& c : captions) EXPECT_EQ(CaptionWithoutAccelerator(c.caption), c.shown);
 

@@ -15,10 +15,7 @@ public:
 std::string CaptionWithoutAccelerator(const std::string& caption) {
     std::string shown;
     for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&') {
-            if (i + 1 >= caption.size() || caption[i + 1] != '&') continue;
-            ++i;
-        }
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // the marked letter, or '&' of "&&"
         shown += caption[i];
     }
     return shown;

@@ -10,7 +10,8 @@
 
 namespace ferrolin {
 
-// "O&k" as it reads on screen: "Ok". "&&" stands for one '&'; a lone '&' at the end is dropped.
+// "O&k" as it reads on screen: "Ok". "&&" stands for one '&'; a lone '&' at the end marks nothing
+// and is shown as it is, as Windows draws it.
 std::string CaptionWithoutAccelerator(const std::string& caption);
 
 // The window's texts, one line each ending in '\n': the labels in order, then the button's caption
