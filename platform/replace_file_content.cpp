@@ -26,19 +26,6 @@ WinError CreateTemporaryFile(FileSystem& fs, const std::string& path, std::strin
     return error;
 }
 
-WinError WriteAll(BinaryFile& file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto length = static_cast<std::uint32_t>(
-            std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint32_t>::max()));
-        std::uint32_t written = 0;
-        const WinError error = file.Write(bytes.data(), length, written);
-        if (error != kErrorSuccess) return error;
-        if (written == 0) return kErrorDiskWrite;
-        bytes.remove_prefix(written);
-    }
-    return kErrorSuccess;
-}
-
 // Writes and closes the temporary file, then puts it in the place of `path`.
 WinError FinishAndReplace(FileSystem& fs, const std::string& path, const std::string& temporaryPath,
                           std::unique_ptr<BinaryFile> file, std::string_view bytes) {
