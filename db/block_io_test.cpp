@@ -168,5 +168,94 @@ TEST_F(BlockIo, ASessionStartsWithZeroCounters) {
     EXPECT_FALSE(ark_.CopyFromSource);
 }
 
+// The file only grows by appending: a write may start anywhere inside the file or exactly at its
+// end, never beyond it (where it would leave a gap of unknown bytes, or grow a sparse file).
+TEST_F(BlockIo, AWriteNeverStartsBeyondTheEndOfTheFile) {
+    struct Case {
+        std::int32_t position;
+        bool written;
+    };
+    // The file is 256 bytes long until the write at 256 makes it 260.
+    const Case cases[] = {{0, true},   {100, true},  {252, true},
+                          {256, true}, {261, false}, {1 << 30, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        const std::int64_t size = FileSize();
+        const std::int64_t writes = ark_.WriteCount;
+        const std::int64_t bytesWritten = ark_.BytesWritten;
+        NewLogLines();
+        ark_.Datapointer.SeekPos(c.position);
+        TakeWrites();
+        const std::int32_t result = ark_.WriteBlock("abcd", 4);
+        if (c.written) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(Bytes(c.position, 4), "abcd");
+            EXPECT_EQ(FileSize(), std::max<std::int64_t>(size, c.position + 4));
+            EXPECT_THAT(NewLogLines(), IsEmpty());
+        } else {
+            EXPECT_EQ(result, -4);
+            EXPECT_THAT(TakeWrites(), IsEmpty());
+            EXPECT_EQ(FileSize(), size);
+            EXPECT_EQ(ark_.WriteCount, writes);
+            EXPECT_EQ(ark_.BytesWritten, bytesWritten);
+            EXPECT_EQ(ark_.IoError, kDamagedContent);
+            EXPECT_THAT(NewLogLines(),
+                        ElementsAre("PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ +
+                                    " TASK:write beyond the end of the file at " +
+                                    std::to_string(c.position) + " CODE POSITION:21"));
+        }
+    }
+    // The same for the stores of a record whose image names a place beyond the end.
+    ark_.Datapointer.NewDown();
+    const std::int64_t size = FileSize();
+    ark_.Datapointer.Record.Pos = 1 << 30;
+    TakeWrites();
+    EXPECT_EQ(ark_.Datapointer.StorePointer(1 << 30), -256);
+    EXPECT_THAT(TakeWrites(), IsEmpty());
+    EXPECT_EQ(FileSize(), size);
+}
+
+// The file may have grown behind the engine's back (another program appending): a write at
+// its new end is inside it.
+TEST_F(BlockIo, AWriteAtAnEndThatAnotherProgramMovedIsAllowed) {
+    EXPECT_EQ(ark_.FileEnd(), 256);
+    Poke(256, std::string(100, 'x'));
+    ark_.Datapointer.SeekPos(356);
+    EXPECT_EQ(ark_.WriteBlock("abcd", 4), 0);
+    EXPECT_EQ(Bytes(356), "abcd");
+    EXPECT_EQ(log_.ErrorCount, 0);
+}
+
+// A negative length moves nothing and the counters only grow.
+TEST_F(BlockIo, NegativeLengthsAreRefused) {
+    struct Case {
+        bool write;
+        std::int32_t length;
+    };
+    const Case cases[] = {{false, -1}, {false, INT32_MIN}, {true, -5}, {true, INT32_MIN}};
+    char buffer[16] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        ark_.Datapointer.SeekPos(0);
+        NewLogLines();
+        const std::int64_t counters[] = {ark_.ReadCount, ark_.WriteCount, ark_.BytesRead,
+                                         ark_.BytesWritten};
+        const std::int64_t errors = log_.ErrorCount;
+        const std::int32_t result =
+            c.write ? ark_.WriteBlock(buffer, c.length) : ark_.ReadBlock(buffer, c.length);
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(ark_.Transferred, 0);
+        EXPECT_EQ(ark_.IoError, 87);
+        EXPECT_THAT(counters, ElementsAre(ark_.ReadCount, ark_.WriteCount, ark_.BytesRead,
+                                          ark_.BytesWritten));
+        EXPECT_EQ(log_.ErrorCount, errors + 1);
+        EXPECT_THAT(NewLogLines(),
+                    ElementsAre("PELAPI: ERROR 87 UGYLDIG PARAMETER FILENAME:" + fileName_ +
+                                (c.write ? " TASK:write file CODE POSITION:9"
+                                         : " TASK:read file CODE POSITION:10")));
+    }
+    EXPECT_THAT(TakeWrites(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace ferrolin

@@ -112,6 +112,26 @@ TEST_F(CachedFile, WritesAreInTheFileAtOnceAndSeenByLaterReads) {
     EXPECT_EQ(ReadBoth(size, 103).substr(100), "far");
 }
 
+// A cache slot that is reused keeps the bytes of the block it held before. A write that leaves a
+// gap in a cached block must not make those old bytes readable as the gap.
+TEST_F(CachedFile, AGapWrittenIntoAReusedBlockReadsAsTheFileHasIt) {
+    UseCache();
+    const std::int64_t block = CachedBinaryFile::kBlockSize;
+    for (std::int64_t index = 0; index < 4; ++index) ReadBoth(index * block, 256);
+    // Past the end: the block is cached empty, in the slot of block 0 with its old bytes.
+    EXPECT_EQ(ReadBoth(9 * block, 16), "");
+    std::uint32_t written = 0;
+    cached_->Seek(9 * block + 100);
+    ASSERT_EQ(cached_->Write("far", 3, written), 0u);
+    EXPECT_EQ(ReadBoth(9 * block, 103), std::string(100, '\0') + "far");
+    // The same within the last block of the file, after its valid bytes.
+    const auto size = static_cast<std::int64_t>(content_.size());
+    ReadBoth(size - 4, 4);
+    cached_->Seek(size + 50);
+    cached_->Write("gap", 3, written);
+    EXPECT_EQ(ReadBoth(size, 53), std::string(50, '\0') + "gap");
+}
+
 TEST_F(CachedFile, FailuresOfTheFileComeThroughUnchanged) {
     UseCache();
     files_.FailRead(1, kErrorReadFault, 10);

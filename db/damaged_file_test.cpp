@@ -15,6 +15,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using Write = WriteRecordingFile::WriteAt;
 
 class DamagedFile : public DatabaseFixture {
 protected:
@@ -192,17 +193,32 @@ TEST_F(DamagedFile, NegativePositionsAreNeverSoughtOrRead) {
     EXPECT_EQ(log_.ErrorCount, 3);
 }
 
+// The search's reads, in order: the FileHeader (1), then for each record its load (2, 5, 8 ...)
+// and its header's length and whole record (3 and 4, 6 and 7 ...). A failed load ends the walk;
+// a failed header read makes that record count as unnamed and the walk goes on.
 TEST_F(DamagedFile, FailingReadsDuringASearchEndItQuietlyEnough) {
     for (int index = 0; index < 20; ++index) {
         ark_.HeaderObject.AddHeader(1, "Record " + std::to_string(index));
     }
+    constexpr std::int32_t kStart = 256, kTarget = 256 + 19 * 520;
     for (std::uint32_t nth = 1; nth <= 12; ++nth) {
         SCOPED_TRACE(nth);
+        const bool loadFails = nth == 1 || nth % 3 == 2;
+        ark_.Datapointer.LoadPointer(kStart);
+        NewLogLines();
         files_.ClearFaults();
         files_.FailRead(nth, kErrorReadFault, 3);
-        const std::int32_t found = ark_.HeaderObject.ScanForString("Record 19", true);
-        EXPECT_TRUE(found == -1 || found == 256 + 19 * 520);
+        EXPECT_EQ(ark_.HeaderObject.ScanForString("Record 19", true), loadFails ? -1 : kTarget);
+        EXPECT_EQ(current().Pos, loadFails ? kStart : kTarget);
         EXPECT_EQ(ark_.PosStack.top, 0);
+        const std::string failure =
+            "PELAPI: ERROR 30 Lesefeil FILENAME:" + fileName_ + " TASK:read file CODE POSITION:10";
+        if (loadFails) {
+            EXPECT_THAT(NewLogLines(),
+                        ElementsAre(failure, "PELAPI: ScanForString Failed. Search: Record 19"));
+        } else {
+            EXPECT_THAT(NewLogLines(), ElementsAre(failure));
+        }
     }
 }
 
@@ -214,6 +230,128 @@ TEST_F(DamagedFile, RefusalsWithoutLoggingCountNothing) {
     EXPECT_EQ(log_.ErrorCount, 0);
     log_.LogEnabled = true;
     EXPECT_THAT(NewLogLines(), IsEmpty());
+}
+
+// A tree as the application finds it: "System" (256), "Hosts" (776) with one host (1296).
+class DamagedTree : public DamagedFile {
+protected:
+    void SetUp() override {
+        Add(1, "System");
+        Add(1, "Hosts");
+        Add(4, "host");
+        ark_.WriteData(std::vector<std::uint8_t>(432, 'h'));
+        ark_.Datapointer.LoadPointer(0);
+        NewLogLines();
+    }
+    static constexpr std::int32_t kSystem = 256, kHosts = 776, kHost = 1296;
+};
+
+// A record whose Pos field does not say where it lies would be stored somewhere else: loading
+// it is refused, the image stays, and nothing is written.
+TEST_F(DamagedTree, ARecordWhosePosIsNotWhereItLiesIsRefused) {
+    const std::int32_t claims[] = {0, 1 << 30, -1, kHost + 1};
+    for (const std::int32_t claim : claims) {
+        SCOPED_TRACE(claim);
+        PokeI32(kHost + pointer_offsets::kPos, claim);
+        const std::string before = Bytes(0);
+        const std::int64_t errors = log_.ErrorCount;
+        ASSERT_EQ(ark_.HeaderObject.ScanForString("Hosts", true), kHosts);
+        // The application's write-back: to the last host, then a new one below it.
+        EXPECT_EQ(ark_.Datapointer.GoRight(), -256);
+        EXPECT_EQ(current().Pos, kHosts);
+        EXPECT_EQ(ark_.IoError, kDamagedContent);
+        EXPECT_EQ(log_.ErrorCount, errors + 1);
+        EXPECT_THAT(
+            NewLogLines(),
+            ElementsAre(Refusal("record at 1296 claims position " + std::to_string(claim), 22)));
+        EXPECT_EQ(Bytes(0), before);
+        EXPECT_EQ(ark_.HeaderObject.ScanForString("Hosts", true), kHosts);
+    }
+}
+
+// A walk that meets such a record stops there; the stack stays as it was.
+TEST_F(DamagedTree, ASearchEndsAtAMisplacedRecord) {
+    PokeI32(kSystem + pointer_offsets::kPos, -1);
+    EXPECT_EQ(ark_.HeaderObject.ScanForString("Hosts", true), -1);
+    EXPECT_EQ(ark_.PosStack.top, 0);
+    EXPECT_EQ(current().Pos, 0);
+    const std::vector<std::string> lines = NewLogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Refusal("record at 256 claims position -1", 22));
+    EXPECT_EQ(lines[1], "PELAPI: ScanForString Failed. Search: Hosts");
+}
+
+// What an insertion cut short leaves: the forward link written, the new record not. The next
+// insertion at that place must not take itself for the missing neighbour.
+TEST_F(DamagedFile, ALinkPastTheEndIsNoNeighbourForAnInsertion) {
+    struct Case {
+        const char* name;
+        std::int32_t (tDatapointer::*insert)();
+        std::size_t forwardOffset;
+        std::int32_t PointerRecord::*forward;
+        std::int32_t PointerRecord::*back;
+        std::int32_t fromEnd;  // the damaged link, relative to the end of the file
+    };
+    const Case cases[] = {
+        {"down, at the end", &tDatapointer::NewDown, pointer_offsets::kDown, &PointerRecord::Down,
+         &PointerRecord::Up, 0},
+        {"right, at the end", &tDatapointer::NewRight, pointer_offsets::kRight,
+         &PointerRecord::Right, &PointerRecord::Left, 0},
+        {"left, at the end", &tDatapointer::NewLeft, pointer_offsets::kLeft, &PointerRecord::Left,
+         &PointerRecord::Right, 0},
+        {"down, half inside", &tDatapointer::NewDown, pointer_offsets::kDown, &PointerRecord::Down,
+         &PointerRecord::Up, -100},
+        {"down, far beyond", &tDatapointer::NewDown, pointer_offsets::kDown, &PointerRecord::Down,
+         &PointerRecord::Up, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ark_.Datapointer.LoadPointer(0);
+        ark_.Datapointer.GoLast();
+        ark_.Datapointer.Direction = 1;
+        ark_.Datapointer.NewDown();
+        const std::int32_t p = current().Pos;
+        const auto end = static_cast<std::int32_t>(FileSize());
+        PokeI32(p + static_cast<std::int32_t>(c.forwardOffset), end + c.fromEnd);
+        ark_.Datapointer.LoadPointer(p);
+        NewLogLines();
+        const std::int64_t errors = log_.ErrorCount;
+        TakeWrites();
+        EXPECT_EQ((ark_.Datapointer.*c.insert)(), 0);
+        const std::int32_t n = current().Pos;
+        EXPECT_EQ(n, end);
+        EXPECT_THAT(TakeWrites(), ElementsAre(Write{p, 256}, Write{n, 256}));
+        EXPECT_EQ(RecordAt(p).*c.forward, n);
+        EXPECT_EQ(RecordAt(n).*c.back, p);
+        EXPECT_EQ(RecordAt(n).*c.forward, 0);
+        EXPECT_EQ(current().*c.forward, 0);
+        EXPECT_EQ(log_.ErrorCount, errors + 1);
+        const std::vector<std::string> lines = NewLogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0],
+                  Refusal("neighbour outside the file at " + std::to_string(end + c.fromEnd) +
+                              " dropped from " + std::to_string(p),
+                          15));
+    }
+}
+
+// The second piece of two-piece data starts 16 bytes after DataPos: near the last position a
+// 32-bit field can name, that is beyond any position, and refused (not an overflow).
+TEST_F(DamagedFile, ASecondPieceBeyondThe32BitPositionsIsRefused) {
+    constexpr std::int32_t kLast = INT32_MAX - 8;  // its prefix reaches past 2^31
+    ark_.Datapointer.NewDown();
+    ark_.WriteData(std::vector<std::uint8_t>(3, 'a'));
+    current().HeadDataPos = current().DataPos;
+    current().DataPos = kLast;
+    ark_.Datapointer.SavePointer();
+    PokeBlockSize(kLast, 20);  // a sparse file of 2 GiB
+    NewLogLines();
+    std::array<std::uint8_t, 432> buffer{};
+    EXPECT_EQ(ark_.ReadData(buffer), 3);
+    EXPECT_EQ(buffer[2], 'a');
+    EXPECT_EQ(ark_.IoError, kDamagedContent);
+    EXPECT_THAT(NewLogLines(),
+                ElementsAre(Refusal("payload outside the file at " + std::to_string(kLast), 15)));
 }
 
 }  // namespace

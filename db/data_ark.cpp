@@ -18,6 +18,8 @@ tDataArk::tDataArk(Logger& log, DatabaseEngine& engine, Clock& clock)
 void tDataArk::AttachFile(std::unique_ptr<BinaryFile> file, std::string fileName) {
     FileName = std::move(fileName);
     file_ = std::move(file);
+    position_ = 0;  // files are opened at their start
+    knownSize_ = -1;
     StartSession();
     HeaderObject.SetUp();
     Datapointer.SetUp();
@@ -34,16 +36,22 @@ void tDataArk::StartSession() {
     DefinitionsPos = 0;
 }
 
-std::unique_ptr<BinaryFile> tDataArk::DetachFile() { return std::move(file_); }
+std::unique_ptr<BinaryFile> tDataArk::DetachFile() {
+    position_ = -1;
+    knownSize_ = -1;
+    return std::move(file_);
+}
 
 std::int32_t tDataArk::ReadBlock(void* buffer, std::int32_t length) {
-    std::uint32_t moved = 0;
-    WinError error = kErrorInvalidParameter;
-    if (file_ == nullptr) {
-        error = kErrorFileNotOpen;
-    } else if (length >= 0) {
-        error = file_->Read(buffer, static_cast<std::uint32_t>(length), moved);
+    if (length < 0) {
+        RefuseLength(code_position::kReadFile, "read file");
+        return -1;
     }
+    std::uint32_t moved = 0;
+    const WinError error = file_ == nullptr
+                               ? kErrorFileNotOpen
+                               : file_->Read(buffer, static_cast<std::uint32_t>(length), moved);
+    position_ = error == 0 && position_ >= 0 ? position_ + moved : -1;
     Transferred = static_cast<std::int32_t>(moved);
     ++ReadCount;
     BytesRead += Transferred;
@@ -60,13 +68,17 @@ std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
         if (log_.Verbose) log_.LogMessage("PELAPI: write request on a readonly database.");
         return -1;
     }
-    std::uint32_t moved = 0;
-    WinError error = kErrorInvalidParameter;
-    if (file_ == nullptr) {
-        error = kErrorFileNotOpen;
-    } else if (length >= 0) {
-        error = file_->Write(buffer, static_cast<std::uint32_t>(length), moved);
+    if (length < 0) {
+        RefuseLength(code_position::kWriteFile, "write file");
+        return -1;
     }
+    if (file_ != nullptr && !WriteStartsInsideFile()) return length > 0 ? -length : -1;
+    std::uint32_t moved = 0;
+    const WinError error = file_ == nullptr
+                               ? kErrorFileNotOpen
+                               : file_->Write(buffer, static_cast<std::uint32_t>(length), moved);
+    position_ = error == 0 ? position_ + moved : -1;
+    if (position_ > knownSize_) knownSize_ = position_;
     Transferred = static_cast<std::int32_t>(moved);
     ++WriteCount;
     BytesWritten += length;
@@ -76,6 +88,29 @@ std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
         ReportTask(code_position::kWriteFile, "write file");
     }
     return Transferred - length;
+}
+
+// Writes inside the file are checked against the largest size seen so far; only a write that
+// seems to start beyond it asks the file, which another program may have grown meanwhile.
+bool tDataArk::WriteStartsInsideFile() {
+    if (position_ >= 0 && position_ <= knownSize_) return true;
+    knownSize_ = FileSize();
+    if (position_ >= 0 && position_ <= knownSize_) return true;
+    RefuseDamage(code_position::kWriteOutsideFile,
+                 position_ < 0
+                     ? std::string("write at an unknown position")
+                     : "write beyond the end of the file at " + std::to_string(position_));
+    return false;
+}
+
+// A negative length is a caller's fault; it moves nothing and leaves the counters alone.
+void tDataArk::RefuseLength(std::int32_t codePosition, std::string_view task) {
+    Transferred = 0;
+    IoError = static_cast<std::int32_t>(kErrorInvalidParameter);
+    if (log_.LogEnabled) {
+        ++log_.ErrorCount;
+        ReportTask(codePosition, task);
+    }
 }
 
 std::int32_t tDataArk::FileEnd() {
@@ -91,6 +126,7 @@ std::int32_t tDataArk::FileEnd() {
         return -1;
     }
     const auto end = static_cast<std::int32_t>(size);
+    if (size > knownSize_) knownSize_ = size;
     Datapointer.SeekPos(end);
     return end;
 }
@@ -110,6 +146,12 @@ std::int32_t tDataArk::ReportTask(std::int32_t codePosition, std::string_view ta
     }
     log_.LogMessage(line);
     return IoError;
+}
+
+bool tDataArk::SavePos() {
+    const std::uint16_t before = PosStack.top;
+    PushPos();
+    return PosStack.top != before;
 }
 
 std::int32_t tDataArk::PushPos() {
@@ -140,6 +182,14 @@ void tDataArk::RefuseDamage(std::int32_t codePosition, const std::string& task) 
     }
 }
 
+void tDataArk::RefuseStackFull(const std::string& task) {
+    IoError = kStackOverflow;
+    if (log_.LogEnabled) {
+        ++log_.ErrorCount;
+        ReportTask(code_position::kStackFull, task);
+    }
+}
+
 void tDataArk::RefuseShortRead(const char* structure, std::int64_t position) {
     if (IoError != 0 || engine_.ReadOnly) return;
     RefuseDamage(code_position::kOutsideFile,
@@ -149,13 +199,16 @@ void tDataArk::RefuseShortRead(const char* structure, std::int64_t position) {
 std::int64_t tDataArk::FileSize() {
     std::int64_t size = 0;
     if (file_ == nullptr || file_->Size(size) != 0) return 0;
+    if (size > knownSize_) knownSize_ = size;
     return size;
 }
 
 std::int64_t tDataArk::RecordLimit() { return FileSize() / kPointerRecordSize + 1; }
 
 WinError tDataArk::SeekFile(std::int64_t position) {
-    return file_ == nullptr ? kErrorFileNotOpen : file_->Seek(position);
+    const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Seek(position);
+    position_ = error == 0 ? position : -1;
+    return error;
 }
 
 }  // namespace ferrolin

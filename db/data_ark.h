@@ -4,9 +4,10 @@
 // Every byte goes through ReadBlock and WriteBlock. Nothing here throws: each operation returns a
 // code, keeps the last file error in IoError, and counts and reports its own failures (with
 // LogEnabled set: ErrorCount grows by one and one "PELAPI: ERROR ..." line is written).
-// Damaged content (links forming a cycle, structures outside the file, bad lengths) is refused
-// the same way, with IoError kDamagedContent, and never read past a buffer or trusted for an
-// allocation.
+// Damaged content (links forming a cycle, structures outside the file, bad lengths, a record that
+// is not where its Pos says) is refused the same way, with IoError kDamagedContent, and never read
+// past a buffer or trusted for an allocation. The file only grows by appending: no write ever
+// starts beyond its end.
 #pragma once
 
 #include <array>
@@ -75,10 +76,13 @@ public:
     Clock& EngineClock() { return clock_; }
 
     // Reads up to `length` bytes at the file's position: Transferred - length (0 when complete,
-    // negative when short, which at the end of the file is no error).
+    // negative when short, which at the end of the file is no error). A negative length is
+    // refused: -1, nothing read or counted, IoError kErrorInvalidParameter (reported).
     std::int32_t ReadBlock(void* buffer, std::int32_t length);
     // Writes `length` bytes at the file's position: Transferred - length; -1, with nothing
-    // written or counted, while the engine is read-only.
+    // written or counted, while the engine is read-only and for a negative length (reported).
+    // A write that would start beyond the end of the file (or at a position not known) is
+    // refused as damaged content: nothing written or counted, -length (-1 for an empty write).
     std::int32_t WriteBlock(const void* buffer, std::int32_t length);
     // The file's size, with the file positioned there; -1 (reported) when it cannot be read.
     std::int32_t FileEnd();
@@ -95,9 +99,12 @@ public:
     // A longer payload is cut to the destination and reported.
     std::int32_t ReadData(std::span<std::uint8_t> destination);
     // Appends a new DataBlock with `payload` and points the current record at it: payload bytes
-    // written - payload size.
+    // written - payload size. When the block's prefix could not be written, the payload is not
+    // written either and the result is -size (-1 for an empty payload), as when the file's end
+    // could not be found.
     std::int32_t WriteData(std::span<const std::uint8_t> payload);
-    // NewInDirection, then WriteData.
+    // NewInDirection, then WriteData. When the insertion failed, no data is written (-size, or
+    // -1 for an empty payload): it would replace the current record's.
     std::int32_t AppendData(std::span<const std::uint8_t> payload);
     // Positions the file at the current record's DataBlock (after the copy step while
     // CopyFromSource is on): DataPos, or -1 when the record has no data.
@@ -113,6 +120,14 @@ private:
     // Refuses damaged content: IoError = kDamagedContent and, with logging on, one more error and
     // one report line.
     void RefuseDamage(std::int32_t codePosition, const std::string& task);
+    // The same for a step that found no free slot on the position stack (IoError kStackOverflow).
+    void RefuseStackFull(const std::string& task);
+    // PushPos, telling success by the stack itself: a saved position may be any value.
+    bool SavePos();
+    // True when a write of the file may start at its current position: inside the file or at its
+    // end. Otherwise refused and reported.
+    bool WriteStartsInsideFile();
+    void RefuseLength(std::int32_t codePosition, std::string_view task);
     // After a short read without a file error: the structure lies beyond the end of the file.
     // Not reported while read-only, where the image may name structures whose writes were refused.
     void RefuseShortRead(const char* structure, std::int64_t position);
@@ -131,6 +146,10 @@ private:
     DatabaseEngine& engine_;
     Clock& clock_;
     std::unique_ptr<BinaryFile> file_;
+    // Where the file stands (-1: not known, after a failed call) and the largest size it is
+    // known to have; kept here so that the check of every write costs no call of the file.
+    std::int64_t position_ = -1;
+    std::int64_t knownSize_ = -1;
 };
 
 }  // namespace ferrolin

@@ -198,5 +198,53 @@ TEST_F(CopyStep, WritingNewDataDoesNotCopyFirst) {
     EXPECT_EQ(Text(out, ark_.ReadData(out)), "xy");
 }
 
+TEST_F(DataBlocks, WritingDataWithTheLargestFlagsWrapsRound) {
+    ark_.Datapointer.NewDown();
+    current().Flags = INT32_MAX;
+    EXPECT_EQ(ark_.WriteData(Payload("x")), 0);
+    EXPECT_EQ(current().Flags, INT32_MIN + 1);
+    EXPECT_EQ(RecordAt(256).Flags, INT32_MIN + 1);
+}
+
+// A block whose prefix could not be written gets no payload, and the result says so, also for
+// an empty payload.
+TEST_F(DataBlocks, AFailedPrefixWriteIsReportedAndNoPayloadFollows) {
+    for (const std::string& text : {std::string(), std::string("hello")}) {
+        SCOPED_TRACE(text.size());
+        ark_.Datapointer.LoadPointer(0);
+        ark_.Datapointer.GoLast();
+        ark_.Datapointer.Direction = 1;
+        ark_.Datapointer.NewDown();
+        const std::int32_t end = static_cast<std::int32_t>(FileSize());
+        files_.FailWrite(2, kErrorDiskFull);  // the record's store, then the prefix
+        TakeWrites();
+        EXPECT_EQ(ark_.WriteData(Payload(text)), text.empty() ? -1 : -5);
+        EXPECT_THAT(TakeWrites(), ElementsAre(WriteRecordingFile::WriteAt{current().Pos, 256},
+                                              WriteRecordingFile::WriteAt{end, 16}));
+        EXPECT_EQ(ark_.IoError, 112);
+        files_.ClearFaults();
+    }
+}
+
+// Without the file's end nothing can be appended: no record, no data, and it says so.
+TEST_F(DataBlocks, WithoutTheFilesEndNothingIsAppended) {
+    ark_.HeaderObject.AddHeader(1, "Hosts");
+    ark_.WriteData(Payload("own"));
+    const std::string before = Bytes(0);
+    file_->sizeError = kErrorReadFault;
+    NewLogLines();
+    ark_.Datapointer.Direction = 1;
+    EXPECT_EQ(ark_.AppendData(Payload("new")), -3);
+    EXPECT_EQ(ark_.WriteData({}), -1);
+    file_->sizeError = 0;
+    EXPECT_EQ(Bytes(0), before);
+    EXPECT_EQ(current().Pos, 256);
+    std::vector<std::uint8_t> out(16);
+    EXPECT_EQ(Text(out, ark_.ReadData(out)), "own");
+    const std::string line =
+        "PELAPI: ERROR 30 Lesefeil FILENAME:" + fileName_ + " TASK:file size CODE POSITION:12";
+    EXPECT_THAT(NewLogLines(), ElementsAre(line, line));
+}
+
 }  // namespace
 }  // namespace ferrolin

@@ -71,6 +71,12 @@ std::int32_t tDataArk::ReadTwoPieces(std::span<std::uint8_t> destination,
     }
     const std::int32_t delivered = ReadPiece(destination, first, headPos);
     if (delivered < first) return delivered;
+    // A payload past the last position a signed 32-bit field can name is outside any file.
+    if (record.DataPos > INT32_MAX - kDataPrefixSize) {
+        RefuseDamage(code_position::kOutsideFile,
+                     "payload outside the file at " + Number(record.DataPos));
+        return delivered;
+    }
     if (Datapointer.SeekPos(record.DataPos + kDataPrefixSize) < 0) return delivered;
     return delivered + ReadPiece(destination.subspan(static_cast<std::size_t>(delivered)),
                                  last.PayloadSize(), record.DataPos);
@@ -83,24 +89,35 @@ std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
         return -1;
     }
     const auto size = static_cast<std::int32_t>(payload.size());
+    // Nothing of the payload reached the file; -1 also for an empty one.
+    const std::int32_t nothingWritten = size > 0 ? -size : -1;
     DataBlockPrefix prefix;
     prefix.BlockSize = size + kDataPrefixSize;
     PointerRecord& record = Datapointer.Record;
     const std::int32_t dataPos = FileEnd();
-    if (dataPos < 0) return -size;
+    if (dataPos < 0) return nothingWritten;
     record.DataPos = dataPos;
-    record.Flags += kFlagDataAdded;
+    record.Flags = AddToFlags(record.Flags, kFlagDataAdded);
     Datapointer.SavePointer();
     // No copy step here: the record's own block does not exist yet, and the payload written next
     // would replace whatever it copied.
-    if (Datapointer.SeekPos(dataPos) < 0) return -size;
+    if (Datapointer.SeekPos(dataPos) < 0) return nothingWritten;
     const DataPrefixBytes bytes = EncodeDataBlockPrefix(prefix);
-    WriteBlock(bytes.data(), kDataPrefixSize);
+    // Behind a prefix cut short the payload would stand where no reader looks for it.
+    if (WriteBlock(bytes.data(), kDataPrefixSize) != 0) return nothingWritten;
     return WriteBlock(size > 0 ? payload.data() : &kNothing, size);
 }
 
 std::int32_t tDataArk::AppendData(std::span<const std::uint8_t> payload) {
-    Datapointer.NewInDirection();
+    const std::uint8_t direction = Datapointer.Direction;
+    const bool inserts =
+        direction == kDirectionDown || direction == kDirectionLeft || direction == kDirectionRight;
+    // The data of a record that could not be inserted must not replace the current one's.
+    if (Datapointer.NewInDirection() < 0 && inserts) {
+        return payload.empty()
+                   ? -1
+                   : -static_cast<std::int32_t>(std::min<std::size_t>(payload.size(), INT32_MAX));
+    }
     return WriteData(payload);
 }
 
@@ -120,27 +137,30 @@ std::int32_t tDataArk::PrepareData() {
 // Copies the payload of the source record's block over the current record's own payload, never
 // beyond the end of either.
 void tDataArk::CopyStep() {
-    if (PushPos() < 0) {
-        RefuseDamage(code_position::kStackFull, "position stack full: copy step skipped");
+    if (!SavePos()) {
+        RefuseStackFull("position stack full: copy step skipped");
         return;
     }
-    Datapointer.LoadPointer(Datapointer.Record.SourcePos);
-    const std::int32_t sourcePos = Datapointer.Record.DataPos;
+    const PointerRecord start = Datapointer.Record;
     std::vector<std::uint8_t> copy;
     copy.reserve(1);  // a real buffer also for an empty payload
     bool sourceRead = false;
-    DataBlockPrefix source;
-    if (sourcePos > 0 && Datapointer.SeekPos(sourcePos) >= 0 && ReadPrefix(sourcePos, source)) {
-        // The file bounds the work buffer, not the prefix's claim.
-        const std::int64_t available = std::max<std::int64_t>(
-            FileSize() - sourcePos - kDataPrefixSize, 0);
-        copy.resize(static_cast<std::size_t>(
-            std::min<std::int64_t>(source.PayloadSize(), available)));
-        ReadBlock(copy.data(), static_cast<std::int32_t>(copy.size()));
-        copy.resize(static_cast<std::size_t>(Transferred));
-        sourceRead = true;
+    if (Datapointer.LoadPointer(start.SourcePos) == 0) {
+        const std::int32_t sourcePos = Datapointer.Record.DataPos;
+        DataBlockPrefix source;
+        if (sourcePos > 0 && Datapointer.SeekPos(sourcePos) >= 0 && ReadPrefix(sourcePos, source)) {
+            // The file bounds the work buffer, not the prefix's claim.
+            const std::int64_t available =
+                std::max<std::int64_t>(FileSize() - sourcePos - kDataPrefixSize, 0);
+            copy.resize(
+                static_cast<std::size_t>(std::min<std::int64_t>(source.PayloadSize(), available)));
+            ReadBlock(copy.data(), static_cast<std::int32_t>(copy.size()));
+            copy.resize(static_cast<std::size_t>(Transferred));
+            sourceRead = true;
+        }
     }
-    PopPos();
+    // A record that cannot be loaded again (its image named no place in the file) is put back.
+    if (PopPos() != start.Pos) Datapointer.Record = start;
     const std::int32_t ownPos = Datapointer.Record.DataPos;
     DataBlockPrefix own;
     if (!sourceRead || Datapointer.SeekPos(ownPos) < 0 || !ReadPrefix(ownPos, own)) return;

@@ -46,8 +46,14 @@ public:
         return error;
     }
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
+    WinError Size(std::int64_t& size) override {
+        if (sizeError != 0) return sizeError;
+        return Target().Size(size);
+    }
 
     std::vector<WriteAt> writes;
+    // While not 0, Size fails with this error (FileEnd cannot find the end).
+    WinError sizeError = 0;
 
 private:
     std::int64_t position_ = 0;

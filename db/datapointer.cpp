@@ -36,8 +36,9 @@ std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
         return -kPointerRecordSize;
     }
     if (SeekPos(position) < 0) return -kPointerRecordSize;
+    const PointerRecord former = Record;
     // Read straight into the image's bytes; its fields still hold the former record.
-    const std::int32_t result = Owner.ReadBlock(Record.Raw.data(), kPointerRecordSize);
+    std::int32_t result = Owner.ReadBlock(Record.Raw.data(), kPointerRecordSize);
     if (result != 0) {
         // The bytes that arrived replace the start of the former image.
         const auto arrived = static_cast<std::size_t>(std::max(Owner.Transferred, 0));
@@ -47,6 +48,18 @@ std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
         Owner.RefuseShortRead("record", position);
     }
     DecodePointerFields(Record);
+    // Every store goes to the record's own Pos: a record that is not where it says it is would
+    // be written over some other structure, so it is never taken. The former image stays.
+    if (Record.Pos != position) {
+        const std::int32_t claimed = Record.Pos;
+        Record = former;
+        // A short read has been reported already.
+        if (result != 0) return result;
+        Owner.RefuseDamage(code_position::kRecordMisplaced,
+                           "record at " + std::to_string(position) + " claims position " +
+                               std::to_string(claimed));
+        return -kPointerRecordSize;
+    }
     if (Record.Flags == kFlagLinkRecord && FollowLinks && Owner.LinkFollower) {
         Owner.LinkFollower(true);
     }
@@ -70,11 +83,24 @@ std::int32_t tDatapointer::SavePointer() {
 // former neighbour, whose `back` link is then repaired. The writes come in this order: P with
 // its link to N, N, the neighbour. The repair loads records directly, so no filter can turn it
 // into more than one step; it touches the neighbour only when that was read whole.
+// A neighbour that is not a whole record inside the file (what an insertion cut short leaves
+// behind: the link written, the record not) counts as none: N would otherwise be taken for it.
+// 0, or -1 when the end of the file could not be found (nothing inserted).
 std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDirection) {
     const std::int32_t current = Record.Pos;
-    const std::int32_t neighbour = Record.*forward;
+    std::int32_t neighbour = Record.*forward;
     const std::int32_t created = Owner.FileEnd();
-    if (created < 0) return 0;
+    if (created < 0) return -1;
+    if (neighbour != 0 &&
+        (neighbour < 0 || std::int64_t{neighbour} + kPointerRecordSize > created)) {
+        // Read-only, the image may name records whose writes were refused: no damage then.
+        if (!Owner.engine_.ReadOnly) {
+            Owner.RefuseDamage(code_position::kOutsideFile,
+                               "neighbour outside the file at " + std::to_string(neighbour) +
+                                   " dropped from " + std::to_string(current));
+        }
+        neighbour = 0;
+    }
     Record.*forward = created;
     SavePointer();
     Record = PointerRecord{};
@@ -102,11 +128,11 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
 }
 
 std::int32_t tDatapointer::NewDown() {
-    Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp);
-    if (Owner.log_.Verbose) {
+    const std::int32_t result = Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp);
+    if (result == 0 && Owner.log_.Verbose) {
         Owner.log_.LogMessage("PELAPI: Datapointer.NewDown pos: " + std::to_string(Record.Pos));
     }
-    return 0;
+    return result;
 }
 
 std::int32_t tDatapointer::NewRight() {

@@ -43,7 +43,8 @@ public:
     std::int32_t SeekPos(std::int32_t position);
     // Reads the 256-byte record at `position` into the image: 0, or bytes read - 256. After a short
     // read the image holds the bytes that arrived over its former content. A negative position is
-    // refused (-256, nothing read, reported).
+    // refused (-256, nothing read, reported), and so is a record whose Pos is not `position`
+    // (-256, reported; the image stays as it was, also after a short read that brought such a Pos).
     std::int32_t LoadPointer(std::int32_t position);
     // Writes the image at `position` with Modified = now: 0, bytes written - 256, -1 when
     // read-only, -256 when the file could not be positioned (nothing written).
@@ -52,8 +53,10 @@ public:
     std::int32_t SavePointer();
 
     // Insert a new record below, to the right of, or to the left of the current one, append it at
-    // the end of the file and repair the former neighbour's back link. Always 0; the new record
-    // is current.
+    // the end of the file and repair the former neighbour's back link. 0, with the new record
+    // current; -1 when the file's end could not be found (nothing inserted, reported). A former
+    // neighbour that is not a whole record inside the file is dropped (reported): the new record
+    // gets no link to it.
     std::int32_t NewDown();
     std::int32_t NewRight();
     std::int32_t NewLeft();

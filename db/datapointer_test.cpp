@@ -62,10 +62,12 @@ TEST_F(Datapointer, TheFirstRecordFollowsTheFileHeader) {
     const PointerRecord created = RecordAt(256);
     EXPECT_EQ(created.RecordSize, 256);
     EXPECT_EQ(created.Pos, 256);
-    EXPECT_EQ(created.Up, 0);
-    EXPECT_EQ(created.Down + created.Left + created.Right + created.Flags + created.HeaderPos +
-                  created.DataPos + created.ListTag + created.HeadDataPos + created.SourcePos,
-              0);
+    for (const std::int32_t PointerRecord::*field :
+         {&PointerRecord::Up, &PointerRecord::Down, &PointerRecord::Left, &PointerRecord::Right,
+          &PointerRecord::Flags, &PointerRecord::HeaderPos, &PointerRecord::DataPos,
+          &PointerRecord::ListTag, &PointerRecord::HeadDataPos, &PointerRecord::SourcePos}) {
+        EXPECT_EQ(created.*field, 0);
+    }
     EXPECT_GT(created.Created, 0.0);
     EXPECT_LE(created.Created, created.Modified);
     EXPECT_EQ(created.Signature.View(), kFileSignature);
@@ -236,6 +238,25 @@ TEST_F(Datapointer, StoringSetsModifiedAndTheSignature) {
     EXPECT_EQ(RecordAt(256).Signature.View(), kFileSignature);
     EXPECT_EQ(pointer().StorePointer(-256), -256);  // never written somewhere else instead
     EXPECT_EQ(ark_.IoError, -1);
+}
+
+// An insertion that cannot find the file's end inserts nothing and logs no insertion.
+TEST_F(Datapointer, AnInsertionWithoutTheFilesEndReportsIt) {
+    pointer().NewDown();
+    const std::string before = Bytes(0);
+    file_->sizeError = kErrorReadFault;
+    NewLogLines();
+    using Insert = std::int32_t (tDatapointer::*)();
+    for (const Insert insert :
+         {&tDatapointer::NewDown, &tDatapointer::NewRight, &tDatapointer::NewLeft}) {
+        EXPECT_EQ((pointer().*insert)(), -1);
+        EXPECT_EQ(current().Pos, 256);
+    }
+    file_->sizeError = 0;
+    EXPECT_EQ(Bytes(0), before);
+    const std::string line =
+        "PELAPI: ERROR 30 Lesefeil FILENAME:" + fileName_ + " TASK:file size CODE POSITION:12";
+    EXPECT_THAT(NewLogLines(), ElementsAre(line, line, line));
 }
 
 }  // namespace

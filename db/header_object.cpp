@@ -30,7 +30,6 @@ tHeaderObject::tHeaderObject(tDataArk& ark) : Owner(&ark), ark_(ark) {}
 
 void tHeaderObject::SetUp() {
     Owner = &ark_;
-    NameCapacity = kNameCapacity;
 }
 
 void tHeaderObject::Release() { Owner = nullptr; }
@@ -90,7 +89,8 @@ void tHeaderObject::WriteHeader(std::string_view name) {
         const std::int32_t headerPos = ark.FileEnd();
         if (headerPos < 0) return;
         record.HeaderPos = headerPos;
-        record.Flags += kFlagHeaderAdded;
+        record.Flags = AddToFlags(record.Flags, kFlagHeaderAdded);
+        static_assert(NameCapacity + 8 == kHeaderRecordSize, "a header fills its image");
         const auto length = static_cast<std::uint16_t>(NameCapacity + 8);
         PutU16(Image.data() + header_offsets::kLength, length);
         PutU16(Image.data() + header_offsets::kReserved, 0);
@@ -135,11 +135,16 @@ std::int32_t tHeaderObject::ScanForString(std::string_view name, bool fromTop) {
     tDataArk& ark = *Owner;
     Search search;
     search.name = AsName(name);
+    // Without its own slot the search could not come back to where it started.
+    if (!ark.SavePos()) {
+        ark.RefuseStackFull("position stack full: search for \"" + std::string(search.name) +
+                            "\" refused");
+        return -1;
+    }
+    const PointerRecord start = ark.Datapointer.Record;
     search.limit = ark.RecordLimit();
-    ark.PushPos();
     if (fromTop) {
-        ark.Datapointer.LoadPointer(0);
-        search.state = ark.Datapointer.GoDown();
+        search.state = ark.Datapointer.LoadPointer(0) == 0 ? ark.Datapointer.GoDown() : -1;
     }
     FindHeader(search);
     if (search.result > 0) {
@@ -147,7 +152,9 @@ std::int32_t tHeaderObject::ScanForString(std::string_view name, bool fromTop) {
         ark.Datapointer.LoadPointer(search.result);
         return search.result;
     }
-    ark.PopPos();
+    // A start record that cannot be loaded again (its image named no place in the file) is put
+    // back as it was.
+    if (ark.PopPos() != start.Pos) ark.Datapointer.Record = start;
     if (ark.log_.Verbose) {
         ark.log_.LogMessage("PELAPI: ScanForString Failed. Search: " + std::string(search.name));
     }
@@ -171,11 +178,10 @@ void tHeaderObject::FindHeader(Search& search) {
             return;
         }
         if (pointer.Record.Right > 0) {
-            if (Owner->PushPos() < 0) {
+            if (!Owner->SavePos()) {
                 if (!search.stackFullReported) {
-                    Owner->RefuseDamage(code_position::kStackFull,
-                                        "position stack full: branch at " +
-                                            std::to_string(pointer.Record.Pos) + " skipped");
+                    Owner->RefuseStackFull("position stack full: branch at " +
+                                           std::to_string(pointer.Record.Pos) + " skipped");
                     search.stackFullReported = true;
                 }
             } else {

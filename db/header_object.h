@@ -21,9 +21,10 @@ public:
     // The database object whose current record the header belongs to; none after Release (and
     // then every operation does nothing, and ScanForString returns -1).
     tDataArk* Owner = nullptr;
-    std::int32_t NameCapacity = kNameCapacity;
+    // Room for a name: every HeaderRecord is NameCapacity + 8 = 264 bytes, the size of Image.
+    static constexpr std::int32_t NameCapacity = kNameCapacity;
 
-    // Owner = the database object, NameCapacity 256.
+    // Owner = the database object.
     void SetUp();
     void Release();
 
@@ -39,7 +40,8 @@ public:
     // Finds the first record named exactly `name`, depth first, Right as first child and Down as
     // next sibling; from the first top-level record when `fromTop`, else from the current one.
     // Found: its position, and it is current. Otherwise -1 and the start record is current.
-    // The position stack is as it was before the call.
+    // The position stack is as it was before the call. With no free slot on the stack for the
+    // search itself it is refused up front: -1, reported, the pointer and the stack untouched.
     std::int32_t ScanForString(std::string_view name, bool fromTop);
 
     tHeaderObject(const tHeaderObject&) = delete;

@@ -1,6 +1,8 @@
 // Names of records, the search by name and the position stack.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "db/byte_order.h"
 #include "db/database_fixture.h"
 #include "db/report_codes.h"
@@ -194,9 +196,70 @@ TEST_F(Headers, BranchesNestedBeyondTheStackAreSkippedAndTheStackStaysBalanced) 
     EXPECT_EQ(current().Pos, 256 + 250 * 520);
     const std::vector<std::string> lines = NewLogLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ +
+    EXPECT_EQ(lines.front(), "PELAPI: ERROR 202 OVERFLYT I STAKK FILENAME:" + fileName_ +
                                  " TASK:position stack full: branch at " +
                                  std::to_string(256 + 253 * 520) + " skipped CODE POSITION:20");
+}
+
+// A search needs one slot of its own to come back to where it started: without it, it is refused
+// up front as a full stack, and neither the pointer nor the stack changes.
+TEST_F(Search, ASearchWithAFullStackIsRefusedUpFront) {
+    ark_.Datapointer.LoadPointer(e_);
+    for (int index = 0; index < 254; ++index) ASSERT_GE(ark_.PushPos(), 0);
+    current().ListTag = 99;  // an unsaved change the refusal must not lose
+    const PositionStack stack = ark_.PosStack;
+    NewLogLines();
+    EXPECT_EQ(headers().ScanForString("X", true), -1);
+    EXPECT_EQ(current().Pos, e_);
+    EXPECT_EQ(current().ListTag, 99);
+    EXPECT_EQ(ark_.PosStack.top, stack.top);
+    EXPECT_EQ(ark_.PosStack.slots, stack.slots);
+    EXPECT_EQ(ark_.IoError, 202);
+    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_THAT(
+        NewLogLines(),
+        ElementsAre("PELAPI: ERROR 202 OVERFLYT I STAKK FILENAME:" + fileName_ +
+                    " TASK:position stack full: search for \"X\" refused CODE POSITION:20"));
+    // With one slot free, a search that needs no branch finds its record.
+    ark_.DropPos();
+    EXPECT_EQ(headers().ScanForString("A", true), a_);
+    EXPECT_EQ(ark_.PosStack.top, 253);
+}
+
+// Whether a position was saved is told by the stack, not by the value saved: a search that starts
+// on an image whose Pos is negative still uses and frees its slot.
+TEST_F(Search, ANegativeStartPositionIsNoFullStack) {
+    ark_.Datapointer.LoadPointer(a_);
+    current().Pos = -1;
+    NewLogLines();
+    EXPECT_EQ(headers().ScanForString("Y", true), e_);
+    EXPECT_EQ(ark_.PosStack.top, 0);
+    EXPECT_EQ(log_.ErrorCount, 0);
+    // A failed one cannot load its start again and puts the image back as it was.
+    ark_.Datapointer.LoadPointer(a_);
+    current().Pos = -1;
+    EXPECT_EQ(headers().ScanForString("Missing", true), -1);
+    EXPECT_EQ(ark_.PosStack.top, 0);
+    EXPECT_EQ(current().Pos, -1);
+    EXPECT_EQ(current().HeaderPos, RecordAt(a_).HeaderPos);
+}
+
+// Flags is added to; a file may hold any value there, also the largest.
+TEST_F(Headers, NamingARecordWithTheLargestFlagsWrapsRound) {
+    ark_.Datapointer.NewDown();
+    current().Flags = INT32_MAX;
+    headers().WriteHeader("Hosts");
+    EXPECT_EQ(current().Flags, INT32_MIN);
+    EXPECT_EQ(RecordAt(256).Flags, INT32_MIN);
+}
+
+// The header written is NameCapacity + 8 bytes of the image: the capacity is fixed to the image.
+TEST_F(Headers, TheNameCapacityIsTheImagesAndFixed) {
+    static_assert(tHeaderObject::NameCapacity + 8 ==
+                  static_cast<std::int32_t>(sizeof(tHeaderObject::Image)));
+    static_assert(!std::is_assignable_v<decltype((headers().NameCapacity)), std::int32_t>);
+    headers().AddHeader(1, "x");
+    EXPECT_EQ(FileSize(), 256 + 256 + 264);
 }
 
 }  // namespace

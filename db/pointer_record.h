@@ -31,6 +31,13 @@ inline constexpr std::int32_t kFlagLocalHost = 10;
 inline constexpr std::int32_t kFlagIndexBlock = 32;
 inline constexpr std::int32_t kFlagLinkRecord = 640;
 
+// `flags` + `value` as the field's 32 bits: adding to a field at its largest value wraps round
+// (the addition is on the bits, whatever the file held) instead of overflowing.
+constexpr std::int32_t AddToFlags(std::int32_t flags, std::int32_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(flags) +
+                                     static_cast<std::uint32_t>(value));
+}
+
 namespace pointer_offsets {
 inline constexpr std::size_t kRecordSize = 0, kPos = 4, kUp = 8, kDown = 12, kLeft = 16,
                              kRight = 20, kHeadDataPos = 32, kDataPos = 40, kSourcePos = 44,

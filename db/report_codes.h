@@ -1,6 +1,6 @@
 // Code positions of the engine's report lines ("... CODE POSITION:<n>"): where in the engine the
 // reported step is. 1 to 11 are the file operations; 12 and up are refusals of damaged content,
-// which set IoError to kDamagedContent.
+// which set IoError to kDamagedContent, except kStackFull (IoError kStackOverflow).
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,14 @@ inline constexpr std::int32_t kPayloadCut = 17;        // a payload longer than 
 inline constexpr std::int32_t kFirstPieceTooLarge = 18;
 inline constexpr std::int32_t kCopyCut = 19;           // a copy source longer than the payload
 inline constexpr std::int32_t kStackFull = 20;         // a step skipped for want of a stack slot
+inline constexpr std::int32_t kWriteOutsideFile = 21;  // a write beyond the end of the file
+inline constexpr std::int32_t kRecordMisplaced = 22;   // a record whose Pos is not where it lies
 
 }  // namespace ferrolin::code_position
 
 namespace ferrolin {
 // IoError of a refusal: "Feil i data".
 inline constexpr std::int32_t kDamagedContent = static_cast<std::int32_t>(kErrorInvalidData);
+// IoError of a step refused for want of a slot on the position stack: "OVERFLYT I STAKK".
+inline constexpr std::int32_t kStackOverflow = 202;
 }  // namespace ferrolin

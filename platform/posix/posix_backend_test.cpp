@@ -173,6 +173,34 @@ TEST_F(PosixBackendTest, ReplaceWithFinishedCopiesThePermissionBits) {
     EXPECT_EQ(root_.ReadBytes(target), "new");
 }
 
+// A replacement on another file system cannot be renamed over the target: the rename fails after
+// the replacement was given the target's permissions, and it gets its own back.
+TEST_F(PosixBackendTest, AFailedReplaceGivesTheReplacementItsPermissionsBack) {
+    const fs::path elsewhere = "/dev/shm";
+    struct stat here {};
+    struct stat there {};
+    if (stat(nativeRoot_.c_str(), &here) != 0 || stat(elsewhere.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    }
+    char folder[] = "/dev/shm/ferrolin-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string target = root_.Path("hosts");
+    root_.WriteBytes(target, "old");
+    ASSERT_EQ(chmod(root_.NativePath(target).c_str(), 0604), 0);
+    fs::create_directory_symlink(folder, root_.NativePath(root_.Path("out")));
+    const std::string replacement = root_.Path("out\\hosts.new");
+    root_.WriteBytes(replacement, "new");
+    ASSERT_EQ(chmod(root_.NativePath(replacement).c_str(), 0640), 0);
+
+    EXPECT_EQ(fs_.ReplaceWithFinished(target, replacement), 17u);  // not the same device
+    EXPECT_EQ(ModeOf(replacement), 0640u);
+    EXPECT_EQ(ModeOf(target), 0604u);
+    EXPECT_EQ(root_.ReadBytes(target), "old");
+    EXPECT_EQ(root_.ReadBytes(replacement), "new");
+    fs::remove_all(folder);
+}
+
 TEST_F(PosixBackendTest, FolderCornerCases) {
     root_.WriteBytes(root_.Path("file"), "x");
     EXPECT_EQ(fs_.CreateFolderTree("E:\\fresh\\drive"), kErrorSuccess);  // makes <root>/e too
