@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "db/index_block.h"
 #include "db/pointer_record.h"
@@ -62,7 +63,12 @@ std::int32_t AddDefinition(tDataArk& database, const FieldDefinitionBytes& entry
     if (end < 0 || end > entryPos || entryPos > std::numeric_limits<std::int32_t>::max()) {
         return -1;
     }
-    if (end != entryPos) database.Datapointer.SeekPos(static_cast<std::int32_t>(entryPos));
+    // A write cut short left the file short of this entry's place. No write starts beyond the
+    // end of the file, so the rest of the room before it is filled with zeros first.
+    if (end < entryPos) {
+        const std::vector<std::uint8_t> fill(static_cast<std::size_t>(entryPos - end), 0);
+        database.WriteBlock(fill.data(), static_cast<std::int32_t>(fill.size()));
+    }
     database.WriteBlock(entry.data(), kFieldDefinitionSize);
     const FieldDefinition field = DecodeFieldDefinition(entry);
     ++prefix.FieldCount;
