@@ -4,19 +4,31 @@
 #include "app/form1.h"
 #include "app/host_table.h"
 #include "app/run_options.h"
+#include "db/database_engine.h"
+#include "env/environment.h"
+#include "env/system_info.h"
 #include "platform/platform.h"
+#include "textfile/log.h"
 
 int main() {
     const std::unique_ptr<ferrolin::SystemPlatform> system =
         ferrolin::CreateSystemPlatform(ferrolin::RootFromEnvironment());
     ferrolin::Platform platform = system->Services();
 
+    // The program-wide state, made once here and passed down by reference.
+    ferrolin::Log log(platform.fileSystem, platform.clock, platform.ui);
+    ferrolin::SystemInfo systemInfo(platform.registry, platform.process);
+    ferrolin::DatabaseEngine engine;
+    ferrolin::Environment environment(platform, log, systemInfo, engine);
+
     // The state of the run; the host table is large, so it lives on the heap.
     ferrolin::RunOptions options;
     const auto table = std::make_unique<ferrolin::HostTable>();
 
-    // The runtime environment starts here, before the window exists ...
+    // The runtime environment starts before the window exists and shuts down after it is gone.
+    // The exit code is the job's: what start-up and shutdown report goes to the log.
+    environment.StartEnvironment();
     const int exitCode = ferrolin::RunForm1(platform, options, *table);
-    // ... and shuts down here, after it is gone.
+    environment.StopEnvironment();
     return exitCode;
 }

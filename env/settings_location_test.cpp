@@ -5,30 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "env/env_fixture.h"
 #include "platform/fakes/fixed_process.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
 
 namespace ferrolin {
 namespace {
-
-// Works inside `folder` while it lives.
-class ScopedWorkingFolder final {
-public:
-    explicit ScopedWorkingFolder(const std::filesystem::path& folder)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~ScopedWorkingFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-    }
-    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
-    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
 
 class SettingsLocationTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@ export LC_ALL=C
 windows_hosts=$drive/windows/hosts
 nt_folder=$drive/winnt/system32/drivers/etc
 unix_folder=$drive/ferrolin-app-tests
+logged_folder=$drive/ferrolin-logged
 mkdir -p "$work" "$drive/windows"
 rm -rf "$work/saved"
 mkdir "$work/saved"
@@ -20,7 +21,7 @@ restore() {
     rm -f "$windows_hosts" "$drive"/windows/hosts.ferrolin-*.tmp
     [ ! -e "$work/saved/hosts" ] || mv "$work/saved/hosts" "$windows_hosts"
     [ ! -e "$work/saved/no-winnt" ] || rm -rf "$drive/winnt"
-    rm -rf "$unix_folder"
+    rm -rf "$unix_folder" "$logged_folder"
 }
 [ ! -e "$windows_hosts" ] || mv "$windows_hosts" "$work/saved/hosts"
 [ -e "$drive/winnt" ] || touch "$work/saved/no-winnt"
@@ -125,6 +126,38 @@ missing)  # no hosts file at all: an error naming the NT path, nothing created
     run "$@"; expect_ne0
     says 'c:\winnt\system32\drivers\etc\hosts'
     [ ! -e "$windows_hosts" ] || fail "c:\\windows\\hosts was created"
+    ;;
+logged)  # a whole run with logging on: start lines, login line and summary in their order
+    mkdir -p "$logged_folder/log"
+    write_input "$windows_hosts"
+    cd "$logged_folder"  # its TARVOLEN.INI is the run's settings file
+    # A first run makes sure that the profile has the folder tree, which would register its own
+    # log folder; the second one logs into the folder that its settings file names.
+    run "$@"; expect_rc 0
+    printf '[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n' >"$logged_folder/TARVOLEN.INI"
+    printf '[FOLDERS]\r\nlog_folder=C:\\ferrolin-logged\\log\r\n' >>"$logged_folder/TARVOLEN.INI"
+    run "$@"; expect_rc 0
+    cd "$work"
+    same "$windows_hosts" "$work/expected-crlf"
+    log=$logged_folder/log/ferrolin.log
+    [ -f "$log" ] || fail "no log file $log"
+    ! grep -qv "$(printf '\r')\$" "$log" || fail "a log line without CR LF"
+    # The line numbers of the expected messages, each after the time text, must rise.
+    last=0
+    for message in 'START: .*ferrolin\(\.exe\)\?' \
+        'INIFIL: C:\\ferrolin-logged\\TARVOLEN\.INI' 'BRUKER: .\+' 'LOGIN: .*  node: .* IP:.*' \
+        'Oppdaterer C:\\ferrolin-logged\\TARVOLEN\.INI' \
+        'AVSLUTTER PROGRAM\. 0 feilmeldinger og 0 advarsler'; do
+        at=$(grep -n " $message$(printf '\r')\$" "$log" | head -n 1 | cut -d: -f1)
+        [ -n "$at" ] || { cat "$log" >&2; fail "no line '$message' in the log"; }
+        [ "$at" -gt "$last" ] || { cat "$log" >&2; fail "'$message' out of order"; }
+        last=$at
+    done
+    [ "$last" -eq "$(wc -l <"$log")" ] || { cat "$log" >&2; fail "the summary is not the last line"; }
+    # The settings file is saved at the end with every folder resolved, CR LF throughout.
+    grep -q "^log_folder=C:\\\\ferrolin-logged\\\\log\\\\$(printf '\r')\$" "$logged_folder/TARVOLEN.INI" ||
+        fail "log_folder not saved with its backslash"
+    ! grep -qv "$(printf '\r')\$" "$logged_folder/TARVOLEN.INI" || fail "a settings line without CR LF"
     ;;
 denied)  # as the test user, in a folder where the system refuses it new files
     write_input "$windows_hosts"

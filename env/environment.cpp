@@ -1,0 +1,139 @@
+#include "env/environment.h"
+
+#include "env/environment_switches.h"
+#include "env/login_line.h"
+#include "env/settings_location.h"
+#include "platform/cp1252.h"
+
+namespace ferrolin {
+
+namespace {
+
+constexpr char kSettingsCrash[] = "INI-CRASH i KV_REG";
+
+std::string Cut(const std::string& text, std::size_t length) {
+    return text.substr(0, length);
+}
+
+}  // namespace
+
+Environment::Environment(Platform& platform, Log& log, SystemInfo& systemInfo,
+                         DatabaseEngine& engine)
+    : platform_(platform), log_(log), systemInfo_(systemInfo), engine_(engine) {}
+
+Environment::~Environment() = default;
+
+void Environment::StartEnvironment() {
+    if (started_) return;
+    started_ = true;
+    const bool install = ReadSwitches();
+    LoadSettings();
+    MakeFolderTree(install);
+    SetUpLog();
+    if (settings_->ReadBoolSetting("ClearLogFileOnStartup")) ClearLogAtStart();
+    // The setting counts only when logging is on; a switch's verbose mode stays.
+    if (!log_.Verbose) {
+        log_.Verbose = settings_->ReadBoolSetting("VerboseLogging") && log_.LogEnabled;
+    }
+    LogStartLines();
+    engine_.ProgramPath = platform_.process.ProgramPath();
+    engine_.UserName = systemInfo_.CurrentUserName();
+    engine_.OsDescription = systemInfo_.OsDescription();
+}
+
+bool Environment::ReadSwitches() {
+    const EnvironmentSwitches switches = ReadEnvironmentSwitches(platform_.process.Arguments());
+    if (switches.debug || switches.install) {
+        log_.LogEnabled = true;
+        log_.Verbose = true;
+    }
+    if (switches.ip) systemInfo_.IpOverride = Cut(*switches.ip, kIpOverrideLength);
+    if (switches.user) systemInfo_.UserOverride = Cut(*switches.user, kUserNameLength);
+    return switches.install;
+}
+
+void Environment::LoadSettings() {
+    const SettingsLocation location = LocateSettingsFile(platform_.fileSystem, platform_.process);
+    settingsFileName_ = location.fileName;
+    settingsFolder_ = location.folder;
+    settings_ = std::make_unique<Settings>(platform_.fileSystem, settingsFileName_);
+    settings_->Load();
+    folders_ = std::make_unique<Folders>(platform_.fileSystem, platform_.process, *settings_, log_);
+}
+
+void Environment::MakeFolderTree(bool install) {
+    if (install) folders_->CreateInstallTree();
+    folders_->SetFolder("etc", settingsFolder_);
+    // A profile without the maker's data folder gets the whole tree; after -install it has one.
+    if (!platform_.fileSystem.FolderExists(folders_->BaseFolder() + "data")) {
+        folders_->CreateInstallTree();
+    }
+}
+
+void Environment::SetUpLog() {
+    // The setting decides, whatever a switch said.
+    log_.LogEnabled = settings_->ReadBoolSetting("LogToFile");
+    log_.SetLogFileName(folders_->MakeLogFileName());
+    const WinError loadError = settings_->LoadError();
+    if (loadError != kErrorSuccess) {
+        log_.LogMessage("FEIL: [kv_reg:" + std::to_string(loadError) +
+                        "] kan ikke lese innstillingsfilen " + settingsFileName_ +
+                        "; standardverdiene brukes, og filen lagres ikke");
+    }
+}
+
+void Environment::ClearLogAtStart() {
+    const std::uint32_t code = log_.ClearLog();
+    // A log file that could not be created has shown its own message (and gives 103); any other
+    // failure is shown here, once. The run goes on with the log as it is.
+    if (code != kErrorSuccess && code != kErrorFileNotOpen) {
+        platform_.ui.ShowMessage("FEIL", std::string("Feil under tømming av loggfil "_cp) +
+                                             log_.LogFileName() + "  (" + std::to_string(code) +
+                                             ")");
+    }
+}
+
+void Environment::LogStartLines() {
+    if (!log_.LogEnabled) return;
+    log_.LogMessage("START: " + platform_.process.ProgramPath());
+    log_.LogMessage("INIFIL: " + settingsFileName_);
+    log_.LogMessage("BRUKER: " + systemInfo_.CurrentUserName());
+    if (log_.Verbose) LogLogin(log_, systemInfo_);
+}
+
+void Environment::StopEnvironment() {
+    if (!started_ || stopped_) return;
+    stopped_ = true;
+    const bool readOnly = SaveAndReleaseSettings();
+    if (log_.Verbose) LogClosingLines(readOnly);
+    log_.SetLogFileName("");
+    settingsFolder_.clear();
+    settingsFileName_.clear();
+}
+
+bool Environment::SaveAndReleaseSettings() {
+    const bool readOnly = settings_->IsReadOnly();
+    WinError error = kErrorSuccess;
+    try {
+        if (!readOnly) error = settings_->Save();
+    } catch (const std::exception&) {  // out of memory while writing the text out
+        error = kErrorNotEnoughMemory;
+    }
+    folders_.reset();
+    settings_.reset();
+    if (error != kErrorSuccess) log_.LogMessage(kSettingsCrash);
+    return readOnly;
+}
+
+void Environment::LogClosingLines(bool readOnly) {
+    if (readOnly) {
+        log_.LogMessage("ADVARSEL: " + settingsFileName_ +
+                        " er skrivebeskyttet og vil ikke bli lagret.");
+    } else {
+        log_.LogMessage("Oppdaterer " + settingsFileName_);
+    }
+    log_.LogMessage("AVSLUTTER PROGRAM. " + std::to_string(log_.ErrorCount) + " feilmeldinger og " +
+                    std::to_string(log_.WarningCount) + " advarsler");
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,335 @@
+#include "env/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "env/env_fixture.h"
+#include "platform/cp1252.h"
+#include "platform/fakes/memory_registry.h"
+
+namespace ferrolin {
+namespace {
+
+const std::string kLogonKey = "Network\\Logon";
+const std::string kComputerKey = "System\\CurrentControlSet\\Control\\ComputerName\\ComputerName";
+
+// Fails the creation of one file (an emptying of the log) or the close of it after its creation;
+// every other call goes through.
+class LogCreateFailing final : public FileSystemWrapper {
+public:
+    LogCreateFailing(FileSystem& target, std::string path, bool failCreate, WinError closeError)
+        : FileSystemWrapper(target),
+          path_(std::move(path)),
+          failCreate_(failCreate),
+          closeError_(closeError) {}
+
+    WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
+                        std::unique_ptr<BinaryFile>& file) override {
+        if (path != path_ || mode != BinaryOpenMode::Create) {
+            return Target().OpenBinary(path, mode, file);
+        }
+        if (failCreate_) {
+            file.reset();
+            return kErrorAccessDenied;
+        }
+        const WinError error = Target().OpenBinary(path, mode, file);
+        if (error == kErrorSuccess)
+            file = std::make_unique<CloseFailing>(std::move(file), closeError_);
+        return error;
+    }
+
+private:
+    class CloseFailing final : public BinaryFileWrapper {
+    public:
+        CloseFailing(std::unique_ptr<BinaryFile> file, WinError error)
+            : BinaryFileWrapper(std::move(file)), error_(error) {}
+        WinError Close() override {
+            Target().Close();
+            return error_;
+        }
+
+    private:
+        WinError error_;
+    };
+
+    std::string path_;
+    bool failCreate_;
+    WinError closeError_;
+};
+
+class EnvironmentTest : public EnvFixture {
+protected:
+    EnvironmentTest() {
+        registry.Set(kLogonKey, "Username", Sz("kari"));
+        registry.Set(kComputerKey, "ComputerName", Sz("PC-017"));
+        process.version = {2, 5, 1, 2600};
+    }
+
+    void WriteSettings(const std::string& text) { root.WriteBytes(settingsFile, text); }
+    std::vector<std::string> Lines() const { return LogLines(logFile); }
+    std::string FolderEntry(const std::string& name) {
+        Settings saved(realFs, settingsFile);
+        saved.Load();
+        saved.SetSection("FOLDERS");
+        return saved.ReadStringSetting(name + "_folder");
+    }
+    void Run() {
+        environment.StartEnvironment();
+        environment.StopEnvironment();
+    }
+
+    const std::string work = root.Path("work");
+    ScopedWorkingFolder inside{[this] {
+        root.MakeFolder(work);
+        return root.NativePath(work);
+    }()};
+    const std::string settingsFile = base + "etc\\TARVOLEN.INI";
+    const std::string logFile = base + "log\\ferrolin.log";
+    const std::string program = "C:\\Tarvolen\\bin\\ferrolin.exe";
+
+    MemoryRegistry registry;
+    SystemInfo systemInfo{registry, process};
+    DatabaseEngine engine;
+    Platform services{fs, registry, ui, clock, process};
+    Environment environment{services, log, systemInfo, engine};
+};
+
+TEST_F(EnvironmentTest, AFirstRunOnACleanProfileCreatesTheTreeQuietly) {
+    Run();
+    EXPECT_TRUE(fs.FolderExists(base + "etc"));
+    for (const std::string_view name : kInstallTreeFolders) {
+        EXPECT_TRUE(fs.FolderExists(base + std::string(name))) << name;
+        EXPECT_EQ(FolderEntry(std::string(name)), base + std::string(name) + "\\") << name;
+    }
+    EXPECT_EQ(FolderEntry("bin"), "C:\\Tarvolen\\bin\\");
+    EXPECT_EQ(ui.boxes, std::vector<RecordingUserInterface::Box>{});
+    EXPECT_FALSE(root.Exists(logFile));  // logging is off by default
+    EXPECT_FALSE(log.LogEnabled);
+    EXPECT_FALSE(log.Verbose);
+}
+
+TEST_F(EnvironmentTest, TheTreeRegistersItsOwnEtcFolderEvenForASettingsFileInTheWorkingFolder) {
+    root.WriteBytes(work + "\\TARVOLEN.INI", "[STANDARD]\r\n");
+    environment.StartEnvironment();
+    EXPECT_EQ(environment.SettingsFileName(), work + "\\TARVOLEN.INI");
+    EXPECT_EQ(environment.SettingsFolder(), work + "\\");
+    environment.settings().SetSection("FOLDERS");
+    EXPECT_EQ(environment.settings().ReadStringSetting("etc_folder"), base + "etc\\");
+    environment.settings().ResetSection();
+    environment.StopEnvironment();
+    EXPECT_FALSE(root.Exists(settingsFile));
+}
+
+TEST_F(EnvironmentTest, AVerboseRunLogsTheStartLinesTheLoginAndTheSummary) {
+    WriteSettings("[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n");
+    Run();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "START: " + program,
+                           "INIFIL: " + settingsFile,
+                           "BRUKER: KARI",
+                           "LOGIN: kari  node: PC-017. IP:",
+                           "Oppdaterer " + settingsFile,
+                           "AVSLUTTER PROGRAM. 0 feilmeldinger og 0 advarsler",
+                       }));
+    EXPECT_EQ(FolderEntry("log"), base + "log\\");  // saved at the end
+    EXPECT_EQ(environment.SettingsFileName(), "");
+    EXPECT_EQ(environment.SettingsFolder(), "");
+    EXPECT_EQ(log.LogFileName(), "");
+}
+
+TEST_F(EnvironmentTest, WithoutVerboseModeOnlyTheStartLinesAreLogged) {
+    WriteSettings("[STANDARD]\r\nLogToFile=1\r\n");
+    Run();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"START: " + program, "INIFIL: " + settingsFile,
+                                                 "BRUKER: KARI"}));
+}
+
+TEST_F(EnvironmentTest, TheSettingDecidesLoggingWhateverTheSwitchesSay) {
+    const struct {
+        const char* settings;
+        std::vector<std::string> arguments;
+        bool logEnabled;
+        bool verbose;
+    } cases[] = {
+        {"", {"--debug"}, false, true},
+        {"LogToFile=0\r\n", {"-install"}, false, true},
+        {"VerboseLogging=1\r\n", {}, false, false},
+        {"LogToFile=1\r\n", {"--debug"}, true, true},
+        {"LogToFile=1\r\nVerboseLogging=0\r\n", {}, true, false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        // Each run on a clean profile of its own.
+        const std::string profile = root.Path("run" + std::to_string(++run) + "\\AppData");
+        process.variables["APPDATA"] = profile;
+        process.arguments = c.arguments;
+        root.WriteBytes(profile + "\\Tarvolen\\etc\\TARVOLEN.INI",
+                        std::string("[STANDARD]\r\n") + c.settings);
+        Log runLog(realFs, clock, ui);
+        Environment environmentOfRun(services, runLog, systemInfo, engine);
+        environmentOfRun.StartEnvironment();
+        EXPECT_EQ(runLog.LogEnabled, c.logEnabled) << c.settings;
+        EXPECT_EQ(runLog.Verbose, c.verbose) << c.settings;
+        environmentOfRun.StopEnvironment();
+        EXPECT_EQ(root.Exists(profile + "\\Tarvolen\\log\\ferrolin.log"), c.logEnabled)
+            << c.settings;
+    }
+}
+
+TEST_F(EnvironmentTest, LinesOfTheInstallTreeAreHeldUntilTheLogIsKnown) {
+    WriteSettings("[STANDARD]\r\nLogToFile=1\r\n");
+    process.arguments = {"-install"};
+    Run();
+    std::vector<std::string> expected;
+    for (const std::string_view name : kInstallTreeFolders) {
+        // The settings folder exists already: it was made when the file was looked for.
+        expected.push_back(name == "etc"
+                               ? "FEIL: [mkdirsafe:183] kan ikke opprette mappen " + base + "etc"
+                               : "Oppretter mappen " + base + std::string(name));
+    }
+    expected.insert(expected.end(), {"START: " + program, "INIFIL: " + settingsFile, "BRUKER: KARI",
+                                     "LOGIN: kari  node: PC-017. IP:", "Oppdaterer " + settingsFile,
+                                     "AVSLUTTER PROGRAM. 1 feilmeldinger og 0 advarsler"});
+    EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(EnvironmentTest, SwitchValuesOverrideTheUserAndTheAddress) {
+    WriteSettings("[STANDARD]\r\nLogToFile=1\r\n");
+    registry.Set("System\\CurrentControlSet\\Services\\Tcpip\\Parameters", "Domain",
+                 Sz("firma.no"));
+    process.arguments = {"--user", "--debug", "-ip", "192.168.100.100.99.1"};
+    Run();
+    EXPECT_EQ(systemInfo.UserOverride, "--debug");
+    EXPECT_EQ(systemInfo.IpOverride, "192.168.100.100");
+    // With --debug the tree's lines come first; the start lines follow them.
+    const std::vector<std::string> lines = Lines();
+    const auto user = std::find(lines.begin(), lines.end(), "BRUKER: --DEBUG");
+    ASSERT_NE(user, lines.end());
+    ASSERT_NE(user + 1, lines.end());
+    EXPECT_EQ(user[1], "LOGIN: kari  node: PC-017.firma.no IP:192.168.100.100");
+    EXPECT_EQ(engine.UserName, "--DEBUG");
+}
+
+TEST_F(EnvironmentTest, AnIpSwitchAsTheLastArgumentLeavesTheAddressToBeFound) {
+    process.arguments = {"-ip"};
+    systemInfo.IpOverride = "";
+    Run();
+    EXPECT_EQ(systemInfo.IpOverride, "");
+}
+
+TEST_F(EnvironmentTest, TheEngineLearnsWhoCreatesDatabases) {
+    process.programPath = "C:\\Programs\\ferrolin.exe";
+    environment.StartEnvironment();
+    EXPECT_EQ(engine.ProgramPath, "C:\\Programs\\ferrolin.exe");
+    EXPECT_EQ(engine.UserName, "KARI");
+    EXPECT_EQ(engine.OsDescription, "Windows NT/2000/XP Version: 5.1 Build: 2600");
+    environment.StopEnvironment();
+}
+
+TEST_F(EnvironmentTest, AReadOnlySettingsFileIsNeverWrittenAndWarnedAboutLast) {
+    const std::string text = "[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n";
+    WriteSettings(text);
+    root.SetReadOnly(settingsFile, true);
+    Run();
+    EXPECT_EQ(root.ReadBytes(settingsFile), text);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2],
+              "ADVARSEL: " + settingsFile + " er skrivebeskyttet og vil ikke bli lagret.");
+    EXPECT_EQ(lines.back(), "AVSLUTTER PROGRAM. 0 feilmeldinger og 1 advarsler");
+}
+
+TEST_F(EnvironmentTest, ASettingsFileThatCannotBeReadKeepsItsContent) {
+    const std::string text = "[STANDARD]\r\nLogToFile=1\r\n";
+    WriteSettings(text);
+    fs.FailOpen(1, kErrorSharingViolation);  // the load is the run's first open
+    Run();
+    EXPECT_EQ(root.ReadBytes(settingsFile), text);
+    EXPECT_FALSE(root.Exists(logFile));  // defaults: logging off
+    EXPECT_TRUE(fs.FolderExists(base + "data"));
+}
+
+TEST_F(EnvironmentTest, AFailedSaveAtShutdownIsLoggedAndTheShutdownGoesOn) {
+    WriteSettings("[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n");
+    environment.StartEnvironment();
+    const std::string before = root.ReadBytes(settingsFile);  // as the last resolution saved it
+    environment.settings().SetSection("FOLDERS");
+    environment.settings().WriteSetting("extra_folder", "C:\\extra\\");
+    fs.FailCallsOn(FileCall::ReplaceWithFinished, settingsFile, kErrorSharingViolation);
+    environment.StopEnvironment();
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"INI-CRASH i KV_REG", "Oppdaterer " + settingsFile,
+                                        "AVSLUTTER PROGRAM. 0 feilmeldinger og 0 advarsler"}));
+    EXPECT_EQ(root.ReadBytes(settingsFile), before);
+}
+
+TEST_F(EnvironmentTest, TheLogIsEmptiedAtStartWhenAsked) {
+    WriteSettings("[STANDARD]\r\nLogToFile=1\r\nClearLogFileOnStartup=1\r\n");
+    root.WriteBytes(logFile, "T old line\r\n");
+    log.ErrorCount = 5;
+    environment.StartEnvironment();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           std::string("LOGGFIL TØMT (TextFile.ClearLog)."_cp), "START: " + program,
+                           "INIFIL: " + settingsFile, "BRUKER: KARI"}));
+    EXPECT_EQ(log.ErrorCount, 0);
+    environment.StopEnvironment();
+}
+
+TEST_F(EnvironmentTest, ALogThatCannotBeEmptiedIsShownOnceAndTheRunGoesOn) {
+    const struct {
+        const char* what;
+        bool failCreate;
+        WinError closeError;
+        std::string boxText;  // followed by the log's path and the code
+        std::string firstLine;
+    } cases[] = {
+        {"create refused (the create shows its own box)", true, kErrorSuccess,
+         std::string("Feil under oppretting av ny fil: "_cp), "old line"},
+        {"close fails", false, kErrorDiskFull, std::string("Feil under tømming av loggfil "_cp),
+         std::string("LOGGFIL TØMT (TextFile.ClearLog)."_cp)},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::string profile = root.Path("run" + std::to_string(++run) + "\\AppData");
+        const std::string logHere = profile + "\\Tarvolen\\log\\ferrolin.log";
+        process.variables["APPDATA"] = profile;
+        root.WriteBytes(profile + "\\Tarvolen\\etc\\TARVOLEN.INI",
+                        "[STANDARD]\r\nLogToFile=1\r\nClearLogFileOnStartup=1\r\n");
+        root.WriteBytes(logHere, "T old line\r\n");
+        LogCreateFailing failing(realFs, logHere, c.failCreate, c.closeError);
+        RecordingUserInterface boxes;
+        Log runLog(failing, clock, boxes);
+        runLog.ErrorCount = 2;
+        Platform runServices{failing, registry, boxes, clock, process};
+        Environment environmentOfRun(runServices, runLog, systemInfo, engine);
+        environmentOfRun.StartEnvironment();
+        const std::string code = c.failCreate ? "5" : std::to_string(c.closeError);
+        EXPECT_EQ(boxes.boxes, (std::vector<RecordingUserInterface::Box>{
+                                   {"FEIL", c.boxText + logHere + "  (" + code + ")"}}))
+            << c.what;
+        EXPECT_EQ(runLog.ErrorCount, 2) << c.what;
+        environmentOfRun.StopEnvironment();
+        EXPECT_EQ(LogLines(logHere),
+                  (std::vector<std::string>{c.firstLine, "START: " + program,
+                                            "INIFIL: " + profile + "\\Tarvolen\\etc\\TARVOLEN.INI",
+                                            "BRUKER: KARI"}))
+            << c.what;
+    }
+}
+
+TEST_F(EnvironmentTest, NothingIsStartedOrStoppedTwice) {
+    WriteSettings("[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n");
+    environment.StartEnvironment();
+    environment.StartEnvironment();
+    environment.StopEnvironment();
+    environment.StopEnvironment();
+    EXPECT_EQ(Lines().size(), 6u);
+}
+
+}  // namespace
+}  // namespace ferrolin
