@@ -39,6 +39,7 @@ void tDataArk::StartSession() {
 std::unique_ptr<BinaryFile> tDataArk::DetachFile() {
     position_ = -1;
     knownSize_ = -1;
+    Datapointer.Release();
     return std::move(file_);
 }
 
@@ -155,6 +156,7 @@ bool tDataArk::SavePos() {
 }
 
 std::int32_t tDataArk::PushPos() {
+    if (!IsOpen()) return -1;
     if (PosStack.top >= kPosStackLimit) return -1;
     ++PosStack.top;
     PosStack.slots[PosStack.top] = Datapointer.Record.Pos;
@@ -162,6 +164,7 @@ std::int32_t tDataArk::PushPos() {
 }
 
 std::int32_t tDataArk::PopPos() {
+    if (!IsOpen()) return -1;
     if (PosStack.top == 0) return -1;
     Datapointer.LoadPointer(PosStack.slots[PosStack.top]);
     --PosStack.top;
@@ -169,6 +172,7 @@ std::int32_t tDataArk::PopPos() {
 }
 
 std::int32_t tDataArk::DropPos() {
+    if (!IsOpen()) return -1;
     if (PosStack.top == 0) return -1;
     --PosStack.top;
     return Datapointer.Record.Pos;

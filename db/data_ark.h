@@ -67,9 +67,19 @@ public:
     // The counters, the stack, IoError, CopyFromSource and DefinitionsPos back to their state
     // after an open.
     void StartSession();
-    // Gives up the database file (to close it); the object then has no file.
+    // Makes `file` the database file and does nothing else: no session, no set-up.
+    void TakeFile(std::unique_ptr<BinaryFile> file) { file_ = std::move(file); }
+    // Gives up the database file (to close it); the object then has no file and its Datapointer
+    // is not set up.
     std::unique_ptr<BinaryFile> DetachFile();
     bool HasFile() const { return file_ != nullptr; }
+    // Open: a file and a set-up Datapointer. Otherwise the cursor, stack and data operations do
+    // nothing and return -1, and the header object's operations likewise once it is released.
+    bool IsOpen() const { return file_ != nullptr && Datapointer.IsSetUp(); }
+
+    // The log and the engine-wide values this object works with.
+    Logger& Log() { return log_; }
+    DatabaseEngine& Engine() { return engine_; }
 
     // The engine-wide values and the clock this object was made with.
     DatabaseEngine& Engine() { return engine_; }

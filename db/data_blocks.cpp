@@ -45,6 +45,7 @@ std::int32_t tDataArk::ReadPiece(std::span<std::uint8_t> destination, std::int32
 }
 
 std::int32_t tDataArk::ReadData(std::span<std::uint8_t> destination) {
+    if (!IsOpen()) return -1;
     const PointerRecord& record = Datapointer.Record;
     if (record.DataPos == 0) return -1;
     if (PrepareData() < 0) return 0;
@@ -83,6 +84,7 @@ std::int32_t tDataArk::ReadTwoPieces(std::span<std::uint8_t> destination,
 }
 
 std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
+    if (!IsOpen()) return -1;
     static const std::uint8_t kNothing = 0;
     if (payload.size() > static_cast<std::size_t>(INT32_MAX - kDataPrefixSize)) {
         IoError = static_cast<std::int32_t>(kErrorInvalidParameter);
@@ -109,6 +111,7 @@ std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
 }
 
 std::int32_t tDataArk::AppendData(std::span<const std::uint8_t> payload) {
+    if (!IsOpen()) return -1;
     const std::uint8_t direction = Datapointer.Direction;
     const bool inserts =
         direction == kDirectionDown || direction == kDirectionLeft || direction == kDirectionRight;
@@ -122,6 +125,7 @@ std::int32_t tDataArk::AppendData(std::span<const std::uint8_t> payload) {
 }
 
 std::int32_t tDataArk::PrepareData() {
+    if (!IsOpen()) return -1;
     const std::int32_t dataPos = Datapointer.Record.DataPos;
     if (dataPos == 0) return -1;
     if (dataPos < 0) {

@@ -84,12 +84,12 @@ PointerRecord DatabaseFixture::RecordAt(std::int32_t position) {
     return DecodePointerRecord(image);
 }
 
-std::vector<std::string> DatabaseFixture::LogLines() {
-    const std::string prefix = clock_.DateTimeText(0) + " ";
+std::vector<std::string> LogFileLines(const ScopedTempRoot& root, const std::string& path,
+                                      Clock& clock) {
+    const std::string prefix = clock.DateTimeText(0) + " ";
     std::vector<std::string> lines;
-    const std::string path = root_.Path("test.log");
-    if (!root_.Exists(path)) return lines;
-    const std::string text = root_.ReadBytes(path);
+    if (!root.Exists(path)) return lines;
+    const std::string text = root.ReadBytes(path);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find("\r\n", start);
@@ -100,6 +100,10 @@ std::vector<std::string> DatabaseFixture::LogLines() {
         start = end + 2;
     }
     return lines;
+}
+
+std::vector<std::string> DatabaseFixture::LogLines() {
+    return LogFileLines(root_, root_.Path("test.log"), clock_);
 }
 
 std::vector<std::string> DatabaseFixture::NewLogLines() {

@@ -59,6 +59,10 @@ private:
     std::int64_t position_ = 0;
 };
 
+// The lines of the log file `path`, each without the time stamp that `clock` writes.
+std::vector<std::string> LogFileLines(const ScopedTempRoot& root, const std::string& path,
+                                      Clock& clock);
+
 class DatabaseFixture : public ::testing::Test {
 protected:
     DatabaseFixture();

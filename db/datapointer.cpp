@@ -12,6 +12,7 @@ tDatapointer::tDatapointer(tDataArk& owner)
     : Owner(owner), Filter([this] { return AcceptAll(); }) {}
 
 void tDatapointer::SetUp() {
+    setUp_ = true;
     LoadPointer(0);
     Direction = kDirectionDown;
     Filter = [this] { return AcceptAll(); };
@@ -20,6 +21,7 @@ void tDatapointer::SetUp() {
 }
 
 std::int32_t tDatapointer::SeekPos(std::int32_t position) {
+    if (!setUp_) return -1;
     if (Owner.SeekFile(position) != 0) {
         Owner.IoError = -1;
         ++Owner.log_.ErrorCount;
@@ -29,6 +31,7 @@ std::int32_t tDatapointer::SeekPos(std::int32_t position) {
 }
 
 std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
+    if (!setUp_) return -1;
     // Never read at a position the file was not moved to: that would load some other record.
     if (position < 0) {
         Owner.RefuseDamage(code_position::kOutsideFile,
@@ -67,6 +70,7 @@ std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
 }
 
 std::int32_t tDatapointer::StorePointer(std::int32_t position) {
+    if (!setUp_) return -1;
     if (SeekPos(position) < 0) return -kPointerRecordSize;
     Record.Modified = Owner.clock_.Now();
     const PointerRecordBytes bytes = EncodePointerRecord(Record);
@@ -74,6 +78,7 @@ std::int32_t tDatapointer::StorePointer(std::int32_t position) {
 }
 
 std::int32_t tDatapointer::SavePointer() {
+    if (!setUp_) return -1;
     Record.Signature.Assign(kFileSignature);
     StorePointer(Record.Pos);
     return 0;
@@ -128,6 +133,7 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
 }
 
 std::int32_t tDatapointer::NewDown() {
+    if (!setUp_) return -1;
     const std::int32_t result = Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp);
     if (result == 0 && Owner.log_.Verbose) {
         Owner.log_.LogMessage("PELAPI: Datapointer.NewDown pos: " + std::to_string(Record.Pos));
@@ -136,14 +142,17 @@ std::int32_t tDatapointer::NewDown() {
 }
 
 std::int32_t tDatapointer::NewRight() {
+    if (!setUp_) return -1;
     return Insert(&PointerRecord::Right, &PointerRecord::Left, kDirectionLeft);
 }
 
 std::int32_t tDatapointer::NewLeft() {
+    if (!setUp_) return -1;
     return Insert(&PointerRecord::Left, &PointerRecord::Right, kDirectionRight);
 }
 
 std::int32_t tDatapointer::NewInDirection() {
+    if (!setUp_) return -1;
     switch (Direction) {
         case kDirectionDown:
             return NewDown();
@@ -169,10 +178,12 @@ std::int32_t tDatapointer::Step(Link link, std::uint8_t direction, const char* m
 }
 
 std::int32_t tDatapointer::GoLeft() {
+    if (!setUp_) return -1;
     return Step(&PointerRecord::Left, kDirectionLeft, "PELAPI: There is no pointer left from pos ");
 }
 
 std::int32_t tDatapointer::GoRight() {
+    if (!setUp_) return -1;
     return Step(&PointerRecord::Right, kDirectionRight,
                 "PELAPI: There is no pointer right from pos ");
 }
@@ -203,16 +214,19 @@ std::int32_t tDatapointer::Walk(Link link, std::uint8_t direction, const char* m
 }
 
 std::int32_t tDatapointer::GoDown() {
+    if (!setUp_) return -1;
     return Walk(&PointerRecord::Down, kDirectionDown, "PELAPI: There is no pointer down from pos ",
                 true);
 }
 
 std::int32_t tDatapointer::GoUp() {
+    if (!setUp_) return -1;
     return Walk(&PointerRecord::Up, kDirectionUp, "PELAPI: There is no pointer up from pos ",
                 false);
 }
 
 std::int32_t tDatapointer::GoLast() {
+    if (!setUp_) return -1;
     std::int32_t result = -1;
     const std::int64_t limit = Record.Down != 0 ? Owner.RecordLimit() : 0;
     std::int64_t steps = 0;

@@ -36,8 +36,12 @@ public:
     std::int32_t LastAccepted = 0;
 
     // Loads the FileHeader (with FollowLinks as it was), then Direction down, Filter AcceptAll,
-    // FollowLinks off, LastAccepted 0.
+    // FollowLinks off, LastAccepted 0. The cursor is set up afterwards.
     void SetUp();
+    // The cursor is not set up afterwards (as after construction): until the next SetUp every
+    // operation below does nothing and returns -1, touching neither the file nor the log.
+    void Release() { setUp_ = false; }
+    bool IsSetUp() const { return setUp_; }
 
     // Positions the owner's file. The position, or -1 (IoError -1, one more ErrorCount, no line).
     std::int32_t SeekPos(std::int32_t position);
@@ -79,6 +83,8 @@ public:
     tDatapointer& operator=(const tDatapointer&) = delete;
 
 private:
+    bool setUp_ = false;
+
     using Link = std::int32_t PointerRecord::*;
     std::int32_t Insert(Link forward, Link back, std::uint8_t repairDirection);
     std::int32_t Step(Link link, std::uint8_t direction, const char* missingLine);

@@ -34,6 +34,8 @@ void tHeaderObject::SetUp() {
 
 void tHeaderObject::Release() { Owner = nullptr; }
 
+bool tHeaderObject::Usable() const { return Owner != nullptr && Owner->IsOpen(); }
+
 bool tHeaderObject::LoadImage(std::int32_t headerPos, bool lengthFirst) {
     tDataArk& ark = *Owner;
     if (headerPos < 0) {
@@ -74,12 +76,12 @@ std::string_view tHeaderObject::CurrentName() {
 }
 
 std::string tHeaderObject::ReadHeader() {
-    if (Owner == nullptr) return {};
+    if (!Usable()) return {};
     return std::string(CurrentName());
 }
 
 void tHeaderObject::WriteHeader(std::string_view name) {
-    if (Owner == nullptr) return;
+    if (!Usable()) return;
     name = AsName(name);
     tDataArk& ark = *Owner;
     PointerRecord& record = ark.Datapointer.Record;
@@ -118,20 +120,20 @@ void tHeaderObject::RewriteName(std::string_view name) {
 }
 
 void tHeaderObject::AddHeader(std::uint8_t direction, std::string_view name) {
-    if (Owner == nullptr) return;
+    if (!Usable()) return;
     Owner->Datapointer.Direction = direction;
     Owner->Datapointer.NewInDirection();
     WriteHeader(name);
 }
 
 void tHeaderObject::AddUserChild() {
-    if (Owner == nullptr) return;
+    if (!Usable()) return;
     AddHeader(kDirectionRight, "User");
     Owner->Datapointer.GoLeft();
 }
 
 std::int32_t tHeaderObject::ScanForString(std::string_view name, bool fromTop) {
-    if (Owner == nullptr) return -1;
+    if (!Usable()) return -1;
     tDataArk& ark = *Owner;
     Search search;
     search.name = AsName(name);

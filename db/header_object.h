@@ -18,8 +18,9 @@ public:
     // The bytes of the last HeaderRecord read or written (layout in header_record.h); not cleared
     // between uses, so a shorter name leaves the end of a longer one behind it.
     HeaderRecordBytes Image{};
-    // The database object whose current record the header belongs to; none after Release (and
-    // then every operation does nothing, and ScanForString returns -1).
+    // The database object whose current record the header belongs to; none after Release. With
+    // none, or while that object is not open, every operation does nothing and ScanForString
+    // returns -1.
     tDataArk* Owner = nullptr;
     // Room for a name: every HeaderRecord is NameCapacity + 8 = 264 bytes, the size of Image.
     static constexpr std::int32_t NameCapacity = kNameCapacity;
@@ -49,6 +50,7 @@ public:
 
 private:
     struct Search;
+    bool Usable() const;
     // Reads the HeaderRecord at `headerPos` whole into Image, its length first (a read of 4 bytes)
     // when `lengthFirst`, else in one read; false, with a report line for a damaged one, when it
     // could not.

@@ -31,6 +31,7 @@ inline constexpr std::int32_t kCopyCut = 19;           // a copy source longer t
 inline constexpr std::int32_t kStackFull = 20;         // a step skipped for want of a stack slot
 inline constexpr std::int32_t kWriteOutsideFile = 21;  // a write beyond the end of the file
 inline constexpr std::int32_t kRecordMisplaced = 22;   // a record whose Pos is not where it lies
+inline constexpr std::int32_t kNoFileHeader = 23;      // an existing file too short for a FileHeader
 
 }  // namespace ferrolin::code_position
 

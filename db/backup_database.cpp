@@ -1,0 +1,73 @@
+#include "db/backup_database.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/report_codes.h"
+
+namespace ferrolin {
+
+namespace {
+
+constexpr std::uint32_t kChunkSize = 8193;
+
+// Records a step's result in IoError and, with logging on, reports it; a failure is counted.
+bool Step(tDataArk& database, WinError error, std::int32_t codePosition, const char* task) {
+    database.IoError = static_cast<std::int32_t>(error);
+    if (error != 0) ++database.Log().ErrorCount;
+    if (database.Log().LogEnabled) database.ReportTask(codePosition, task);
+    return error == 0;
+}
+
+// Copies `source` to `target` in chunks until the end of the source: the first error of a read
+// or a write.
+WinError CopyChunks(BinaryFile& source, BinaryFile& target) {
+    std::int64_t left = 0;
+    WinError error = source.Size(left);
+    std::vector<std::uint8_t> buffer(kChunkSize);
+    while (error == 0 && left > 0) {
+        std::uint32_t got = 0;
+        error = source.Read(buffer.data(), kChunkSize, got);
+        if (error != 0 || got == 0) break;  // a file cut shorter meanwhile ends the copy
+        std::uint32_t put = 0;
+        error = target.Write(buffer.data(), got, put);
+        if (error == 0 && put != got) error = kErrorDiskWrite;
+        left -= got;
+    }
+    return error;
+}
+
+}  // namespace
+
+void BackupDatabase(tDataArk& database, FileSystem& files) {
+    std::unique_ptr<BinaryFile> source;
+    WinError error = files.OpenBinary(database.FileName, BinaryOpenMode::ReadWrite, source);
+    if (!Step(database, error, code_position::kBackupReset, "creating backupfile (reset)")) return;
+
+    std::unique_ptr<BinaryFile> backup;
+    error = files.OpenBinary(database.FileName + ".backup", BinaryOpenMode::Create, backup);
+    if (!Step(database, error, code_position::kBackupRewrite, "creating backupfile (rewrite)")) {
+        source->Close();
+        return;
+    }
+
+    error = CopyChunks(*source, *backup);
+    if (error != 0) {
+        database.IoError = static_cast<std::int32_t>(error);
+        if (database.Log().LogEnabled) {
+            database.ReportTask(code_position::kBackupWrite, "write error");
+        }
+        ++database.Log().ErrorCount;
+        source->Close();
+        backup->Close();
+        return;
+    }
+
+    const WinError sourceClosed = source->Close();
+    const WinError backupClosed = backup->Close();
+    Step(database, sourceClosed != 0 ? sourceClosed : backupClosed, code_position::kBackupClose,
+         "closing file");
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,15 @@
+// The backup copy that opening a database makes when the settings ask for one.
+#pragma once
+
+#include "db/data_ark.h"
+#include "platform/file_system.h"
+
+namespace ferrolin {
+
+// Copies the file `database.FileName` byte for byte to FileName + ".backup", replacing an older
+// copy. IoError holds the result of the last step; a failure is counted in ErrorCount and, with
+// LogEnabled, reported (code positions 1 to 4), and never touches the database file. The source
+// is opened for reading and writing, so a file that may only be read is not backed up.
+void BackupDatabase(tDataArk& database, FileSystem& files);
+
+}  // namespace ferrolin

@@ -1,0 +1,49 @@
+// Opening, creating and closing a database file, and following a link record to another one.
+//
+// OpenDatabase leaves the object in one of three outcomes:
+//   open         IoError 0, IsOpen(); the file read-write, or read-only with Engine().ReadOnly;
+//                the Datapointer on the first record right of "Data" (on the root without one)
+//   failed       IoError the code of the failed open, create or FileHeader write; not open
+//   not created  IoError 0; not open; the file was missing and AutoCreateDatabase is off
+// On an object that is not open every engine operation does nothing and returns -1 (the header
+// object's ScanForString included), logging nothing. Nothing here throws or stops the program:
+// failures are counted in ErrorCount, logged and left in IoError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "db/data_ark.h"
+#include "platform/file_system.h"
+#include "platform/settings_store.h"
+
+namespace ferrolin {
+
+// What opening needs besides the database object: the file system that holds the database files
+// and the program's settings, whose section "PELMORAN-SERVER" holds the engine's keys. Both must
+// outlive the database object, which keeps them to follow link records.
+struct DatabaseServices {
+    FileSystem& files;
+    SettingsStore& settings;
+};
+
+// Reads the engine's settings (the current section is "STANDARD" afterwards), makes the backup
+// when asked, opens `fileName` (read-only when the settings say so, or when writing is denied),
+// or creates it with its FileHeader when it is missing and AutoCreateDatabase is on. The file is
+// read through the engine's cache, and OpenLink becomes the object's LinkFollower. An object that
+// is still open is closed first.
+void OpenDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName);
+
+// Closes the file: IoError holds the result of the close (103 when no file was open, counted as
+// an error). The object is not open afterwards; the counters and FileName keep their values.
+void CloseDatabase(tDataArk& database);
+
+// Follows the current record as a link record: reads its LinkBlock, closes this database and
+// opens the one it names, then loads TargetPos (LinkMode 0) or searches TargetHeader there.
+// 0 when it did that (whatever the outcome of the open), -1 when it did nothing: with `onLoad`
+// set and the LinkBlock's follow-on-load bit clear, or when the record holds no readable
+// LinkBlock (no payload, a read error, a payload longer than a LinkBlock, reported as damaged).
+// The Datapointer's FollowLinks keeps its value.
+std::int32_t OpenLink(tDataArk& database, DatabaseServices services, bool onLoad);
+
+}  // namespace ferrolin
