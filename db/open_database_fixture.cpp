@@ -1,5 +1,6 @@
 #include "db/open_database_fixture.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace ferrolin {
@@ -31,6 +32,7 @@ void OpenDatabaseFixture::Setting(const std::string& key, const std::string& val
 void OpenDatabaseFixture::BuildDatabase(const std::string& fileName,
                                         const std::function<void(tDataArk&)>& fill) {
     const DatabaseEngine engineBefore = engine_;
+    std::filesystem::remove(root_.NativePath(fileName));
     MemorySettingsStore settings;
     settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
     Log quiet(platform_->Services().fileSystem, clock_, ui_);

@@ -37,7 +37,7 @@ protected:
     // Sets a key of the engine's section "PELMORAN-SERVER".
     void Setting(const std::string& key, const std::string& value);
 
-    // Creates the database `fileName` through the engine, lets `fill` add to it (the new
+    // Creates the database `fileName` afresh through the engine, lets `fill` add to it (the new
     // database's root is current), and closes it again. Uses a database object and a log of its
     // own; the settings and the engine-wide values are as they were afterwards.
     void BuildDatabase(const std::string& fileName,
