@@ -6,7 +6,7 @@
 namespace ferrolin {
 
 OpenDatabaseFixture::OpenDatabaseFixture()
-    : platform_(CreateSystemPlatform()),
+    : platform_(root_.CreatePlatform()),
       files_(platform_->Services().fileSystem),
       log_(platform_->Services().fileSystem, clock_, ui_),
       ark_(log_, engine_, clock_),

@@ -17,11 +17,12 @@
 #include "db/database_fixture.h"
 #include "db/open_database.h"
 #include "platform/fakes/fault_injecting_file_system.h"
+#include "platform/fakes/fixed_clock.h"
 #include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/recording_user_interface.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
 #include "textfile/log.h"
-#include "textfile/recording_ui.h"
 
 namespace ferrolin {
 
@@ -57,7 +58,7 @@ protected:
     ScopedTempRoot root_;
     std::unique_ptr<SystemPlatform> platform_;
     FaultInjectingFileSystem files_;
-    SteppingClock clock_;
+    FixedClock clock_{kFixtureClockStart, kOneSecond, "22.12.2024 10:00:00"};  // 1 s per reading
     RecordingUserInterface ui_;
     Log log_;
     MemorySettingsStore settings_;

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: open_probe create|open <database file>\n");
         return 2;
     }
-    const std::unique_ptr<ferrolin::SystemPlatform> system = ferrolin::CreateSystemPlatform();
+    const std::unique_ptr<ferrolin::SystemPlatform> system =
+        ferrolin::CreateSystemPlatform(ferrolin::RootFromEnvironment());
     const ferrolin::Platform platform = system->Services();
     PrintingLogger log;
     log.LogEnabled = true;
