@@ -77,11 +77,8 @@ public:
     // nothing and return -1, and the header object's operations likewise once it is released.
     bool IsOpen() const { return file_ != nullptr && Datapointer.IsSetUp(); }
 
-    // The log and the engine-wide values this object works with.
+    // The log, the engine-wide values and the clock this object was made with.
     Logger& Log() { return log_; }
-    DatabaseEngine& Engine() { return engine_; }
-
-    // The engine-wide values and the clock this object was made with.
     DatabaseEngine& Engine() { return engine_; }
     Clock& EngineClock() { return clock_; }
 

@@ -9,6 +9,7 @@
 #include "db/link_block.h"
 #include "db/pointer_record.h"
 #include "db/report_codes.h"
+#include "db/seed_database.h"
 
 namespace ferrolin {
 
@@ -162,7 +163,7 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
     // The first load of a new session never follows a link: the root is no jump.
     database.Datapointer.FollowLinks = false;
     database.Datapointer.SetUp();
-    // Seeding of a database with nothing below its root comes in here.
+    if (database.Datapointer.Record.Down == 0) SeedDatabase(database, services.settings);
     if (database.HeaderObject.ScanForString("Data", true) >= 1) database.Datapointer.GoRight();
 }
 

@@ -1,7 +1,8 @@
 #include "db/open_database_fixture.h"
 
-#include <filesystem>
 #include <stdexcept>
+
+#include "db/pointer_record.h"
 
 namespace ferrolin {
 
@@ -31,14 +32,19 @@ void OpenDatabaseFixture::Setting(const std::string& key, const std::string& val
 
 void OpenDatabaseFixture::BuildDatabase(const std::string& fileName,
                                         const std::function<void(tDataArk&)>& fill) {
+    const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
+    root_.WriteBytes(fileName, std::string(header.begin(), header.end()));
+    FileSystem& real = platform_->Services().fileSystem;
+    std::unique_ptr<BinaryFile> file;
+    if (real.OpenBinary(fileName, BinaryOpenMode::ReadWrite, file) != 0) {
+        throw std::runtime_error("cannot open " + fileName);
+    }
+    // Attached directly, so that the new database is not seeded.
     const DatabaseEngine engineBefore = engine_;
-    std::filesystem::remove(root_.NativePath(fileName));
-    MemorySettingsStore settings;
-    settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
-    Log quiet(platform_->Services().fileSystem, clock_, ui_);
+    engine_.ReadOnly = false;
+    Log quiet(real, clock_, ui_);
     tDataArk builder(quiet, engine_, clock_);
-    OpenDatabase(builder, {platform_->Services().fileSystem, settings}, fileName);
-    if (!builder.IsOpen()) throw std::runtime_error("cannot create " + fileName);
+    builder.AttachFile(std::move(file), fileName);
     if (fill) fill(builder);
     CloseDatabase(builder);
     engine_ = engineBefore;

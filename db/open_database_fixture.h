@@ -38,9 +38,9 @@ protected:
     // Sets a key of the engine's section "PELMORAN-SERVER".
     void Setting(const std::string& key, const std::string& value);
 
-    // Creates the database `fileName` afresh through the engine, lets `fill` add to it (the new
-    // database's root is current), and closes it again. Uses a database object and a log of its
-    // own; the settings and the engine-wide values are as they were afterwards.
+    // Creates the database `fileName` afresh, a bare FileHeader not seeded, lets `fill` add to it
+    // through the engine (the root is current), and closes it again. Uses a database object and
+    // a log of its own; the engine-wide values are as they were afterwards.
     void BuildDatabase(const std::string& fileName,
                        const std::function<void(tDataArk&)>& fill = nullptr);
     // A database with "Data" below its root and, right of it, a record named `first`: the

@@ -8,6 +8,7 @@
 
 #include "db/open_database_fixture.h"
 #include "db/pointer_record.h"
+#include "db/seed_database.h"
 
 namespace ferrolin {
 namespace {
@@ -104,16 +105,24 @@ TEST_F(OpenDatabaseTest, MissingFileWithoutAutoCreateIsNotCreated) {
     EXPECT_EQ(log_.ErrorCount, 0);
 }
 
-TEST_F(OpenDatabaseTest, MissingFileWithAutoCreateStartsWithItsFileHeader) {
+TEST_F(OpenDatabaseTest, MissingFileWithAutoCreateIsCreatedAndSeeded) {
     Setting("AutoCreateDatabase", "1");
     Open();
     EXPECT_EQ(ark_.IoError, 0);
     EXPECT_TRUE(ark_.IsOpen());
-    EXPECT_EQ(FileBytes(fileName_).substr(0, 256), ExpectedFileHeader());
-    EXPECT_THAT(NewLogLines(),
-                testing::IsSupersetOf({Line("AutoCreate Database enabled."),
-                                       Line("creating file " + fileName_),
-                                       Report("create database"), Report("write in database")}));
+    const std::string bytes = FileBytes(fileName_);
+    ASSERT_GT(bytes.size(), 256u);
+    EXPECT_EQ(bytes.substr(0, 4), ExpectedFileHeader().substr(0, 4));
+    EXPECT_EQ(bytes.substr(104, 32), ExpectedFileHeader().substr(104, 32));
+    EXPECT_EQ(CurrentName(), kDataPlaceholderName);
+    const std::vector<std::string> lines = NewLogLines();
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+                ElementsAre(Line("Verbose logging enabled."),
+                            Line("Database filename is set to " + fileName_),
+                            Line("AutoCreate Database enabled."),
+                            Line("creating file " + fileName_), Report("create database"),
+                            Report("write in database"), Line("Datapointer.NewDown pos: 256")));
     EXPECT_EQ(log_.ErrorCount, 0);
 }
 
@@ -126,16 +135,36 @@ TEST_F(OpenDatabaseTest, ReadOnlyNewDatabaseHoldsOnlyItsFileHeader) {
     EXPECT_TRUE(engine_.ReadOnly);
     EXPECT_EQ(ark_.WriteCount, 1);  // the FileHeader, written past the read-only guard
     EXPECT_EQ(ark_.BytesWritten, 256);
+    // Then every write of the seeding is refused.
+    const std::vector<std::string> lines = NewLogLines();
+    ASSERT_GE(lines.size(), 8u);
     EXPECT_THAT(
-        NewLogLines(),
+        std::vector<std::string>(lines.begin(), lines.begin() + 8),
         ElementsAre(Line("Verbose logging enabled."),
                     Line("Database filename is set to " + fileName_),
                     Line("AutoCreate Database enabled."), Line("Database is READONLY."),
                     Line("creating file " + fileName_), Report("create database"),
-                    Report("write in database"), Line("There is no pointer down from pos 0"),
-                    Line("ScanForString Failed. Search: Data")));
+                    Report("write in database"), Line("write request on a readonly database.")));
+    EXPECT_EQ(log_.ErrorCount, 0);
     ark_.HeaderObject.AddHeader(kDirectionDown, "Hosts");
     EXPECT_EQ(FileBytes(fileName_), ExpectedFileHeader());
+}
+
+TEST_F(OpenDatabaseTest, ExistingFileWithNothingBelowItsRootIsSeededUnlessReadOnly) {
+    log_.Verbose = false;
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly);
+        root_.WriteBytes(fileName_, ExpectedFileHeader());
+        Setting("ReadOnlyDatabase", readOnly ? "1" : "0");
+        Open();
+        EXPECT_TRUE(ark_.IsOpen());
+        if (readOnly) {
+            EXPECT_EQ(FileBytes(fileName_), ExpectedFileHeader());
+        } else {
+            EXPECT_EQ(CurrentName(), kDataPlaceholderName);
+        }
+        Close();
+    }
 }
 
 // The denial comes from the file system itself: the file carries the read-only attribute, which
@@ -159,8 +188,19 @@ TEST_F(OpenDatabaseTest, FileThatMayOnlyBeReadOpensReadOnly) {
     ark_.HeaderObject.AddHeader(kDirectionDown, "Hosts");
     EXPECT_EQ(FileBytes(fileName_), before);
 
+    // With ReadOnlyDatabase the file is opened for reading at once: no failure.
+    Close();
+    Setting("ReadOnlyDatabase", "1");
+    NewLogLines();
+    Open();
+    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_THAT(NewLogLines(), ElementsAre(Line("Database filename is set to " + fileName_),
+                                           Report("open database")));
+
     // The next open reads ReadOnlyDatabase again.
     Close();
+    Setting("ReadOnlyDatabase", "0");
     root_.SetReadOnly(fileName_, false);
     Open();
     EXPECT_FALSE(engine_.ReadOnly);

@@ -1,6 +1,6 @@
 // Opens a database through the engine as a test asks, so that a whole-program test can watch the
 // open as a given user:
-//     open_probe create <database file>   creates it with "Data" and, right of it, "First entry"
+//     open_probe create <database file>   creates it (and so seeds it), closes it
 //     open_probe open <database file>     opens it, tries to add a record, closes it
 // Every log line goes to standard output without its time stamp, then one line of results:
 // "IoError=<n> ReadOnly=<0|1> ErrorCount=<n> Open=<0|1> Current=<name of the current record>".
@@ -45,12 +45,7 @@ int main(int argc, char** argv) {
     const std::int32_t ioError = database.IoError;
     const bool open = database.IsOpen();
     const std::string current = database.HeaderObject.ReadHeader();
-    if (command == "create") {
-        database.HeaderObject.AddHeader(ferrolin::kDirectionDown, "Data");
-        database.HeaderObject.AddHeader(ferrolin::kDirectionRight, "First entry");
-    } else {
-        database.HeaderObject.AddHeader(ferrolin::kDirectionDown, "Added");
-    }
+    if (command == "open") database.HeaderObject.AddHeader(ferrolin::kDirectionDown, "Added");
     std::printf("IoError=%d ReadOnly=%d ErrorCount=%d Open=%d Current=%s\n", ioError,
                 engine.ReadOnly ? 1 : 0, log.ErrorCount, open ? 1 : 0, current.c_str());
     ferrolin::CloseDatabase(database);

@@ -13,6 +13,7 @@ user="${FERROLIN_TEST_USER:-ferrolintest}"
 folder="$drive_c/ferrolin-readonly"
 database="$folder/hosts.pdb"
 name='C:\ferrolin-readonly\hosts.pdb'
+placeholder='** Ingen data (denne linjen kan endres elles slettes) **'
 out="$(mktemp)"
 trap 'rm -f "$out" "$out.before"' EXIT
 
@@ -27,7 +28,7 @@ rm -rf "$folder"
 mkdir -p "$folder"
 [ "$(id -u)" -ne 0 ] || chown "$user" "$folder"
 "$@" create "$name" </dev/null >"$out" 2>&1 || fail "the probe could not create the database"
-tr -d '\r' <"$out" | grep -qx "IoError=0 ReadOnly=0 ErrorCount=0 Open=1 Current=" ||
+tr -d '\r' <"$out" | grep -qxF "IoError=0 ReadOnly=0 ErrorCount=0 Open=1 Current=$placeholder" ||
     fail "the database was not created"
 # Readable by everyone, writable by nobody but its owner, and the owner is someone else.
 if [ "$(id -u)" -eq 0 ]; then
@@ -44,7 +45,7 @@ PELAPI: ERROR opening file. System reported error: 5 Ikke tilgang til fil/mappe
 PELAPI: trying to open database in Read Only Mode
 PELAPI: Success opening file.
 PELAPI: FILENAME:$name TASK:open database
-IoError=0 ReadOnly=1 ErrorCount=1 Open=1 Current=First entry
+IoError=0 ReadOnly=1 ErrorCount=1 Open=1 Current=$placeholder
 PELAPI: closing file $name
 PELAPI: FILENAME:$name TASK:closing database"
 [ "$(tr -d '\r' <"$out")" = "$expected" ] || {
