@@ -133,11 +133,29 @@ WinError CachedBinaryFile::Size(std::int64_t& size) {
     return file_->Size(size);
 }
 
+WinError CachedBinaryFile::TryLockRange(std::int64_t offset, std::int64_t length) {
+    if (!open_) return kErrorFileNotOpen;
+    const WinError error = file_->TryLockRange(offset, length);
+    // Others may have written the file while it was not locked.
+    if (error == kErrorSuccess) DropCachedBlocks();
+    return error;
+}
+
+WinError CachedBinaryFile::UnlockRange(std::int64_t offset, std::int64_t length) {
+    if (!open_) return kErrorFileNotOpen;
+    return file_->UnlockRange(offset, length);
+}
+
+void CachedBinaryFile::DropCachedBlocks() {
+    for (Block& block : blocks_) block = Block{};
+    last_ = nullptr;
+    filePosition_ = -1;
+}
+
 WinError CachedBinaryFile::Close() {
     if (!open_) return kErrorFileNotOpen;
     open_ = false;
-    for (Block& block : blocks_) block = Block{};
-    last_ = nullptr;
+    DropCachedBlocks();
     return file_->Close();
 }
 

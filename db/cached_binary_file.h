@@ -5,7 +5,9 @@
 // bytes, counts, positions and errors; only a failed read may have delivered fewer bytes before
 // its error than the file alone would have.
 //
-// The cache assumes that nothing else writes the file or moves the wrapped handle meanwhile.
+// The cache assumes that nothing else writes the file or moves the wrapped handle meanwhile. Where
+// other processes write the file too, they take turns by a lock on it: taking that lock through
+// the cache drops every cached block, so that what the holder reads next comes from the file.
 #pragma once
 
 #include <array>
@@ -29,7 +31,13 @@ public:
     WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
     WinError Size(std::int64_t& size) override;
+    // Forwards to the file; once the lock is held, DropCachedBlocks.
+    WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
+    WinError UnlockRange(std::int64_t offset, std::int64_t length) override;
     WinError Close() override;
+
+    // Forgets every cached byte and where the file stands; later reads go to the file.
+    void DropCachedBlocks();
 
 private:
     struct Block {

@@ -132,6 +132,42 @@ TEST_F(CachedFile, AGapWrittenIntoAReusedBlockReadsAsTheFileHasIt) {
     EXPECT_EQ(ReadBoth(size, 53), std::string(50, '\0') + "gap");
 }
 
+// Another writer of a shared file changes it while this one holds no lock; once this one has
+// the lock, its reads come from the file again, old blocks and the grown end alike.
+TEST_F(CachedFile, TakingALockDropsTheBlocksOthersMayHaveChanged) {
+    cached_->Close();  // the fixture's writer does not share
+    constexpr std::int64_t kLock = 0xFFFFFFFF;
+    auto mine = std::make_unique<CachedBinaryFile>(Open(BinaryOpenMode::ReadWriteShared));
+    std::unique_ptr<BinaryFile> other = Open(BinaryOpenMode::ReadWriteShared);
+    const auto size = static_cast<std::int64_t>(content_.size());
+    const auto readMine = [&](std::int64_t position, std::uint32_t length) {
+        std::string bytes(length, '\0');
+        std::uint32_t got = 0;
+        EXPECT_EQ(mine->Seek(position), 0u);
+        EXPECT_EQ(mine->Read(bytes.data(), length, got), 0u);
+        bytes.resize(got);
+        return bytes;
+    };
+    readMine(100, 16);
+    readMine(size - 16, 32);
+    std::uint32_t written = 0;
+    ASSERT_EQ(other->Seek(100), 0u);
+    ASSERT_EQ(other->Write("changed", 7, written), 0u);
+    ASSERT_EQ(other->Seek(size - 4), 0u);
+    ASSERT_EQ(other->Write("grown-by-other", 14, written), 0u);
+    ASSERT_EQ(other->TryLockRange(kLock, 1), 0u);
+    EXPECT_EQ(mine->TryLockRange(kLock, 1), kErrorLockViolation);  // refused: nothing to see yet
+    ASSERT_EQ(other->UnlockRange(kLock, 1), 0u);
+
+    ASSERT_EQ(mine->TryLockRange(kLock, 1), 0u);
+    EXPECT_EQ(readMine(100, 7), "changed");
+    EXPECT_EQ(readMine(size - 4, 14), "grown-by-other");
+    EXPECT_EQ(mine->UnlockRange(kLock, 1), 0u);
+    EXPECT_EQ(mine->Close(), 0u);
+    EXPECT_EQ(mine->TryLockRange(kLock, 1), kErrorFileNotOpen);
+    cached_ = Open(BinaryOpenMode::ReadWrite);
+}
+
 TEST_F(CachedFile, FailuresOfTheFileComeThroughUnchanged) {
     UseCache();
     files_.FailRead(1, kErrorReadFault, 10);

@@ -17,6 +17,11 @@ enum class BinaryOpenMode {
     Create,           // new file or an existing one emptied, reading and writing; position 0
     CreateExclusive,  // new file only (kErrorFileExists when the name is taken), reading and writing
     Append,           // existing file, writing only; position at its end
+    // As ReadWrite and CreateExclusive, but other processes may open the file for reading and
+    // writing meanwhile (a database that several PCs use at once; writers take turns by a lock,
+    // see TryLockRange). The others open it shared too, or for reading.
+    ReadWriteShared,
+    CreateExclusiveShared,
 };
 
 // An open file. Destroying it closes it (errors of that close are lost; call Close to see them).
@@ -43,6 +48,18 @@ public:
 
     // The file's size in bytes in `size`; the position does not move. On failure `size` is 0.
     virtual WinError Size(std::int64_t& size) = 0;
+
+    // Tries once, without waiting, to take an exclusive lock on the `length` bytes at `offset`
+    // for this open file; the range may lie beyond the end of the file. While it is held, every
+    // other open file (of this process or another) is refused an overlapping lock, and on Windows
+    // also reading and writing those bytes: lock only bytes that hold no data. The lock goes with
+    // UnlockRange, with Close, or when the process ends. A file takes a range at most once before
+    // unlocking it. 0 on success; kErrorLockViolation while another open file holds an
+    // overlapping lock; kErrorAccessDenied when the file is not open for writing;
+    // kErrorInvalidParameter for a negative offset or a length below 1.
+    virtual WinError TryLockRange(std::int64_t offset, std::int64_t length) = 0;
+    // Releases the lock that TryLockRange took with the same `offset` and `length`. 0 on success.
+    virtual WinError UnlockRange(std::int64_t offset, std::int64_t length) = 0;
 
     // Closes the file; afterwards every call returns kErrorFileNotOpen. Closing twice gives
     // kErrorFileNotOpen the second time.
@@ -74,6 +91,12 @@ public:
         return target_->Write(buffer, length, transferred);
     }
     WinError Size(std::int64_t& size) override { return target_->Size(size); }
+    WinError TryLockRange(std::int64_t offset, std::int64_t length) override {
+        return target_->TryLockRange(offset, length);
+    }
+    WinError UnlockRange(std::int64_t offset, std::int64_t length) override {
+        return target_->UnlockRange(offset, length);
+    }
     WinError Close() override { return target_->Close(); }
 
 protected:

@@ -13,8 +13,11 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/busy_retry.h"
+#include "platform/fakes/child_process.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/headless_window.h"
 #include "platform/platform.h"
@@ -360,6 +363,154 @@ TEST_F(ContractTest, AClosedBinaryFileGives103ForEveryCall) {
     EXPECT_EQ(file->Size(size), kErrorFileNotOpen);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(file->Close(), kErrorFileNotOpen);
+}
+
+TEST_F(ContractTest, SharedOpensLetOtherFilesReadAndWriteMeanwhile) {
+    const std::string path = Path("shared.pdb");
+    std::unique_ptr<BinaryFile> first = Open(path, BinaryOpenMode::CreateExclusiveShared);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(OpenError(path, BinaryOpenMode::CreateExclusiveShared), kErrorFileExists);
+    std::unique_ptr<BinaryFile> second = Open(path, BinaryOpenMode::ReadWriteShared);
+    std::unique_ptr<BinaryFile> reader = Open(path, BinaryOpenMode::Read);
+    ASSERT_TRUE(second && reader);
+
+    std::uint32_t transferred = 0;
+    ASSERT_EQ(first->Write("abcd", 4, transferred), kErrorSuccess);
+    ASSERT_EQ(second->Seek(4), kErrorSuccess);
+    ASSERT_EQ(second->Write("ef", 2, transferred), kErrorSuccess);
+    char bytes[8] = {};
+    ASSERT_EQ(reader->Read(bytes, sizeof bytes, transferred), kErrorSuccess);
+    EXPECT_EQ(std::string(bytes, transferred), "abcdef");
+    ASSERT_EQ(first->Seek(0), kErrorSuccess);
+    ASSERT_EQ(first->Read(bytes, sizeof bytes, transferred), kErrorSuccess);
+    EXPECT_EQ(std::string(bytes, transferred), "abcdef");
+}
+
+#ifdef _WIN32
+// Linux keeps no sharing modes; on Windows the shared and the unshared writers exclude each other.
+TEST_F(ContractTest, AnUnsharedWriterAndASharedOneMeetASharingViolation) {
+    const std::string path = Path("shared.pdb");
+    root_.WriteBytes(path, "x");
+    {
+        std::unique_ptr<BinaryFile> unshared = Open(path, BinaryOpenMode::ReadWrite);
+        ASSERT_TRUE(unshared);
+        EXPECT_EQ(OpenError(path, BinaryOpenMode::ReadWriteShared), kErrorSharingViolation);
+    }
+    std::unique_ptr<BinaryFile> shared = Open(path, BinaryOpenMode::ReadWriteShared);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(OpenError(path, BinaryOpenMode::ReadWrite), kErrorSharingViolation);
+}
+#endif
+
+// The writers' lock of a shared file lies beyond every byte of data: the last byte that an
+// unsigned 32-bit offset names.
+constexpr std::int64_t kLockOffset = 0xFFFFFFFF;
+
+class LockContractTest : public ContractTest {
+protected:
+    void SetUp() override { root_.WriteBytes(path_, "0123456789"); }
+
+    std::unique_ptr<BinaryFile> OpenShared() {
+        return Open(path_, BinaryOpenMode::ReadWriteShared);
+    }
+
+    // Reads the file's first bytes and writes one of them back through `file`: 0 when both work.
+    static WinError ReadAndWrite(BinaryFile& file) {
+        char bytes[4] = {};
+        std::uint32_t transferred = 0;
+        WinError error = file.Seek(2);
+        if (error == 0) error = file.Read(bytes, 4, transferred);
+        if (error == 0 && std::string(bytes, transferred) != "2345") error = kErrorInvalidData;
+        if (error == 0) error = file.Seek(2);
+        if (error == 0) error = file.Write("2", 1, transferred);
+        return error;
+    }
+
+    std::unique_ptr<ChildProcess> Probe(const char* mode) {
+        return std::make_unique<ChildProcess>(
+            LockProbeProgram(),
+            std::vector<std::string>{mode, root_.NativeRoot().string(), path_,
+                                     std::to_string(kLockOffset), "1"});
+    }
+
+    // Waits until the probe started with "hold" shows that it holds the lock.
+    void AwaitHeld() {
+        for (int tries = 0; tries < 600 && !root_.Exists(path_ + ".held"); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(root_.Exists(path_ + ".held")) << "the probe never took the lock";
+    }
+
+    const std::string path_ = Path("shared.pdb");
+    // Long enough for the system to release the lock of a closed file or an ended process.
+    const BusyRetry release_{200, std::chrono::milliseconds(50)};
+};
+
+TEST_F(LockContractTest, ALockKeepsOtherFilesFromTheRangeButNotFromTheData) {
+    std::unique_ptr<BinaryFile> first = OpenShared();
+    std::unique_ptr<BinaryFile> second = OpenShared();
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->TryLockRange(kLockOffset, 1), kErrorSuccess);
+    EXPECT_EQ(second->TryLockRange(kLockOffset, 1), kErrorLockViolation);
+    EXPECT_EQ(second->TryLockRange(kLockOffset - 4, 8), kErrorLockViolation);  // overlapping
+    EXPECT_EQ(LockRangeRetrying(*second, kLockOffset, 1, {3, std::chrono::milliseconds(1)}),
+              kErrorLockViolation);
+    EXPECT_EQ(ReadAndWrite(*second), kErrorSuccess);
+    EXPECT_EQ(ReadAndWrite(*first), kErrorSuccess);
+    ASSERT_EQ(second->TryLockRange(kLockOffset - 4, 4), kErrorSuccess);  // a range beside it
+    EXPECT_EQ(second->UnlockRange(kLockOffset - 4, 4), kErrorSuccess);
+
+    ASSERT_EQ(first->UnlockRange(kLockOffset, 1), kErrorSuccess);
+    ASSERT_EQ(second->TryLockRange(kLockOffset, 1), kErrorSuccess);
+    EXPECT_EQ(first->TryLockRange(kLockOffset, 1), kErrorLockViolation);
+    EXPECT_EQ(ReadAndWrite(*first), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(path_), "0123456789");
+}
+
+TEST_F(LockContractTest, ClosingAFileReleasesItsLock) {
+    std::unique_ptr<BinaryFile> first = OpenShared();
+    std::unique_ptr<BinaryFile> second = OpenShared();
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->TryLockRange(kLockOffset, 1), kErrorSuccess);
+    ASSERT_EQ(first->Close(), kErrorSuccess);
+    EXPECT_EQ(LockRangeRetrying(*second, kLockOffset, 1, release_), kErrorSuccess);
+    first.reset();
+    second.reset();  // destroyed without Close
+    std::unique_ptr<BinaryFile> third = OpenShared();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(LockRangeRetrying(*third, kLockOffset, 1, release_), kErrorSuccess);
+}
+
+TEST_F(LockContractTest, OnlyAFileOpenForWritingTakesALockAndOnlyOnARealRange) {
+    std::unique_ptr<BinaryFile> reader = Open(path_, BinaryOpenMode::Read);
+    std::unique_ptr<BinaryFile> writer = OpenShared();
+    ASSERT_TRUE(reader && writer);
+    EXPECT_EQ(reader->TryLockRange(kLockOffset, 1), kErrorAccessDenied);
+    EXPECT_EQ(writer->TryLockRange(-1, 1), kErrorInvalidParameter);
+    EXPECT_EQ(writer->TryLockRange(kLockOffset, 0), kErrorInvalidParameter);
+    ASSERT_EQ(writer->Close(), kErrorSuccess);
+    EXPECT_EQ(writer->TryLockRange(kLockOffset, 1), kErrorFileNotOpen);
+    EXPECT_EQ(writer->UnlockRange(kLockOffset, 1), kErrorFileNotOpen);
+}
+
+TEST_F(LockContractTest, AnotherProcessIsRefusedTheLockUntilItIsReleased) {
+    std::unique_ptr<BinaryFile> file = OpenShared();
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->TryLockRange(kLockOffset, 1), kErrorSuccess);
+    EXPECT_EQ(Probe("try")->Wait(std::chrono::seconds(60)), static_cast<int>(kErrorLockViolation));
+    ASSERT_EQ(file->UnlockRange(kLockOffset, 1), kErrorSuccess);
+    EXPECT_EQ(Probe("try")->Wait(std::chrono::seconds(60)), 0);
+}
+
+TEST_F(LockContractTest, TheLockOfAProcessThatDiesIsReleased) {
+    std::unique_ptr<ChildProcess> holder = Probe("hold");
+    AwaitHeld();
+    std::unique_ptr<BinaryFile> file = OpenShared();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->TryLockRange(kLockOffset, 1), kErrorLockViolation);
+    EXPECT_EQ(ReadAndWrite(*file), kErrorSuccess);  // the holder blocks no reader or writer
+    holder->Kill();
+    EXPECT_EQ(LockRangeRetrying(*file, kLockOffset, 1, release_), kErrorSuccess);
 }
 
 // The registry values of tests/platform/registry-fixture.txt: natively the test puts the file in

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_binary_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,35 @@ WinError PosixBinaryFile::Size(std::int64_t& size) {
     if (fstat(fd_, &info) != 0) return LastError();
     size = static_cast<std::int64_t>(info.st_size);
     return kErrorSuccess;
+}
+
+WinError PosixBinaryFile::SetLock(short type, std::int64_t offset, std::int64_t length) {
+    if (fd_ < 0) return kErrorFileNotOpen;
+    if (offset < 0 || length < 1) return kErrorInvalidParameter;
+    // A write lock needs a descriptor open for writing; say so as Windows would for a lock the
+    // caller may not take.
+    if (!canWrite_) return kErrorAccessDenied;
+    struct flock range{};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = static_cast<off_t>(length);
+    range.l_pid = 0;  // required for open-file-description locks
+    int result = 0;
+    do {
+        result = fcntl(fd_, F_OFD_SETLK, &range);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) return kErrorSuccess;
+    if (errno == EAGAIN || errno == EACCES) return kErrorLockViolation;
+    return LastError();
+}
+
+WinError PosixBinaryFile::TryLockRange(std::int64_t offset, std::int64_t length) {
+    return SetLock(F_WRLCK, offset, length);
+}
+
+WinError PosixBinaryFile::UnlockRange(std::int64_t offset, std::int64_t length) {
+    return SetLock(F_UNLCK, offset, length);
 }
 
 WinError PosixBinaryFile::Close() {

@@ -17,10 +17,15 @@ public:
     WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
     WinError Size(std::int64_t& size) override;
+    // Open-file-description locks: owned by this open file, not by the process, so two opens of
+    // one file in one process exclude each other as on Windows.
+    WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
+    WinError UnlockRange(std::int64_t offset, std::int64_t length) override;
     WinError Close() override;
 
 private:
     WinError LastError() const;
+    WinError SetLock(short type, std::int64_t offset, std::int64_t length);
 
     int fd_;
     std::string nativePath_;

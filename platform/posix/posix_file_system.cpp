@@ -42,6 +42,10 @@ OpenRequest RequestFor(BinaryOpenMode mode) {
         case BinaryOpenMode::Create: return {O_RDWR | O_CREAT | O_TRUNC, true, true};
         case BinaryOpenMode::CreateExclusive: return {O_RDWR | O_CREAT | O_EXCL, true, true};
         case BinaryOpenMode::Append: return {O_WRONLY, false, true};
+        // Linux files are always shared; only the lock serialises writers.
+        case BinaryOpenMode::ReadWriteShared: return {O_RDWR, true, true};
+        case BinaryOpenMode::CreateExclusiveShared:
+            return {O_RDWR | O_CREAT | O_EXCL, true, true};
     }
     return {O_RDONLY, true, false};
 }
@@ -50,7 +54,9 @@ OpenRequest RequestFor(BinaryOpenMode mode) {
 WinError CheckOpenable(const std::string& native, BinaryOpenMode mode) {
     struct stat info{};
     if (stat(native.c_str(), &info) != 0) return kErrorSuccess;  // open reports the reason
-    if (mode == BinaryOpenMode::CreateExclusive) return kErrorFileExists;
+    if (mode == BinaryOpenMode::CreateExclusive || mode == BinaryOpenMode::CreateExclusiveShared) {
+        return kErrorFileExists;
+    }
     if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
     if (RequestFor(mode).canWrite && IsReadOnlyMode(info.st_mode)) return kErrorAccessDenied;
     return kErrorSuccess;

@@ -28,6 +28,8 @@ Win32Api SystemWin32Api() {
     api.SetFilePointerEx = ::SetFilePointerEx;
     api.GetFileSizeEx = ::GetFileSizeEx;
     api.CloseHandle = ::CloseHandle;
+    api.LockFileEx = ::LockFileEx;
+    api.UnlockFileEx = ::UnlockFileEx;
     api.ReplaceFileA = ::ReplaceFileA;
     api.MoveFileExA = ::MoveFileExA;
     api.DeleteFileA = ::DeleteFileA;

@@ -19,6 +19,8 @@ struct Win32Api {
     std::function<BOOL(HANDLE, LARGE_INTEGER, PLARGE_INTEGER, DWORD)> SetFilePointerEx;
     std::function<BOOL(HANDLE, PLARGE_INTEGER)> GetFileSizeEx;
     std::function<BOOL(HANDLE)> CloseHandle;
+    std::function<BOOL(HANDLE, DWORD, DWORD, DWORD, DWORD, LPOVERLAPPED)> LockFileEx;
+    std::function<BOOL(HANDLE, DWORD, DWORD, DWORD, LPOVERLAPPED)> UnlockFileEx;
     std::function<BOOL(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID)> ReplaceFileA;
     std::function<BOOL(LPCSTR, LPCSTR, DWORD)> MoveFileExA;
     std::function<BOOL(LPCSTR)> DeleteFileA;

@@ -2,7 +2,28 @@
 
 namespace ferrolin {
 
-Win32BinaryFile::Win32BinaryFile(const Win32Api& api, HANDLE handle) : api_(api), handle_(handle) {}
+namespace {
+
+DWORD LowPart(std::int64_t value) {
+    return static_cast<DWORD>(static_cast<std::uint64_t>(value) & 0xFFFFFFFFu);
+}
+
+DWORD HighPart(std::int64_t value) {
+    return static_cast<DWORD>(static_cast<std::uint64_t>(value) >> 32);
+}
+
+// The lock calls take the range's start in an OVERLAPPED, also for a synchronous handle.
+OVERLAPPED OverlappedAt(std::int64_t offset) {
+    OVERLAPPED overlapped{};
+    overlapped.Offset = LowPart(offset);
+    overlapped.OffsetHigh = HighPart(offset);
+    return overlapped;
+}
+
+}  // namespace
+
+Win32BinaryFile::Win32BinaryFile(const Win32Api& api, HANDLE handle, bool canWrite)
+    : api_(api), handle_(handle), canWrite_(canWrite) {}
 
 Win32BinaryFile::~Win32BinaryFile() {
     if (IsOpen()) Close();
@@ -54,6 +75,36 @@ WinError Win32BinaryFile::Size(std::int64_t& size) {
     if (!api_.GetFileSizeEx(handle_, &found)) return ::GetLastError();
     size = found.QuadPart;
     return kErrorSuccess;
+}
+
+WinError Win32BinaryFile::CheckLockRange(std::int64_t offset, std::int64_t length) const {
+    if (!IsOpen()) return kErrorFileNotOpen;
+    if (offset < 0 || length < 1) return kErrorInvalidParameter;
+    // Windows would lock a file open for reading only; the posix backend cannot, and no reader
+    // has a reason to, so both refuse.
+    if (!canWrite_) return kErrorAccessDenied;
+    return kErrorSuccess;
+}
+
+WinError Win32BinaryFile::TryLockRange(std::int64_t offset, std::int64_t length) {
+    const WinError refused = CheckLockRange(offset, length);
+    if (refused != kErrorSuccess) return refused;
+    OVERLAPPED at = OverlappedAt(offset);
+    if (api_.LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                        LowPart(length), HighPart(length), &at)) {
+        return kErrorSuccess;
+    }
+    return ::GetLastError();
+}
+
+WinError Win32BinaryFile::UnlockRange(std::int64_t offset, std::int64_t length) {
+    const WinError refused = CheckLockRange(offset, length);
+    if (refused != kErrorSuccess) return refused;
+    OVERLAPPED at = OverlappedAt(offset);
+    if (api_.UnlockFileEx(handle_, 0, LowPart(length), HighPart(length), &at)) {
+        return kErrorSuccess;
+    }
+    return ::GetLastError();
 }
 
 WinError Win32BinaryFile::Close() {

@@ -35,7 +35,8 @@ struct OpenArguments {
 };
 
 // Readers let others read and write; writers let others only read, so that two writers of one
-// file meet a sharing violation instead of mixing their bytes.
+// file meet a sharing violation instead of mixing their bytes. The shared modes are for files
+// whose writers take turns by a lock.
 OpenArguments ArgumentsFor(BinaryOpenMode mode) {
     switch (mode) {
         case BinaryOpenMode::Read:
@@ -48,6 +49,11 @@ OpenArguments ArgumentsFor(BinaryOpenMode mode) {
             return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW};
         case BinaryOpenMode::Append:
             return {GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING};
+        case BinaryOpenMode::ReadWriteShared:
+            return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    OPEN_EXISTING};
+        case BinaryOpenMode::CreateExclusiveShared:
+            return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW};
     }
     return {0, 0, 0};
 }
@@ -196,7 +202,9 @@ WinError Win32FileSystem::OpenBinary(const std::string& path, BinaryOpenMode mod
     const OpenArguments arguments = ArgumentsFor(mode);
     // Wine keeps the read-only attribute as missing write permission, which root does not heed;
     // Windows refuses to write to a read-only file whoever asks. Refuse as Windows does.
-    if ((arguments.access & GENERIC_WRITE) != 0 && mode != BinaryOpenMode::CreateExclusive) {
+    const bool creatingNew =
+        mode == BinaryOpenMode::CreateExclusive || mode == BinaryOpenMode::CreateExclusiveShared;
+    if ((arguments.access & GENERIC_WRITE) != 0 && !creatingNew) {
         const DWORD attributes = api_.GetFileAttributesA(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
             (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -207,7 +215,8 @@ WinError Win32FileSystem::OpenBinary(const std::string& path, BinaryOpenMode mod
         api_.CreateFileA(path.c_str(), arguments.access, arguments.share, nullptr,
                          arguments.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
-    auto opened = std::make_unique<Win32BinaryFile>(api_, handle);
+    auto opened =
+        std::make_unique<Win32BinaryFile>(api_, handle, (arguments.access & GENERIC_WRITE) != 0);
     if (mode == BinaryOpenMode::Append) {
         LARGE_INTEGER none;
         none.QuadPart = 0;
