@@ -165,6 +165,7 @@ TEST_F(CachedFile, TakingALockDropsTheBlocksOthersMayHaveChanged) {
     EXPECT_EQ(mine->UnlockRange(kLock, 1), 0u);
     EXPECT_EQ(mine->Close(), 0u);
     EXPECT_EQ(mine->TryLockRange(kLock, 1), kErrorFileNotOpen);
+    other->Close();
     cached_ = Open(BinaryOpenMode::ReadWrite);
 }
 

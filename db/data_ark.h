@@ -76,6 +76,9 @@ public:
     // Open: a file and a set-up Datapointer. Otherwise the cursor, stack and data operations do
     // nothing and return -1, and the header object's operations likewise once it is released.
     bool IsOpen() const { return file_ != nullptr && Datapointer.IsSetUp(); }
+    // The database file, for a lock on it (see write_lock.h); null when there is none. The object
+    // keeps it.
+    BinaryFile* File() { return file_.get(); }
 
     // The log, the engine-wide values and the clock this object was made with.
     Logger& Log() { return log_; }

@@ -27,6 +27,7 @@ inline constexpr WinError kErrorFileExists = 80;
 inline constexpr WinError kErrorInvalidParameter = 87;
 inline constexpr WinError kErrorDiskFull = 112;
 inline constexpr WinError kErrorDirNotEmpty = 145;
+inline constexpr WinError kErrorNotLocked = 158;
 inline constexpr WinError kErrorAlreadyExists = 183;
 inline constexpr WinError kErrorFilenameTooLong = 206;
 inline constexpr WinError kErrorNegativeSeek = 131;

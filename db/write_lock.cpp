@@ -1,0 +1,24 @@
+#include "db/write_lock.h"
+
+namespace ferrolin {
+
+WriteLock::WriteLock(tDataArk& ark, const BusyRetry& wait)
+    : ark_(ark), file_(ark.File()), result_(kErrorFileNotOpen) {
+    if (file_ != nullptr) {
+        result_ = LockRangeRetrying(*file_, kWriteLockOffset, kWriteLockLength, wait);
+    }
+}
+
+WriteLock::~WriteLock() {
+    Release();
+}
+
+WinError WriteLock::Release() {
+    if (!Held()) return kErrorSuccess;
+    result_ = kErrorNotLocked;
+    // A file closed meanwhile took its lock with it; a new one never had it.
+    if (ark_.File() != file_) return kErrorSuccess;
+    return file_->UnlockRange(kWriteLockOffset, kWriteLockLength);
+}
+
+}  // namespace ferrolin
