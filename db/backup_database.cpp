@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/report_codes.h"
+#include "platform/busy_retry.h"
 
 namespace ferrolin {
 
@@ -42,7 +43,9 @@ WinError CopyChunks(BinaryFile& source, BinaryFile& target) {
 
 void BackupDatabase(tDataArk& database, FileSystem& files) {
     std::unique_ptr<BinaryFile> source;
-    WinError error = files.OpenBinary(database.FileName, BinaryOpenMode::ReadWrite, source);
+    // Other PCs may have the database open; so may a program that does not share it, for a while.
+    WinError error = OpenBinaryRetrying(files, database.FileName, BinaryOpenMode::ReadWriteShared,
+                                        source, database.Engine().OpenRetry);
     if (!Step(database, error, code_position::kBackupReset, "creating backupfile (reset)")) return;
 
     std::unique_ptr<BinaryFile> backup;

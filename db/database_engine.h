@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/busy_retry.h"
+
 namespace ferrolin {
 
 struct DatabaseEngine {
@@ -15,6 +17,11 @@ struct DatabaseEngine {
     // is opened.
     bool AutoCreateDatabase = false;
     std::int32_t AutoCreateRecords = 0;
+
+    // How long an open of a database file that another program holds (a sharing or lock
+    // violation) is tried again, and how long a writer waits for the write lock (write_lock.h).
+    BusyRetry OpenRetry = kOpenBusyRetry;
+    BusyRetry WriteLockWait = kLockBusyRetry;
 
     // Who creates new databases, for the version lines that seeding writes into them: the full
     // path of the running program, the user name and the operating-system description. Set once

@@ -10,6 +10,7 @@
 #include "db/pointer_record.h"
 #include "db/report_codes.h"
 #include "db/seed_database.h"
+#include "platform/busy_retry.h"
 
 namespace ferrolin {
 
@@ -53,8 +54,12 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
     DatabaseEngine& engine = database.Engine();
     if (log.Verbose) log.LogMessage("PELAPI: trying to open database");
     std::unique_ptr<BinaryFile> file;
-    const BinaryOpenMode mode = engine.ReadOnly ? BinaryOpenMode::Read : BinaryOpenMode::ReadWrite;
-    database.IoError = static_cast<std::int32_t>(files.OpenBinary(database.FileName, mode, file));
+    // Shared: every PC of the network opens the one database at logon; its writers take turns by
+    // the write lock. A program that holds it without sharing is waited for a few seconds.
+    const BinaryOpenMode mode =
+        engine.ReadOnly ? BinaryOpenMode::Read : BinaryOpenMode::ReadWriteShared;
+    database.IoError = static_cast<std::int32_t>(
+        OpenBinaryRetrying(files, database.FileName, mode, file, engine.OpenRetry));
     if (database.IoError == 0) {
         if (log.Verbose) log.LogMessage("PELAPI: database opened with no errors");
         return file;
@@ -64,8 +69,8 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
                    CodeAndText(database.IoError));
     if (database.IoError != static_cast<std::int32_t>(kErrorAccessDenied)) return nullptr;
     log.LogMessage("PELAPI: trying to open database in Read Only Mode");
-    database.IoError =
-        static_cast<std::int32_t>(files.OpenBinary(database.FileName, BinaryOpenMode::Read, file));
+    database.IoError = static_cast<std::int32_t>(OpenBinaryRetrying(
+        files, database.FileName, BinaryOpenMode::Read, file, engine.OpenRetry));
     if (database.IoError != 0) {
         log.LogMessage("PELAPI: retry opening file ERROR:" + CodeAndText(database.IoError));
         return nullptr;
@@ -99,7 +104,7 @@ std::unique_ptr<BinaryFile> CreateNew(tDataArk& database, FileSystem& files, boo
     std::unique_ptr<BinaryFile> file;
     // Exclusive: a file that appeared since the existence test is never emptied.
     database.IoError = static_cast<std::int32_t>(
-        files.OpenBinary(database.FileName, BinaryOpenMode::CreateExclusive, file));
+        files.OpenBinary(database.FileName, BinaryOpenMode::CreateExclusiveShared, file));
     if (log.LogEnabled) database.ReportTask(code_position::kCreateDatabase, "create database");
     if (database.IoError != 0) {
         ++log.ErrorCount;

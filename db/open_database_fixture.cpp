@@ -1,5 +1,6 @@
 #include "db/open_database_fixture.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "db/pointer_record.h"
@@ -15,6 +16,7 @@ OpenDatabaseFixture::OpenDatabaseFixture()
     log_.LogEnabled = true;
     log_.Verbose = true;
     log_.SetLogFileName(root_.Path("test.log"));
+    engine_.OpenRetry = {3, std::chrono::milliseconds(0)};  // tried again at once
 }
 
 OpenDatabaseFixture::~OpenDatabaseFixture() {
@@ -24,6 +26,12 @@ OpenDatabaseFixture::~OpenDatabaseFixture() {
 
 void OpenDatabaseFixture::Open(const std::string& fileName) {
     OpenDatabase(ark_, {files_, settings_}, fileName);
+}
+
+void OpenDatabaseFixture::FailEveryTry(std::uint32_t first, WinError error) {
+    for (std::uint32_t nth = first; nth < first + engine_.OpenRetry.attempts; ++nth) {
+        files_.FailOpen(nth, error);
+    }
 }
 
 void OpenDatabaseFixture::Setting(const std::string& key, const std::string& value) {

@@ -37,6 +37,9 @@ protected:
     void Close() { CloseDatabase(ark_); }
     // Sets a key of the engine's section "PELMORAN-SERVER".
     void Setting(const std::string& key, const std::string& value);
+    // Fails every try of one open that meets a busy file: the open tries from the `first`th on
+    // (counted as FaultInjectingFileSystem::FailOpen counts), as many as the engine makes.
+    void FailEveryTry(std::uint32_t first, WinError error);
 
     // Creates the database `fileName` afresh, a bare FileHeader not seeded, lets `fill` add to it
     // through the engine (the root is current), and closes it again. Uses a database object and

@@ -209,7 +209,7 @@ TEST_F(OpenDatabaseTest, FileThatMayOnlyBeReadOpensReadOnly) {
 TEST_F(OpenDatabaseTest, FailedOpensLeaveTheObjectNotOpen) {
     BuildDataDatabase(fileName_, "First entry");
     root_.SetReadOnly(fileName_, true);
-    files_.FailOpen(2, kErrorSharingViolation);  // the read-only retry
+    FailEveryTry(2, kErrorSharingViolation);  // the read-only retry
     log_.Verbose = false;
     Open();
     EXPECT_EQ(ark_.IoError, 32);
@@ -224,7 +224,7 @@ TEST_F(OpenDatabaseTest, FailedOpensLeaveTheObjectNotOpen) {
 
     // Only access denied leads to the retry.
     root_.SetReadOnly(fileName_, false);
-    files_.FailOpen(1, kErrorSharingViolation);
+    FailEveryTry(1, kErrorSharingViolation);
     Open();
     EXPECT_EQ(ark_.IoError, 32);
     EXPECT_FALSE(ark_.IsOpen());
@@ -233,6 +233,41 @@ TEST_F(OpenDatabaseTest, FailedOpensLeaveTheObjectNotOpen) {
         NewLogLines(),
         ElementsAre(Line("Database filename is set to " + fileName_),
                     Line("ERROR opening file. System reported error: 32 Sharing violation")));
+}
+
+TEST_F(OpenDatabaseTest, AFileBusyForAWhileOpensOnceItIsFree) {
+    BuildDataDatabase(fileName_, "First entry");
+    files_.FailOpen(1, kErrorSharingViolation);
+    files_.FailOpen(2, kErrorLockViolation);
+    files_.ResetCounts();
+    Open();
+    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_TRUE(ark_.IsOpen());
+    EXPECT_FALSE(engine_.ReadOnly);
+    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(files_.Counts().opens, 3u);
+    EXPECT_EQ(CurrentName(), "First entry");
+}
+
+// Every PC of the network has the database open at logon: another holder, writing or reading,
+// keeps nobody from opening it for writing, nor from backing it up.
+TEST_F(OpenDatabaseTest, ADatabaseThatOthersHaveOpenOpensForWritingToo) {
+    BuildDataDatabase(fileName_, "First entry");
+    Setting("CreateBackup", "1");
+    tDataArk writer(log_, engine_, clock_);
+    OpenDatabase(writer, {files_, settings_}, fileName_);
+    ASSERT_EQ(writer.IoError, 0);
+    std::unique_ptr<BinaryFile> reader;
+    ASSERT_EQ(files_.OpenBinary(fileName_, BinaryOpenMode::Read, reader), kErrorSuccess);
+    Open();
+    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_TRUE(ark_.IsOpen());
+    EXPECT_FALSE(engine_.ReadOnly);
+    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(FileBytes(fileName_ + ".backup"), FileBytes(fileName_));
+    EXPECT_EQ(ark_.Datapointer.StorePointer(ark_.Datapointer.Record.Pos), 0);
+    CloseDatabase(writer);
+    reader->Close();
 }
 
 TEST_F(OpenDatabaseTest, FilesTooShortForAFileHeaderAreRefusedUnchanged) {
@@ -358,7 +393,7 @@ TEST_F(OpenDatabaseTest, OperationsOnAnObjectThatIsNotOpenDoNothing) {
         {"failed open",
          [this] {
              BuildDataDatabase(fileName_, "First entry");
-             files_.FailOpen(1, kErrorSharingViolation);
+             FailEveryTry(1, kErrorSharingViolation);
          }},
         {"failed FileHeader",
          [this] {

@@ -2,6 +2,8 @@
 
 namespace ferrolin {
 
+WriteLock::WriteLock(tDataArk& ark) : WriteLock(ark, ark.Engine().WriteLockWait) {}
+
 WriteLock::WriteLock(tDataArk& ark, const BusyRetry& wait)
     : ark_(ark), file_(ark.File()), result_(kErrorFileNotOpen) {
     if (file_ != nullptr) {

@@ -34,8 +34,10 @@ inline constexpr std::int64_t kWriteLockLength = 1;
 class WriteLock final {
 public:
     // Takes the lock on the database file of `ark`, waiting for another holder as long as `wait`
-    // allows (about 30 s by default). The outcome is in Result; nothing is logged or counted.
-    explicit WriteLock(tDataArk& ark, const BusyRetry& wait = kLockBusyRetry);
+    // allows, or the engine's WriteLockWait (about 30 s). The outcome is in Result; nothing is
+    // logged or counted.
+    explicit WriteLock(tDataArk& ark);
+    WriteLock(tDataArk& ark, const BusyRetry& wait);
     // Releases the lock if it is still held.
     ~WriteLock();
 
