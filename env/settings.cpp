@@ -77,6 +77,8 @@ WinError Settings::Load() {
     std::string bytes;
     WinError error = ReadWholeFile(fs_, fileName_, bytes);
     if (error == kErrorFileNotFound || error == kErrorPathNotFound) return kErrorSuccess;
+    // The INI library stops reading at a zero byte, so saving would drop everything after it.
+    if (error == kErrorSuccess && bytes.find('\0') != std::string::npos) error = kErrorInvalidData;
     if (error == kErrorSuccess && content_->ini.LoadData(bytes.data(), bytes.size()) < 0) {
         error = kErrorNotEnoughMemory;
     }

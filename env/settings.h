@@ -34,9 +34,10 @@ public:
     const std::string& FileName() const { return fileName_; }
 
     // Replaces the settings in memory by the content of the file. A missing file gives empty
-    // settings and 0. A file that exists but cannot be read also gives empty settings, so that
-    // every key reads as its default; the error is returned and kept in LoadError, and the file
-    // counts as read-only for the rest of the run, so that the defaults never replace it.
+    // settings and 0. A file that exists but cannot be read, or is no text file (it holds a zero
+    // byte: kErrorInvalidData), also gives empty settings, so that every key reads as its default;
+    // the error is returned and kept in LoadError, and the file counts as read-only for the rest
+    // of the run, so that the defaults never replace it.
     WinError Load();
     // The error of the last Load; 0 when it read the file or found none.
     WinError LoadError() const { return loadError_; }

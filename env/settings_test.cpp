@@ -164,29 +164,34 @@ TEST_F(SettingsTest, AReadOnlyFileIsReadNormallyAndReportedReadOnly) {
 
 TEST_F(SettingsTest, AFileThatCannotBeReadGivesDefaultsAndCountsAsReadOnly) {
     const std::string text = "[STANDARD]\r\nLogToFile=1\r\n";
+    // Another program's keys behind a zero byte would be lost by a save.
+    const std::string withZero = text + std::string("\0", 1) + "[OTHER]\r\nKey=1\r\n";
     const struct {
         const char* what;
+        std::string bytes;
         void (*arrange)(FaultInjectingFileSystem& fs);
         WinError expected;
     } cases[] = {
-        {"open refused",
+        {"open refused", text,
          [](FaultInjectingFileSystem& fs) { fs.FailOpen(1, kErrorSharingViolation); },
          kErrorSharingViolation},
-        {"read fails halfway",
+        {"read fails halfway", text,
          [](FaultInjectingFileSystem& fs) { fs.FailRead(1, kErrorReadFault, 12); },
          kErrorReadFault},
+        {"a zero byte", withZero, [](FaultInjectingFileSystem&) {}, kErrorInvalidData},
     };
     for (const auto& c : cases) {
-        root_.WriteBytes(path_, text);
+        root_.WriteBytes(path_, c.bytes);
         c.arrange(fs_);
         EXPECT_EQ(settings_.Load(), c.expected) << c.what;
         fs_.ClearFaults();
         EXPECT_EQ(settings_.LoadError(), c.expected) << c.what;
         EXPECT_FALSE(settings_.ReadBoolSetting("LogToFile")) << c.what;
         EXPECT_TRUE(settings_.IsReadOnly()) << c.what;
-        EXPECT_EQ(root_.ReadBytes(path_), text) << c.what;
+        EXPECT_EQ(root_.ReadBytes(path_), c.bytes) << c.what;
     }
     // Read again successfully, it is an ordinary file once more.
+    root_.WriteBytes(path_, text);
     ASSERT_EQ(settings_.Load(), kErrorSuccess);
     EXPECT_TRUE(settings_.ReadBoolSetting("LogToFile"));
     EXPECT_FALSE(settings_.IsReadOnly());
