@@ -335,6 +335,47 @@ TEST_F(DamagedFile, ALinkPastTheEndIsNoNeighbourForAnInsertion) {
     }
 }
 
+// A new record whose store failed is not in the file; an insertion next to it would write it
+// where its own new record goes, linking that to itself.
+TEST_F(DamagedFile, NoInsertionNextToARecordThatIsNotInTheFile) {
+    ark_.Datapointer.NewDown();
+    files_.FailWrite(2, kErrorDiskFull);  // the store of the next new record
+    ark_.Datapointer.NewDown();
+    ASSERT_EQ(current().Pos, 512);
+    ASSERT_EQ(FileSize(), 512);
+    NewLogLines();
+    const std::string before = Bytes(0);
+    using Insert = std::int32_t (tDatapointer::*)();
+    for (const Insert insert :
+         {&tDatapointer::NewDown, &tDatapointer::NewRight, &tDatapointer::NewLeft}) {
+        EXPECT_EQ((ark_.Datapointer.*insert)(), -1);
+        EXPECT_EQ(current().Pos, 512);
+    }
+    EXPECT_EQ(Bytes(0), before);
+    const std::string refusal = Refusal("record outside the file at 512", 15);
+    EXPECT_THAT(NewLogLines(), ElementsAre(refusal, refusal, refusal));
+}
+
+// A FileHeader that cannot be loaded leaves the cursor on no record of the file: nothing is
+// stored or appended from there, so the damaged FileHeader and the tree behind it stay.
+TEST_F(DamagedFile, NothingIsWrittenFromAFileHeaderThatCouldNotBeLoaded) {
+    Add(1, "Hosts");
+    PokeI32(pointer_offsets::kPos, 5);
+    ark_.Datapointer.SetUp();
+    const std::string before = Bytes(0);
+    NewLogLines();
+    ark_.HeaderObject.AddHeader(1, "New");
+    EXPECT_EQ(ark_.WriteData(std::vector<std::uint8_t>(4, 'd')), -4);
+    EXPECT_EQ(ark_.Datapointer.SavePointer(), 0);
+    EXPECT_EQ(Bytes(0), before);
+    const std::string refusal = Refusal("record not read from the file at 0", 15);
+    EXPECT_THAT(NewLogLines(), ElementsAre(refusal, refusal, refusal, refusal));
+    // A successful load makes the cursor usable again.
+    ASSERT_EQ(ark_.Datapointer.LoadPointer(256), 0);
+    ark_.HeaderObject.WriteHeader("Hosts again");
+    EXPECT_EQ(ark_.HeaderObject.ReadHeader(), "Hosts again");
+}
+
 // The second piece of two-piece data starts 16 bytes after DataPos: near the last position a
 // 32-bit field can name, that is beyond any position, and refused (not an overflow).
 TEST_F(DamagedFile, ASecondPieceBeyondThe32BitPositionsIsRefused) {

@@ -104,6 +104,16 @@ bool tDataArk::WriteStartsInsideFile() {
     return false;
 }
 
+bool tDataArk::RecordFitsAt(std::int32_t position, bool mayAppend) {
+    const std::int64_t end = std::int64_t{position} + kPointerRecordSize;
+    if (position >= 0 && end <= knownSize_) return true;
+    const std::int64_t size = FileSize();
+    if (position >= 0 && (end <= size || (mayAppend && position == size))) return true;
+    RefuseDamage(code_position::kOutsideFile,
+                 "record outside the file at " + std::to_string(position));
+    return false;
+}
+
 // A negative length is a caller's fault; it moves nothing and leaves the counters alone.
 void tDataArk::RefuseLength(std::int32_t codePosition, std::string_view task) {
     Transferred = 0;

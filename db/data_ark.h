@@ -138,6 +138,10 @@ private:
     // end. Otherwise refused and reported.
     bool WriteStartsInsideFile();
     void RefuseLength(std::int32_t codePosition, std::string_view task);
+    // True when the file holds a whole record's room at `position`, or (with `mayAppend`) when
+    // `position` is its end. Otherwise a record stored there would overlap what is appended
+    // after it: refused and reported.
+    bool RecordFitsAt(std::int32_t position, bool mayAppend);
     // After a short read without a file error: the structure lies beyond the end of the file.
     // Not reported while read-only, where the image may name structures whose writes were refused.
     void RefuseShortRead(const char* structure, std::int64_t position);

@@ -96,6 +96,8 @@ std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
     DataBlockPrefix prefix;
     prefix.BlockSize = size + kDataPrefixSize;
     PointerRecord& record = Datapointer.Record;
+    // The block is appended only for a record that can be stored with it.
+    if (!Datapointer.CurrentRecordStorable()) return nothingWritten;
     const std::int32_t dataPos = FileEnd();
     if (dataPos < 0) return nothingWritten;
     record.DataPos = dataPos;

@@ -13,6 +13,9 @@ tDatapointer::tDatapointer(tDataArk& owner)
 
 void tDatapointer::SetUp() {
     setUp_ = true;
+    // Should the FileHeader not load, the cursor holds no record rather than one of a former file.
+    Record = PointerRecord{};
+    fromFile_ = false;
     LoadPointer(0);
     Direction = kDirectionDown;
     Filter = [this] { return AcceptAll(); };
@@ -63,6 +66,8 @@ std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
                                std::to_string(claimed));
         return -kPointerRecordSize;
     }
+    // After a short read the image is partly the former record's.
+    fromFile_ = result == 0;
     if (Record.Flags == kFlagLinkRecord && FollowLinks && Owner.LinkFollower) {
         Owner.LinkFollower(true);
     }
@@ -72,9 +77,25 @@ std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
 std::int32_t tDatapointer::StorePointer(std::int32_t position) {
     if (!setUp_) return -1;
     if (SeekPos(position) < 0) return -kPointerRecordSize;
+    // Only an image of a record of this file is stored, and only where it fits. Read-only, the
+    // write is refused anyway, with its own result.
+    if (!Owner.engine_.ReadOnly && (!FromFile() || !Owner.RecordFitsAt(position, true))) {
+        return -kPointerRecordSize;
+    }
     Record.Modified = Owner.clock_.Now();
     const PointerRecordBytes bytes = EncodePointerRecord(Record);
     return Owner.WriteBlock(bytes.data(), kPointerRecordSize);
+}
+
+bool tDatapointer::FromFile() {
+    if (fromFile_) return true;
+    Owner.RefuseDamage(code_position::kOutsideFile,
+                       "record not read from the file at " + std::to_string(Record.Pos));
+    return false;
+}
+
+bool tDatapointer::CurrentRecordStorable() {
+    return Owner.engine_.ReadOnly || (FromFile() && Owner.RecordFitsAt(Record.Pos, false));
 }
 
 std::int32_t tDatapointer::SavePointer() {
@@ -90,12 +111,16 @@ std::int32_t tDatapointer::SavePointer() {
 // into more than one step; it touches the neighbour only when that was read whole.
 // A neighbour that is not a whole record inside the file (what an insertion cut short leaves
 // behind: the link written, the record not) counts as none: N would otherwise be taken for it.
-// 0, or -1 when the end of the file could not be found (nothing inserted).
+// 0, or -1 when the end of the file could not be found or the current record is not in the file
+// (nothing inserted).
 std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDirection) {
     const std::int32_t current = Record.Pos;
     std::int32_t neighbour = Record.*forward;
     const std::int32_t created = Owner.FileEnd();
     if (created < 0) return -1;
+    // A current record that is not a whole record inside the file (its store failed, or the
+    // file was cut) would be written where the new record goes. Read-only, nothing is written.
+    if (!CurrentRecordStorable()) return -1;
     if (neighbour != 0 &&
         (neighbour < 0 || std::int64_t{neighbour} + kPointerRecordSize > created)) {
         // Read-only, the image may name records whose writes were refused: no damage then.
@@ -109,6 +134,7 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
     Record.*forward = created;
     SavePointer();
     Record = PointerRecord{};
+    fromFile_ = true;  // appended next
     Record.Pos = created;
     Record.*back = current;
     Record.*forward = neighbour;

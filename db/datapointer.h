@@ -51,14 +51,20 @@ public:
     // (-256, reported; the image stays as it was, also after a short read that brought such a Pos).
     std::int32_t LoadPointer(std::int32_t position);
     // Writes the image at `position` with Modified = now: 0, bytes written - 256, -1 when
-    // read-only, -256 when the file could not be positioned (nothing written).
+    // read-only, -256 when the file could not be positioned or the record would neither replace
+    // a whole record inside the file nor be appended at its end (nothing written, reported).
     std::int32_t StorePointer(std::int32_t position);
+    // True when the current record can be stored at its own Pos with something appended after
+    // it: its image is a record read from this file, and the file holds a whole record there.
+    // Otherwise reported. Always true while read-only, where no write reaches the file.
+    bool CurrentRecordStorable();
     // Sets the signature and stores the record at its own Pos. Always 0.
     std::int32_t SavePointer();
 
     // Insert a new record below, to the right of, or to the left of the current one, append it at
     // the end of the file and repair the former neighbour's back link. 0, with the new record
-    // current; -1 when the file's end could not be found (nothing inserted, reported). A former
+    // current; -1 when the file's end could not be found or the current record is not a whole
+    // record inside the file (nothing inserted, reported). A former
     // neighbour that is not a whole record inside the file is dropped (reported): the new record
     // gets no link to it.
     std::int32_t NewDown();
@@ -85,6 +91,12 @@ public:
 private:
     bool setUp_ = false;
 
+    // True while the image is a record read whole from this file or one being appended to it:
+    // only such an image is stored. False after a failed first load, when it holds no record of
+    // the file.
+    bool fromFile_ = false;
+    // fromFile_, reported when false.
+    bool FromFile();
     using Link = std::int32_t PointerRecord::*;
     std::int32_t Insert(Link forward, Link back, std::uint8_t repairDirection);
     std::int32_t Step(Link link, std::uint8_t direction, const char* missingLine);

@@ -259,5 +259,34 @@ TEST_F(Datapointer, AnInsertionWithoutTheFilesEndReportsIt) {
     EXPECT_THAT(NewLogLines(), ElementsAre(line, line, line));
 }
 
+// A record is stored over a whole record inside the file or appended at its end; a store that
+// would reach past the end from inside would overlap whatever is appended next.
+TEST_F(Datapointer, AStoreReplacesAWholeRecordOrAppends) {
+    pointer().NewDown();  // the file is 512 bytes
+    struct Case {
+        std::int32_t position;
+        bool stored;
+    };
+    const Case cases[] = {{256, true}, {400, false}, {511, false}, {512, true}, {1024, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        const std::int64_t size = FileSize();
+        NewLogLines();
+        TakeWrites();
+        EXPECT_EQ(pointer().StorePointer(c.position), c.stored ? 0 : -256);
+        if (c.stored) {
+            EXPECT_THAT(TakeWrites(), ElementsAre(Write{c.position, 256}));
+            EXPECT_THAT(NewLogLines(), IsEmpty());
+        } else {
+            EXPECT_THAT(TakeWrites(), IsEmpty());
+            EXPECT_EQ(FileSize(), size);
+            EXPECT_THAT(NewLogLines(),
+                        ElementsAre("PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ +
+                                    " TASK:record outside the file at " +
+                                    std::to_string(c.position) + " CODE POSITION:15"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ferrolin

@@ -85,6 +85,8 @@ void tHeaderObject::WriteHeader(std::string_view name) {
     name = AsName(name);
     tDataArk& ark = *Owner;
     PointerRecord& record = ark.Datapointer.Record;
+    // A header is written only for a record that can be stored with it.
+    if (!ark.Datapointer.CurrentRecordStorable()) return;
     if (record.HeaderPos != 0) {
         RewriteName(name);
     } else if (!name.empty()) {

@@ -1,0 +1,64 @@
+// The engine session of the fuzzer on its seeds and on every input it ever found a fault with
+// (the folder "regressions"): the engine keeps its contracts on each.
+#include "db/fuzz/engine_session.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "db/fuzz/seed_databases.h"
+
+namespace ferrolin {
+namespace {
+
+using ::testing::IsEmpty;
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(EngineSession, KeepsItsContractsOnEverySeed) {
+    for (const SeedDatabase& seed : SeedDatabases()) {
+        SCOPED_TRACE(seed.name);
+        std::vector<std::uint8_t> file = seed.bytes;
+        EXPECT_THAT(RunEngineSession(file), IsEmpty());
+        EXPECT_GE(file.size(), seed.bytes.size());
+    }
+}
+
+// The seeds hold what their names say: the tree's session appends one host (432 bytes and its
+// prefix) and writes a named record with data and the three insertions.
+TEST(EngineSession, TheTreeSeedIsReadAndWrittenLikeARealDatabase) {
+    const std::vector<SeedDatabase> seeds = SeedDatabases();
+    const auto tree = std::find_if(seeds.begin(), seeds.end(), [](const SeedDatabase& seed) {
+        return seed.name == "tree.pdb";
+    });
+    ASSERT_NE(tree, seeds.end());
+    std::vector<std::uint8_t> file = tree->bytes;
+    EXPECT_THAT(RunEngineSession(file), IsEmpty());
+    const std::size_t appendedHost = 256 + 16 + 432;
+    const std::size_t namedRecord = 256 + 264 + 16 + 100;
+    EXPECT_EQ(file.size(), tree->bytes.size() + appendedHost + namedRecord + 3 * 256);
+}
+
+TEST(EngineSession, KeepsItsContractsOnEveryFormerFinding) {
+    const std::filesystem::path folder = FERROLIN_FUZZ_REGRESSIONS;
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::vector<std::uint8_t> file = ReadFile(entry.path());
+        EXPECT_THAT(RunEngineSession(file), IsEmpty());
+        ++count;
+    }
+    std::printf("%zu former findings replayed\n", count);
+}
+
+}  // namespace
+}  // namespace ferrolin
