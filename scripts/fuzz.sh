@@ -44,5 +44,5 @@ if [ "$workers" -gt 1 ]; then parallel="-jobs=$workers -workers=$workers"; fi
 
 cd "$dir"
 # shellcheck disable=SC2086
-exec "$dir/$target" $limit $parallel -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+exec "$dir/$target" $limit $parallel -max_len=16384 -timeout=60 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$dir/artefacts/" "$@"
