@@ -7,7 +7,8 @@
 #
 # target: a libFuzzer program of the clang build (default db_engine_fuzzer); seconds: how long
 # (default 600); workers: fuzzing processes side by side (default 1, at most 4 on a shared
-# machine). With FUZZ_RUNS set, each worker stops after that many executions instead.
+# machine). With FUZZ_RUNS set, each worker stops after that many executions instead;
+# FUZZ_TIMEOUT (default 60) is how many seconds one input may take before it counts as a hang.
 # The target's build folder keeps the corpus (corpus/, grown from run to run) and the findings
 # (artefacts/). The engine's target starts from its seeds and from the former findings in
 # db/fuzz/regressions, where each new reproducer belongs.
@@ -44,5 +45,5 @@ if [ "$workers" -gt 1 ]; then parallel="-jobs=$workers -workers=$workers"; fi
 
 cd "$dir"
 # shellcheck disable=SC2086
-exec "$dir/$target" $limit $parallel -max_len=16384 -timeout=60 -rss_limit_mb=2048 \
+exec "$dir/$target" $limit $parallel -max_len=16384 -timeout="${FUZZ_TIMEOUT:-60}" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$dir/artefacts/" "$@"
