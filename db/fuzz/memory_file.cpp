@@ -49,9 +49,30 @@ WinError MemoryFile::Size(std::int64_t& size) {
     return kErrorSuccess;
 }
 
+WinError MemoryFile::TryLockRange(std::int64_t offset, std::int64_t length) {
+    if (!open_) return kErrorFileNotOpen;
+    if (offset < 0 || length < 1) return kErrorInvalidParameter;
+    for (const auto& [lockedOffset, lockedLength] : locks_) {
+        if (offset < lockedOffset + lockedLength && lockedOffset < offset + length) {
+            return kErrorLockViolation;
+        }
+    }
+    locks_.emplace_back(offset, length);
+    return kErrorSuccess;
+}
+
+WinError MemoryFile::UnlockRange(std::int64_t offset, std::int64_t length) {
+    if (!open_) return kErrorFileNotOpen;
+    const auto lock = std::find(locks_.begin(), locks_.end(), std::pair(offset, length));
+    if (lock == locks_.end()) return kErrorNotLocked;
+    locks_.erase(lock);
+    return kErrorSuccess;
+}
+
 WinError MemoryFile::Close() {
     if (!open_) return kErrorFileNotOpen;
     open_ = false;
+    locks_.clear();
     return kErrorSuccess;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/binary_file.h"
@@ -22,6 +23,9 @@ public:
     WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
     WinError Size(std::int64_t& size) override;
+    // Locks are kept for this one open file: a range overlapping one it holds is refused.
+    WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
+    WinError UnlockRange(std::int64_t offset, std::int64_t length) override;
     WinError Close() override;
 
     // The writes refused, each described in one line.
@@ -32,6 +36,7 @@ private:
     std::size_t maxSize_;
     std::int64_t position_ = 0;
     bool open_ = true;
+    std::vector<std::pair<std::int64_t, std::int64_t>> locks_;  // offset, length
 };
 
 }  // namespace ferrolin
