@@ -71,8 +71,8 @@ bool ParseHostLine(std::string_view line, HostEntry& entry) {
     return true;
 }
 
-void ReadHostsFile(FileSystem& fs, HostTable& table) {
-    const std::string path = GetHostsFileName(fs);
+void ReadHostEntries(FileSystem& fs, const std::string& path,
+                     const std::function<void(const HostEntry&)>& take) {
     std::unique_ptr<TextReader> reader;
     WinError error = TextReader::Open(fs, path, reader);
     if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
@@ -84,10 +84,16 @@ void ReadHostsFile(FileSystem& fs, HostTable& table) {
         if (error != kErrorSuccess) ThrowFileError(FileOperation::Read, path, error);
         if (atEnd) break;
         HostEntry entry;
-        if (ParseHostLine(line, entry)) AddHostEntry(table, entry, kOriginHostsFile);
+        if (ParseHostLine(line, entry)) take(entry);
     }
     error = reader->Close();
     if (error != kErrorSuccess) ThrowFileError(FileOperation::Close, path, error);
+}
+
+void ReadHostsFile(FileSystem& fs, HostTable& table) {
+    ReadHostEntries(fs, GetHostsFileName(fs), [&table](const HostEntry& entry) {
+        AddHostEntry(table, entry, kOriginHostsFile);
+    });
     table.LocalCount = table.Count;
 }
 

@@ -1,6 +1,7 @@
 // Finding and reading the PC's own hosts file into the host table.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ void StoreName(HostEntry& entry, std::string_view name);
 // entry: its first word (the address) has 7 to 13 characters and something follows it. False,
 // with `entry` untouched, for every other line.
 bool ParseHostLine(std::string_view line, HostEntry& entry);
+
+// Reads the hosts file `path` and hands every entry line to `take`, in file order. Throws
+// HostsError when the file cannot be opened, read or closed (and whatever `take` throws).
+void ReadHostEntries(FileSystem& fs, const std::string& path,
+                     const std::function<void(const HostEntry&)>& take);
 
 // Reads the file of GetHostsFileName into the empty table: every entry line in file order with
 // Origin 'H'; afterwards Count = LocalCount = the entries read. Throws HostsError when the file
