@@ -1,0 +1,124 @@
+#include "tools/pdbtool/database_commands.h"
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "db/byte_order.h"
+#include "db/cached_binary_file.h"
+#include "db/data_block.h"
+#include "tools/pdbtool/file_check.h"
+#include "tools/pdbtool/host_list.h"
+#include "tools/pdbtool/tool_database.h"
+
+namespace ferrolin {
+
+namespace {
+
+// The payload size of the current record, both pieces of two-piece data together; -1 without
+// data.
+std::int64_t PayloadSize(tDataArk& ark) {
+    const PointerRecord& record = ark.Datapointer.Record;
+    if (record.DataPos == 0) return -1;
+    std::int64_t size = 0;
+    for (const std::int32_t blockPos : {record.HeadDataPos, record.DataPos}) {
+        if (blockPos <= 0 || ark.Datapointer.SeekPos(blockPos) < 0) continue;
+        DataPrefixBytes prefix{};
+        if (ark.ReadBlock(prefix.data(), kDataPrefixSize) != 0) continue;
+        size += GetI32(prefix.data()) - kDataPrefixSize;
+    }
+    return size;
+}
+
+std::string Describe(tDataArk& ark) {
+    const PointerRecord& record = ark.Datapointer.Record;
+    std::string line = std::to_string(record.Pos) + "  ";
+    if (record.Pos == 0) return line + "(file header)";
+    line += record.HeaderPos == 0 ? "(no name)" : "\"" + ark.HeaderObject.ReadHeader() + "\"";
+    line += "  Flags " + std::to_string(record.Flags);
+    const std::int64_t size = PayloadSize(ark);
+    line += size < 0 ? "  no data" : "  " + std::to_string(size) + " bytes";
+    return line;
+}
+
+}  // namespace
+
+void InitDatabase(ToolContext& context, const std::string& fileName) {
+    ToolDatabase database(context, fileName, OpenPurpose::Create);
+    database.RequireWritable();
+    tDataArk& ark = database.Ark();
+    if (ReadHostList(ark)) {
+        throw CommandFailed(fileName + " has a \"Hosts\" list already");
+    }
+    if (ark.HeaderObject.ScanForString("Data", true) < 1) {
+        throw CommandFailed(fileName + " has no \"Data\" branch to put a \"Hosts\" list in");
+    }
+    database.BeginChanges();
+    // Below the records the branch holds already, or as its first record.
+    if (ark.Datapointer.Record.Right == 0) {
+        ark.HeaderObject.AddHeader(kDirectionRight, kHostsHeaderName);
+    } else {
+        ark.Datapointer.GoRight();
+        ark.Datapointer.GoLast();
+        ark.HeaderObject.AddHeader(kDirectionDown, kHostsHeaderName);
+    }
+    const bool created = database.Created();
+    database.RequireNoErrors("adding the \"Hosts\" list");
+    context.out << fileName
+                << (created ? ": new database with an empty \"Hosts\" list\n"
+                            : ": empty \"Hosts\" list added\n");
+}
+
+void DumpDatabase(ToolContext& context, const std::string& fileName) {
+    ToolDatabase database(context, fileName, OpenPurpose::Read);
+    tDataArk& ark = database.Ark();
+    std::set<std::int32_t> seen;
+    // Depth first: a record, the branch on its Right, then its Down neighbour.
+    std::vector<std::pair<std::int32_t, int>> pending = {{0, 0}};
+    while (!pending.empty()) {
+        const auto [position, depth] = pending.back();
+        pending.pop_back();
+        const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+        if (!seen.insert(position).second) {
+            context.out << indent << position << "  (reached before: the links form a cycle)\n";
+            continue;
+        }
+        if (ark.Datapointer.LoadPointer(position) != 0) {
+            context.out << indent << position << "  (cannot be read)\n";
+            continue;
+        }
+        context.out << indent << Describe(ark) << '\n';
+        const PointerRecord record = ark.Datapointer.Record;
+        if (record.Down != 0 && position != 0) pending.emplace_back(record.Down, depth);
+        if (position == 0 && record.Down != 0) pending.emplace_back(record.Down, depth + 1);
+        if (record.Right != 0) pending.emplace_back(record.Right, depth + 1);
+    }
+}
+
+bool CheckDatabase(ToolContext& context, const std::string& fileName) {
+    std::unique_ptr<BinaryFile> file;
+    const WinError error =
+        context.platform.fileSystem.OpenBinary(fileName, BinaryOpenMode::Read, file);
+    if (error != kErrorSuccess) {
+        throw CommandFailed("cannot open " + fileName + ": " +
+                            ErrorCodeText(static_cast<std::int32_t>(error)));
+    }
+    CachedBinaryFile cached(std::move(file));
+    const CheckReport report = CheckDatabaseFile(cached);
+    cached.Close();
+    for (const std::string& problem : report.problems) {
+        context.out << fileName << ": " << problem << '\n';
+    }
+    context.out << fileName << ": " << report.records << " records, " << report.fileSize
+                << " bytes, ";
+    if (report.problems.empty()) {
+        context.out << "no problems\n";
+    } else {
+        context.out << report.problems.size()
+                    << (report.problems.size() == 1 ? " problem\n" : " problems\n");
+    }
+    return report.problems.empty();
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,22 @@
+// The commands of the companion tool that work on a database as a whole: init, dump and check.
+#pragma once
+
+#include <string>
+
+#include "tools/pdbtool/tool_context.h"
+
+namespace ferrolin {
+
+// Creates a new database through the engine's open, seeded as the program seeds it, and adds an
+// empty "Hosts" list in its "Data" branch. An existing database that has no "Hosts" list gets
+// one; any other existing file is refused.
+void InitDatabase(ToolContext& context, const std::string& fileName);
+
+// The whole tree, one record a line, each child indented under its parent: position, name,
+// Flags and payload size. Nothing is written.
+void DumpDatabase(ToolContext& context, const std::string& fileName);
+
+// Verifies the file without changing it and prints each problem. False when there was one.
+bool CheckDatabase(ToolContext& context, const std::string& fileName);
+
+}  // namespace ferrolin

@@ -1,0 +1,142 @@
+// check on files damaged the ways a crash, a lost connection or a faulty writer leave them; and
+// what the other commands make of such files.
+#include <functional>
+
+#include "tools/pdbtool/pdbtool_test_fixture.h"
+
+namespace ferrolin {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A new database with a "Hosts" list of three records: the header at 20684 (its name at 20940),
+// the records at 21204, 21908 and 22612, each with its data block 256 bytes behind it.
+class Check : public PdbToolFixture {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Run({"init", db_}).code, 0);
+        for (const char* address : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) {
+            ASSERT_EQ(Run({"hosts", "add", db_, address, "h"}).code, 0);
+        }
+        ASSERT_EQ(Bytes().size(), kSize);
+    }
+    static constexpr std::size_t kSize = kInitSize + 3 * kHostRecordSize;
+};
+
+struct Damage {
+    std::string what;
+    std::function<void(Check&)> apply;
+    std::vector<std::string> problems;
+};
+
+TEST_F(Check, ASoundFileHasNoProblems) {
+    const ToolRun run = Run({"check", db_});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, db_ + ": 41 records, 23316 bytes, no problems\n");
+}
+
+TEST_F(Check, EachDamageIsNamedWithItsPositionAndTheFileStaysAsItWas) {
+    const std::vector<Damage> damages = {
+        {"a Pos that is not the record's position",
+         [](Check& c) { c.PokeI32(21908 + 4, 0); },
+         {"position 21908: Pos is 0, not 21908"}},
+        {"a Down just past the end, as an insertion cut short leaves it",
+         [](Check& c) { c.PokeI32(21908 + 12, 23316); },
+         {"position 21908: Down 23316 is not a record inside the file"}},
+        {"a Down back to the top of the column",
+         [](Check& c) { c.PokeI32(22612 + 12, 21204); },
+         {"position 22612: Down 21204 leads back to a record already reached (a cycle)"}},
+        {"a Down that leads to itself",
+         [](Check& c) { c.PokeI32(22612 + 12, 22612); },
+         {"position 22612: Down 22612 leads back to a record already reached (a cycle)"}},
+        {"an Up that does not answer the Down above",
+         [](Check& c) { c.PokeI32(22612 + 8, 21204); },
+         {"position 21908: Down 22612, but the Up of that record is 21204"}},
+        {"a first child whose Left is not its parent",
+         [](Check& c) { c.PokeI32(21204 + 16, 0); },
+         {"position 20684: Right 21204, but the Left of that record is 0"}},
+        {"a negative Up",
+         [](Check& c) { c.PokeI32(21908 + 8, -5); },
+         {"position 21204: Down 21908, but the Up of that record is -5",
+          "position 21908: Up -5 is not a record inside the file"}},
+        {"a header whose length is not 264",
+         [](Check& c) { c.PokeI32(20940, 263); },
+         {"position 20684: HeaderPos 20940: the header's length is 263, not 264"}},
+        {"a header past the end",
+         [](Check& c) { c.PokeI32(20684 + 68, 23200); },
+         {"position 20684: HeaderPos 23200 is not a header inside the file"}},
+        {"a block size beyond the end",
+         [](Check& c) { c.PokeI32(21460, 100000); },
+         {"position 21204: DataPos 21460: the block size 100000 does not fit inside the file"}},
+        {"a block size below its prefix",
+         [](Check& c) { c.PokeI32(21460, 15); },
+         {"position 21204: DataPos 21460: the block size 15 does not fit inside the file"}},
+        {"a DataPos near 2^31",
+         [](Check& c) { c.PokeI32(21204 + 40, 2147483600); },
+         {"position 21204: DataPos 2147483600 is not a data block inside the file"}},
+        {"a RecordSize that is not 256",
+         [](Check& c) { c.PokeI32(21908, 255); },
+         {"position 21908: RecordSize is 255, not 256"}},
+        {"a damaged signature",
+         [](Check& c) { c.Poke(21908 + 105, "X"); },
+         {"position 21908: the record has no valid signature"}},
+        {"a damaged signature in the file header",
+         [](Check& c) { c.Poke(104, "\x1e"); },
+         {"position 0: the record has no valid signature"}},
+        {"a definition block that does not hold its fields",
+         [](Check& c) { c.Poke(20028 + 8, "\x0b"); },
+         {"position 19508: DataPos 20028: the definition block of 656 bytes does not hold its 11 "
+          "fields"}},
+    };
+    const std::string sound = Bytes();
+    for (const Damage& damage : damages) {
+        root_.WriteBytes(db_, sound);
+        damage.apply(*this);
+        const std::string damaged = Bytes();
+        const ToolRun run = Run({"check", db_});
+        EXPECT_EQ(run.code, 1) << damage.what;
+        std::string expected;
+        for (const std::string& problem : damage.problems) expected += db_ + ": " + problem + "\n";
+        const std::size_t count = damage.problems.size();
+        EXPECT_THAT(run.out, HasSubstr(expected)) << damage.what;
+        EXPECT_THAT(run.out, HasSubstr(" bytes, " + std::to_string(count) +
+                                       (count == 1 ? " problem\n" : " problems\n")))
+            << damage.what;
+        EXPECT_EQ(Bytes(), damaged) << damage.what;
+    }
+}
+
+TEST_F(Check, AFileTooShortForItsHeader) {
+    root_.WriteBytes(db_, Bytes().substr(0, 100));
+    const ToolRun run = Run({"check", db_});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, db_ +
+                           ": the file is 100 bytes long, shorter than its 256-byte file header\n" +
+                           db_ + ": 0 records, 100 bytes, 1 problem\n");
+    const ToolRun missing = Run({"check", root_.Path("missing.pdb")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_THAT(missing.err, HasSubstr("cannot open " + root_.Path("missing.pdb") + ": error 2 "));
+}
+
+TEST_F(Check, ACycleEndsTheDumpAndTheList) {
+    PokeI32(22612 + 12, 21204);
+    const ToolRun dump = Run({"dump", db_});
+    EXPECT_EQ(dump.code, 0);
+    EXPECT_THAT(dump.out, HasSubstr("      22612  (no name)  Flags 2  432 bytes\n"
+                                    "      21204  (reached before: the links form a cycle)\n"));
+    const ToolRun list = Run({"hosts", "list", db_});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "21204\t10.0.0.1\th\t\n21908\t10.0.0.2\th\t\n22612\t10.0.0.3\th\t\n");
+    EXPECT_THAT(list.err, HasSubstr("ends in a damaged link after its last whole record"));
+}
+
+TEST_F(Check, AListCutShortByALinkPastTheEnd) {
+    PokeI32(21908 + 12, 23316);
+    const ToolRun list = Run({"hosts", "list", db_});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "21204\t10.0.0.1\th\t\n21908\t10.0.0.2\th\t\n");
+    EXPECT_THAT(list.err, HasSubstr("ends in a damaged link after its last whole record"));
+}
+
+}  // namespace
+}  // namespace ferrolin

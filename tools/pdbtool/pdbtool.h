@@ -1,0 +1,24 @@
+// pdbtool, the administrator's companion to Ferrolin: creates, fills, lists, dumps and checks
+// the central hosts database, every change through the project's own database engine.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/settings_store.h"
+
+namespace ferrolin {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Runs the command line `arguments` (without the program name): 0 on success, 1 when the
+// command failed, 2 for a command line it cannot take. Results go to `out`, messages to `err`.
+// The engine reads its settings from `settings`, which the tool changes in memory only.
+int RunPdbTool(const std::vector<std::string>& arguments, Platform& platform,
+               SettingsStore& settings, std::ostream& out, std::ostream& err);
+
+}  // namespace ferrolin

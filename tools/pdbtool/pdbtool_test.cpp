@@ -1,0 +1,400 @@
+// The companion tool's commands on real database files: creating, filling, listing, removing,
+// dumping, and its command line.
+#include "tools/pdbtool/pdbtool.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "db/open_database.h"
+#include "tools/pdbtool/pdbtool_test_fixture.h"
+#include "tools/pdbtool/tool_log.h"
+#include "tools/pdbtool/usage_texts.h"
+
+namespace ferrolin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class PdbTool : public PdbToolFixture {
+protected:
+    void Init() {
+        ASSERT_EQ(RunOk({"init", db_}), db_ + ": new database with an empty \"Hosts\" list\n");
+    }
+    // The position of the nth host record appended to a new database (n from 0).
+    static std::string At(int n) { return std::to_string(kInitSize + n * kHostRecordSize); }
+};
+
+TEST_F(PdbTool, InitCreatesASeededDatabaseWithAnEmptyHostsListBelowThePlaceholder) {
+    Init();
+    EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
+    EXPECT_EQ(RunOk({"hosts", "list", db_}), "");
+    EXPECT_EQ(RunOk({"check", db_}), db_ + ": 38 records, 21204 bytes, no problems\n");
+    const std::vector<std::string> dump = Lines(RunOk({"dump", db_}));
+    ASSERT_EQ(dump.size(), 38u);
+    EXPECT_EQ(dump[0], "0  (file header)");
+    EXPECT_EQ(dump[1], "  256  \"System\"  Flags 1  no data");
+    EXPECT_THAT(dump, testing::Contains("      19508  \"Database Bruker\"  Flags 4  640 bytes"));
+    EXPECT_THAT(dump, testing::Contains("      9616  \"Standard\"  Flags 32  1036 bytes"));
+    EXPECT_THAT(
+        std::vector<std::string>(dump.end() - 3, dump.end()),
+        ElementsAre("  18468  \"Data\"  Flags 1  no data",
+                    "    18988  \"** Ingen data (denne linjen kan endres elles slettes) **\""
+                    "  Flags 1  no data",
+                    "    20684  \"Hosts\"  Flags 1  no data"));
+}
+
+TEST_F(PdbTool, InitLeavesEveryOtherFileAlone) {
+    Init();
+    const std::string database = Bytes();
+    ToolRun again = Run({"init", db_});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.err, "pdbtool: " + db_ + " has a \"Hosts\" list already\n");
+    EXPECT_EQ(Bytes(), database);
+
+    const std::string hosts = "127.0.0.1 localhost\r\n10.0.0.1 server\r\n";
+    root_.WriteBytes(root_.Path("hosts"), hosts + std::string(300, ' '));
+    root_.WriteBytes(root_.Path("empty"), "");
+    for (const std::string& file : {root_.Path("hosts"), root_.Path("empty")}) {
+        const std::string before = root_.ReadBytes(file);
+        const ToolRun run = Run({"init", file});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, "pdbtool: " + file + ": not a database (its file header is missing)\n");
+        EXPECT_EQ(root_.ReadBytes(file), before);
+    }
+}
+
+TEST_F(PdbTool, InitAddsTheHostsListToADatabaseThatLacksOne) {
+    {
+        // A database the program created on its own: seeded, without "Hosts".
+        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
+        ToolLog log(std::cerr, false);
+        DatabaseEngine engine;
+        tDataArk ark(log, engine, platform_.clock);
+        OpenDatabase(ark, DatabaseServices{platform_.fileSystem, settings_}, db_);
+        ASSERT_TRUE(ark.IsOpen());
+        CloseDatabase(ark);
+        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "");
+    }
+    const ToolRun list = Run({"hosts", "list", db_});
+    EXPECT_EQ(list.code, 1);
+    EXPECT_EQ(list.err,
+              "pdbtool: " + db_ + " has no \"Hosts\" list (pdbtool init adds one to a database)\n");
+    EXPECT_EQ(RunOk({"init", db_}), db_ + ": empty \"Hosts\" list added\n");
+    EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
+    EXPECT_EQ(RunOk({"hosts", "list", db_}), "");
+}
+
+TEST_F(PdbTool, InitCreatesNothingWhileTheSettingsMakeDatabasesReadOnly) {
+    settings_.Put("PELMORAN-SERVER", "ReadOnlyDatabase", "1");
+    const ToolRun run = Run({"init", db_});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_THAT(run.err, HasSubstr("ReadOnlyDatabase"));
+    EXPECT_FALSE(root_.Exists(db_));
+}
+
+TEST_F(PdbTool, AddedAndImportedHostsListInColumnOrder) {
+    Init();
+    EXPECT_EQ(RunOk({"hosts", "add", db_, "10.0.0.1", "alpha", "alpha.example", "--comment",
+                     "file server"}),
+              "added 10.0.0.1 at position " + At(0) + "\n");
+    EXPECT_EQ(RunOk({"hosts", "add", db_, "10.0.0.2", "", "beta.example"}),
+              "added 10.0.0.2 at position " + At(1) + "\n");
+    // Read as the program reads a hosts file: a comment line and a short address are no entries,
+    // of two lines with one address the later one counts, 10.0.0.1 is in the list already.
+    root_.WriteBytes(root_.Path("hosts"),
+                     "# central hosts\r\n"
+                     "10.0.0.1 other\r\n"
+                     "10.0.0.3 gamma # old\r\n"
+                     "1.2.3 short\r\n"
+                     "\t10.0.0.4\tdelta\tdelta.example\r\n"
+                     "10.0.0.3 gamma gamma.example # new\r\n");
+    EXPECT_EQ(RunOk({"hosts", "import", db_, root_.Path("hosts")}), "2 added, 2 skipped\n");
+    EXPECT_EQ(RunOk({"hosts", "list", db_}),
+              At(0) + "\t10.0.0.1\talpha\talpha.example\t# file server\n" + At(1) +
+                  "\t10.0.0.2\t\tbeta.example\n" + At(2) + "\t10.0.0.4\tdelta\tdelta.example\n" +
+                  At(3) + "\t10.0.0.3\tgamma\tgamma.example\t# new\n");
+    // As -return appends: the first below the header, each later one below the one before, all
+    // with the ListTag of the record above.
+    const PointerRecord header = RecordAt(20684);
+    EXPECT_EQ(header.Right, kInitSize);
+    EXPECT_EQ(RecordAt(kInitSize).Left, 20684);
+    for (int n = 0; n < 4; ++n) {
+        const PointerRecord record = RecordAt(kInitSize + n * kHostRecordSize);
+        EXPECT_EQ(record.Flags, 2) << n;
+        EXPECT_EQ(record.ListTag, header.ListTag) << n;
+        EXPECT_EQ(record.Down, n < 3 ? kInitSize + (n + 1) * kHostRecordSize : 0) << n;
+    }
+    EXPECT_EQ(RunOk({"check", db_}), db_ + ": 42 records, " + At(4) + " bytes, no problems\n");
+}
+
+TEST_F(PdbTool, AppendedRecordsTakeTheListTagOfTheRecordAbove) {
+    Init();
+    RunOk({"hosts", "add", db_, "10.0.0.1", "alpha"});
+    PokeI32(20684 + 52, 7);       // the header's ListTag: the first record took the old one
+    PokeI32(kInitSize + 52, 41);  // the first record's ListTag
+    RunOk({"hosts", "add", db_, "10.0.0.2", "beta"});
+    EXPECT_EQ(RecordAt(kInitSize).ListTag, 41);
+    EXPECT_EQ(RecordAt(kInitSize + kHostRecordSize).ListTag, 41);
+
+    db_ = root_.Path("second.pdb");
+    RunOk({"init", db_});
+    PokeI32(20684 + 52, 7);
+    RunOk({"hosts", "add", db_, "10.0.0.1", "alpha"});
+    EXPECT_EQ(RecordAt(kInitSize).ListTag, 7);
+}
+
+TEST_F(PdbTool, AnAddressInTheListAlreadyIsRefusedUnlessReplaced) {
+    Init();
+    RunOk({"hosts", "add", db_, "10.0.0.1", "alpha"});
+    const std::string before = Bytes();
+    const ToolRun again = Run({"hosts", "add", db_, "10.0.0.1", "other"});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.err, "pdbtool: 10.0.0.1 is in the \"Hosts\" list already, at position " +
+                             At(0) + " (--replace gives it the new names)\n");
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(RunOk({"hosts", "add", db_, "10.0.0.1", "other", "other.example", "--replace"}),
+              "replaced 10.0.0.1 at position " + At(0) + "\n");
+    EXPECT_EQ(RunOk({"hosts", "list", db_}), At(0) + "\t10.0.0.1\tother\tother.example\n");
+    EXPECT_EQ(RecordAt(kInitSize).Flags, 2);  // still a host record, not a second data kind
+    EXPECT_EQ(Bytes().size(), before.size() + 16 + 432);
+}
+
+struct RefusedEntry {
+    std::vector<std::string> arguments;  // after "hosts add FILE"
+    std::string message;
+};
+
+TEST_F(PdbTool, EntriesThatDoNotFitAreRefusedNotCut) {
+    Init();
+    const std::string before = Bytes();
+    const std::vector<RefusedEntry> cases = {
+        {{"1.2.3", "a"}, "the address must have 7 to 13 characters (\"1.2.3\" has 5)"},
+        {{"192.168.100.100", "a"},
+         "the address must have 7 to 13 characters (\"192.168.100.100\" has 15)"},
+        {{"10.0.0.1 x", "a"}, "the address must not hold a blank"},
+        {{"#10.0.0.1", "a"}, "the address must not hold \"#\" (the line would be a comment)"},
+        {{"10.0.0.1", std::string(32, 'h')}, "the host name has 32 characters; at most 31 fit"},
+        {{"10.0.0.1", "a.example"},
+         "the host name must not hold a dot, a blank or \"#\" (a name with a dot is a full name: "
+         "give it as FULLNAME)"},
+        {{"10.0.0.1", "a b"},
+         "the host name must not hold a dot, a blank or \"#\" (a name with a dot is a full name: "
+         "give it as FULLNAME)"},
+        {{"10.0.0.1", "a", "example"},
+         "the full name must hold a dot (a name without one is a host name)"},
+        {{"10.0.0.1", "a", std::string(124, 'f') + ".com"},
+         "the full name has 128 characters; at most 127 fit"},
+        {{"10.0.0.1", ""}, "the entry needs a name"},
+        {{"10.0.0.1", "a\tb"}, "the entry must not hold tabs or other controls"},
+        {{"10.0.0.1", "a", "--comment", std::string(256, 'c')},
+         "the comment has 256 characters; at most 255 fit"},
+        {{"10.0.0.1", "a", "--comment", "ends in a blank "},
+         "the hosts-file line of this entry would not read back the same (a line holds at most "
+         "255 characters, and a comment cannot end in a blank)"},
+        {{"10.0.0.1", "a", "a.example", "--comment", std::string(240, 'c')},
+         "the hosts-file line of this entry would not read back the same (a line holds at most "
+         "255 characters, and a comment cannot end in a blank)"},
+    };
+    for (const RefusedEntry& entry : cases) {
+        std::vector<std::string> arguments = {"hosts", "add", db_};
+        arguments.insert(arguments.end(), entry.arguments.begin(), entry.arguments.end());
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.code, 2) << entry.message;
+        EXPECT_EQ(run.err, "pdbtool: " + entry.message + "\n(pdbtool help lists the commands)\n");
+    }
+    EXPECT_EQ(Bytes(), before);
+    // The longest values that fit are taken whole.
+    const std::string longest = std::string(123, 'f') + ".com";
+    RunOk({"hosts", "add", db_, "10.100.100.1", std::string(31, 'h'), longest});
+    EXPECT_EQ(RunOk({"hosts", "list", db_}),
+              At(0) + "\t10.100.100.1\t" + std::string(31, 'h') + "\t" + longest + "\n");
+}
+
+TEST_F(PdbTool, RemovingRelinksTheNeighboursAndTheFileOnlyGrows) {
+    Init();
+    for (const char* address : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"}) {
+        RunOk({"hosts", "add", db_, address, "h"});
+    }
+    const std::size_t size = Bytes().size();
+    EXPECT_EQ(RunOk({"hosts", "remove", db_, "10.0.0.2"}),
+              "removed 10.0.0.2 at position " + At(1) + "\n");
+    EXPECT_EQ(RunOk({"check", db_}),
+              db_ + ": 41 records, " + std::to_string(size) + " bytes, no problems\n");
+    EXPECT_EQ(RunOk({"hosts", "remove", db_, "10.0.0.1"}),
+              "removed 10.0.0.1 at position " + At(0) + "\n");
+    EXPECT_EQ(RunOk({"hosts", "remove", db_, "10.0.0.4"}),
+              "removed 10.0.0.4 at position " + At(3) + "\n");
+    EXPECT_EQ(RunOk({"hosts", "list", db_}), At(2) + "\t10.0.0.3\th\t\n");
+    EXPECT_EQ(Bytes().size(), size);
+    const PointerRecord left = RecordAt(kInitSize + 2 * kHostRecordSize);
+    EXPECT_EQ(left.Left, 20684);
+    EXPECT_EQ(left.Up, 0);
+    EXPECT_EQ(left.Down, 0);
+    EXPECT_EQ(RunOk({"check", db_}),
+              db_ + ": 39 records, " + std::to_string(size) + " bytes, no problems\n");
+    RunOk({"hosts", "remove", db_, "10.0.0.3"});
+    EXPECT_EQ(RecordAt(20684).Right, 0);
+    EXPECT_EQ(RunOk({"hosts", "list", db_}), "");
+    const ToolRun missing = Run({"hosts", "remove", db_, "10.0.0.3"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "pdbtool: 10.0.0.3 is not in the \"Hosts\" list of " + db_ + "\n");
+    // A record added after the list was emptied is its first again.
+    RunOk({"hosts", "add", db_, "10.0.0.5", "h"});
+    EXPECT_EQ(RunOk({"hosts", "list", db_}), At(4) + "\t10.0.0.5\th\t\n");
+}
+
+TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
+    Init();
+    std::string hosts;
+    for (int n = 0; n < 201; ++n) {
+        hosts += "10.1." + std::to_string(n / 100) + "." + std::to_string(n % 100) + " h\r\n";
+    }
+    root_.WriteBytes(root_.Path("hosts"), hosts);
+    const ToolRun tooMany = Run({"hosts", "import", db_, root_.Path("hosts")});
+    EXPECT_EQ(tooMany.code, 1);
+    EXPECT_EQ(tooMany.err, "pdbtool: the \"Hosts\" list of " + db_ +
+                               " would hold 201 records; Ferrolin takes at most 200 entries from "
+                               "the database and the PC's hosts file together: nothing was "
+                               "written\n");
+    EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
+    root_.WriteBytes(root_.Path("hosts"), hosts.substr(0, hosts.rfind("10.1.")));
+    EXPECT_EQ(RunOk({"hosts", "import", db_, root_.Path("hosts")}), "200 added, 0 skipped\n");
+    const ToolRun oneMore = Run({"hosts", "add", db_, "10.2.0.1", "h"});
+    EXPECT_EQ(oneMore.code, 1);
+    EXPECT_THAT(oneMore.err, HasSubstr("would hold 201 records"));
+    EXPECT_EQ(Lines(RunOk({"hosts", "list", db_})).size(), 200u);
+}
+
+TEST_F(PdbTool, WritesAreRefusedWhereTheProgramWouldHaveThemRefused) {
+    Init();
+    const std::string before = Bytes();
+    settings_.Put("PELMORAN-SERVER", "ReadOnlyDatabase", "1");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"hosts", "add", db_, "10.0.0.1", "a"},
+          std::vector<std::string>{"hosts", "remove", db_, "10.0.0.1"},
+          std::vector<std::string>{"hosts", "import", db_, root_.Path("hosts")}}) {
+        root_.WriteBytes(root_.Path("hosts"), "10.0.0.9 z\r\n");
+        const ToolRun run = Run(command);
+        EXPECT_EQ(run.code, 1) << command[1];
+        EXPECT_THAT(run.err, HasSubstr(" is read-only (the setting ReadOnlyDatabase, or no right "
+                                       "to write the file): nothing was written\n"));
+    }
+    EXPECT_EQ(Bytes(), before);
+    // Reading needs no right to write.
+    EXPECT_EQ(RunOk({"hosts", "list", db_}), "");
+}
+
+TEST_F(PdbTool, AFileThatMayOnlyBeReadIsReadButNotWritten) {
+    Init();
+    root_.SetReadOnly(db_, true);
+    const std::string before = Bytes();
+    const ToolRun run = Run({"hosts", "add", db_, "10.0.0.1", "a"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_THAT(run.err, HasSubstr("is read-only"));
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(RunOk({"check", db_}), db_ + ": 38 records, 21204 bytes, no problems\n");
+    root_.SetReadOnly(db_, false);
+}
+
+TEST_F(PdbTool, ReadingCommandsChangeNothingAndCreateNothing) {
+    Init();
+    RunOk({"hosts", "add", db_, "10.0.0.1", "a"});
+    settings_.Put("PELMORAN-SERVER", "CreateBackup", "1");
+    const std::string before = Bytes();
+    RunOk({"hosts", "list", db_});
+    RunOk({"dump", db_});
+    RunOk({"check", db_});
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(root_.Exists(db_ + ".backup"));
+    const std::string missing = root_.Path("missing.pdb");
+    for (const char* command : {"list", "add", "remove"}) {
+        std::vector<std::string> arguments = {"hosts", command, missing};
+        if (std::string(command) != "list") arguments.push_back("10.0.0.1");
+        if (std::string(command) == "add") arguments.push_back("a");
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.code, 1) << command;
+        EXPECT_EQ(run.err,
+                  "pdbtool: " + missing + ": no such database (pdbtool init creates one)\n");
+    }
+    EXPECT_FALSE(root_.Exists(missing));
+    // A database that is opened for a change is backed up as the settings ask.
+    RunOk({"hosts", "add", db_, "10.0.0.2", "b"});
+    EXPECT_EQ(root_.ReadBytes(db_ + ".backup"), before);
+}
+
+TEST_F(PdbTool, ImportReportsAHostsFileItCannotRead) {
+    Init();
+    const ToolRun run = Run({"hosts", "import", db_, root_.Path("no-such-hosts")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_THAT(run.err, StartsWith("pdbtool: "));
+    EXPECT_THAT(run.err, HasSubstr("no-such-hosts"));
+    EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
+}
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+TEST_F(PdbTool, UsageErrorsExitWith2AndSayWhat) {
+    const std::vector<UsageCase> cases = {
+        {{}, "missing command"},
+        {{"--verbose"}, "missing command"},
+        {{"bogus"}, "unknown command \"bogus\""},
+        {{"hosts"}, "hosts: missing command (list, add, import, remove)"},
+        {{"hosts", "bogus", "x"}, "unknown command \"hosts bogus\""},
+        {{"init"}, "init: missing arguments"},
+        {{"check", "a", "b"}, "check: too many arguments"},
+        {{"hosts", "add", "f", "10.0.0.1"}, "hosts add: missing arguments"},
+        {{"hosts", "add", "f", "10.0.0.1", "a", "b.c", "d"}, "hosts add: too many arguments"},
+        {{"hosts", "add", "f", "10.0.0.1", "a", "--bogus"}, "unknown option --bogus for hosts add"},
+        {{"hosts", "add", "f", "10.0.0.1", "a", "--comment"}, "--comment needs a value"},
+        {{"hosts", "add", "f", "10.0.0.1", "a", "--replace=yes"}, "--replace takes no value"},
+        {{"dump", "--replace", "f"}, "unknown option --replace for dump"},
+        {{"hosts", "import", "f"}, "hosts import: missing arguments"},
+        {{"help", "bogus"}, "no help for \"bogus\""},
+    };
+    for (const UsageCase& usage : cases) {
+        const ToolRun run = Run(usage.arguments);
+        EXPECT_EQ(run.code, 2) << usage.message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "pdbtool: " + usage.message + "\n(pdbtool help lists the commands)\n");
+    }
+    EXPECT_FALSE(root_.Exists(root_.Path("f")));
+}
+
+TEST_F(PdbTool, HelpGoesToStandardOutput) {
+    EXPECT_EQ(RunOk({"help"}), kToolUsage);
+    EXPECT_EQ(RunOk({"--help"}), kToolUsage);
+    EXPECT_EQ(RunOk({"hosts", "--help"}), CommandHelp("hosts"));
+    EXPECT_EQ(RunOk({"hosts", "add", "--help"}), CommandHelp("hosts add"));
+    EXPECT_EQ(RunOk({"help", "hosts", "add"}), CommandHelp("hosts add"));
+    EXPECT_EQ(RunOk({"check", "-h"}), CommandHelp("check"));
+    for (const char* command :
+         {"init", "hosts list", "hosts import", "hosts remove", "dump", "check", "help"}) {
+        EXPECT_THAT(CommandHelp(command), StartsWith(std::string("Usage: pdbtool ") + command))
+            << command;
+    }
+}
+
+TEST_F(PdbTool, VerboseShowsTheEnginesLog) {
+    Init();
+    const ToolRun quiet = Run({"hosts", "list", db_});
+    EXPECT_EQ(quiet.err, "");
+    const ToolRun verbose = Run({"--verbose", "hosts", "list", db_});
+    EXPECT_EQ(verbose.code, 0);
+    EXPECT_THAT(verbose.err, HasSubstr("PELAPI: Database filename is set to " + db_ + "\n"));
+}
+
+}  // namespace
+}  // namespace ferrolin

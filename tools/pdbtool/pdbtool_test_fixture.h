@@ -1,0 +1,55 @@
+// The test bench of the companion tool: a fresh folder with the platform over it, settings in
+// memory, and runs of the tool's command line with their exit code and output.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/pointer_record.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "platform/fakes/scoped_temp_root.h"
+#include "platform/platform.h"
+
+namespace ferrolin {
+
+struct ToolRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class PdbToolFixture : public ::testing::Test {
+protected:
+    PdbToolFixture();
+
+    ToolRun Run(const std::vector<std::string>& arguments);
+    // Runs and expects exit code 0 and nothing on standard error; the output.
+    std::string RunOk(const std::vector<std::string>& arguments);
+
+public:
+    // The database file's bytes, and raw changes to them past the engine (to damage them).
+    std::string Bytes() const { return root_.ReadBytes(db_); }
+    // The record at `position` as the file holds it.
+    PointerRecord RecordAt(std::int32_t position) const;
+    void Poke(std::int64_t position, const std::string& bytes) const;
+    void PokeI32(std::int64_t position, std::int32_t value) const;
+
+protected:
+    // The size of one appended host record: its PointerRecord and its DataBlock.
+    static constexpr std::int32_t kHostRecordSize = 256 + 16 + 432;
+    // A new database from init: the seeded content and the "Hosts" record with its name.
+    static constexpr std::int32_t kInitSize = 20684 + 520;
+
+    ScopedTempRoot root_;
+    std::unique_ptr<SystemPlatform> system_;
+    Platform platform_;
+    MemorySettingsStore settings_;
+    std::string db_;
+};
+
+}  // namespace ferrolin

@@ -1,0 +1,35 @@
+// What every command of the companion tool works with: the platform's services, the settings the
+// engine reads, the tool's log, and the two output streams.
+#pragma once
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/settings_store.h"
+#include "tools/pdbtool/tool_log.h"
+
+namespace ferrolin {
+
+struct ToolContext {
+    Platform& platform;
+    SettingsStore& settings;
+    ToolLog& log;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// A command that could not do its work: exit code 1, the message on standard error.
+class CommandFailed : public std::runtime_error {
+public:
+    explicit CommandFailed(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A command line the tool cannot take: exit code 2, the message on standard error.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace ferrolin

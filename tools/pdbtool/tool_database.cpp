@@ -1,0 +1,142 @@
+#include "tools/pdbtool/tool_database.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "db/error_message_table.h"
+#include "db/open_database.h"
+#include "db/pointer_record.h"
+#include "env/system_info.h"
+
+namespace ferrolin {
+
+namespace {
+
+constexpr char kEngineSection[] = "PELMORAN-SERVER";
+
+// Engine settings changed in memory for one open and put back afterwards; the settings file
+// itself is never written by the tool.
+class EngineSettingsOverride final {
+public:
+    EngineSettingsOverride(SettingsStore& settings,
+                           std::vector<std::pair<std::string, std::string>> values)
+        : settings_(settings) {
+        settings_.SetSection(kEngineSection);
+        for (auto& [key, value] : values) {
+            saved_.emplace_back(key, settings_.ReadStringSetting(key));
+            settings_.WriteSetting(key, value);
+        }
+        settings_.ResetSection();
+    }
+    ~EngineSettingsOverride() {
+        settings_.SetSection(kEngineSection);
+        for (const auto& [key, value] : saved_) settings_.WriteSetting(key, value);
+        settings_.ResetSection();
+    }
+    EngineSettingsOverride(const EngineSettingsOverride&) = delete;
+    EngineSettingsOverride& operator=(const EngineSettingsOverride&) = delete;
+
+private:
+    SettingsStore& settings_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+std::vector<std::pair<std::string, std::string>> OverridesFor(OpenPurpose purpose) {
+    switch (purpose) {
+        case OpenPurpose::Read:
+            return {{"CreateBackup", "0"}, {"AutoCreateDatabase", "0"}, {"ReadOnlyDatabase", "1"}};
+        case OpenPurpose::Write:
+            return {{"AutoCreateDatabase", "0"}};
+        case OpenPurpose::Create:
+            return {{"AutoCreateDatabase", "1"}};
+    }
+    return {};
+}
+
+// False only when the file could be read and its first 256 bytes are no database file header:
+// the engine takes any file for a database, and writing into one that is not would damage it.
+bool LooksLikeDatabase(FileSystem& files, const std::string& fileName) {
+    std::unique_ptr<BinaryFile> file;
+    if (files.OpenBinary(fileName, BinaryOpenMode::Read, file) != kErrorSuccess) return true;
+    PointerRecordBytes bytes{};
+    std::uint32_t got = 0;
+    const WinError error = file->Read(bytes.data(), kPointerRecordSize, got);
+    file->Close();
+    if (error != kErrorSuccess) return true;
+    if (got < kPointerRecordSize) return false;
+    const PointerRecord header = DecodePointerRecord(bytes);
+    return header.RecordSize == kPointerRecordSize && header.Signature.View() == kFileSignature;
+}
+
+bool ReadOnlySetting(SettingsStore& settings) {
+    settings.SetSection(kEngineSection);
+    const bool readOnly = settings.ReadBoolSetting("ReadOnlyDatabase");
+    settings.ResetSection();
+    return readOnly;
+}
+
+}  // namespace
+
+std::string ErrorCodeText(std::int32_t code) {
+    return "error " + std::to_string(code) + " (" + std::string(ErrorMessageText(code)) + ")";
+}
+
+ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, OpenPurpose purpose)
+    : context_(context), fileName_(fileName), ark_(context.log, engine_, context.platform.clock) {
+    Platform& platform = context.platform;
+    const bool exists = platform.fileSystem.FileExists(fileName);
+    if (!exists && purpose != OpenPurpose::Create) {
+        throw CommandFailed(fileName + ": no such database (pdbtool init creates one)");
+    }
+    if (exists && !LooksLikeDatabase(platform.fileSystem, fileName)) {
+        throw CommandFailed(fileName + ": not a database (its file header is missing)");
+    }
+    if (!exists && ReadOnlySetting(context.settings)) {
+        // The engine would create the file and refuse everything after its file header.
+        throw CommandFailed(fileName +
+                            ": the setting ReadOnlyDatabase is on, so no database is created");
+    }
+    SystemInfo system(platform.registry, platform.process);
+    engine_.ProgramPath = platform.process.ProgramPath();
+    engine_.UserName = system.CurrentUserName();
+    engine_.OsDescription = system.OsDescription();
+    {
+        EngineSettingsOverride override(context.settings, OverridesFor(purpose));
+        OpenDatabase(ark_, DatabaseServices{platform.fileSystem, context.settings}, fileName);
+    }
+    if (!ark_.IsOpen()) {
+        throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(ark_.IoError));
+    }
+    created_ = !exists;
+    errorsBefore_ = context.log.ErrorCount;
+}
+
+ToolDatabase::~ToolDatabase() {
+    Close();
+}
+
+void ToolDatabase::Close() {
+    if (ark_.IsOpen()) CloseDatabase(ark_);
+}
+
+void ToolDatabase::RequireWritable() {
+    if (!engine_.ReadOnly) return;
+    throw CommandFailed(fileName_ +
+                        " is read-only (the setting ReadOnlyDatabase, or no right to write the "
+                        "file): nothing was written");
+}
+
+void ToolDatabase::BeginChanges() {
+    errorsBefore_ = context_.log.ErrorCount;
+}
+
+void ToolDatabase::RequireNoErrors(const std::string& what) {
+    Close();
+    const std::int32_t errors = context_.log.ErrorCount - errorsBefore_;
+    if (errors == 0) return;
+    throw CommandFailed(what + " in " + fileName_ + " failed: the database reported " +
+                        std::to_string(errors) + (errors == 1 ? " error" : " errors"));
+}
+
+}  // namespace ferrolin

@@ -1,0 +1,58 @@
+// One database opened by one command of the companion tool, through the engine's own open, and
+// closed again when the object goes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "db/data_ark.h"
+#include "db/database_engine.h"
+#include "tools/pdbtool/tool_context.h"
+
+namespace ferrolin {
+
+// "error 5 (<the engine's text for code 5>)".
+std::string ErrorCodeText(std::int32_t code);
+
+enum class OpenPurpose {
+    Read,    // nothing is written: no backup, no creation, every write refused
+    Write,   // the settings decide as in the program; a missing file is not created
+    Create,  // as Write, and a missing file is created and seeded
+};
+
+class ToolDatabase final {
+public:
+    // Opens `fileName`. Throws CommandFailed when the file is missing (unless it is to be
+    // created), exists but holds no database file header, or cannot be opened.
+    ToolDatabase(ToolContext& context, const std::string& fileName, OpenPurpose purpose);
+    ~ToolDatabase();
+
+    tDataArk& Ark() { return ark_; }
+    const std::string& FileName() const { return fileName_; }
+    // True when the file did not exist and was created by the open.
+    bool Created() const { return created_; }
+
+    // Throws CommandFailed when every write would be refused (the setting ReadOnlyDatabase, or a
+    // file that may only be read).
+    void RequireWritable();
+    // From here on the engine's failures count against the command (reading a damaged list
+    // before it may already have reported some).
+    void BeginChanges();
+    // Closes the database, then throws CommandFailed naming `what` when the engine has reported
+    // a failure since BeginChanges (the close included): the work was not done whole.
+    void RequireNoErrors(const std::string& what);
+    void Close();
+
+    ToolDatabase(const ToolDatabase&) = delete;
+    ToolDatabase& operator=(const ToolDatabase&) = delete;
+
+private:
+    ToolContext& context_;
+    std::string fileName_;
+    DatabaseEngine engine_;
+    tDataArk ark_;
+    std::int32_t errorsBefore_ = 0;
+    bool created_ = false;
+};
+
+}  // namespace ferrolin
