@@ -46,7 +46,7 @@ std::string Describe(tDataArk& ark) {
 
 void InitDatabase(ToolContext& context, const std::string& fileName) {
     ToolDatabase database(context, fileName, OpenPurpose::Create);
-    database.RequireWritable();
+    database.BeginWriting();
     tDataArk& ark = database.Ark();
     if (ReadHostList(ark)) {
         throw CommandFailed(fileName + " has a \"Hosts\" list already");

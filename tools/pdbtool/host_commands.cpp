@@ -66,7 +66,7 @@ void AddHost(ToolContext& context, const std::string& fileName, const HostEntry&
     const std::string problem = HostEntryProblem(entry);
     if (!problem.empty()) throw UsageError(problem);
     ToolDatabase database(context, fileName, OpenPurpose::Write);
-    database.RequireWritable();
+    database.BeginWriting();
     HostList column = RequireList(database);
     WarnIfCutShort(context, database, column);
     if (const HostRecord* existing = column.Find(entry.Address)) {
@@ -101,7 +101,7 @@ void ImportHosts(ToolContext& context, const std::string& fileName, const std::s
     const std::vector<HostEntry> entries = LastLinePerAddress(std::move(lines));
 
     ToolDatabase database(context, fileName, OpenPurpose::Write);
-    database.RequireWritable();
+    database.BeginWriting();
     HostList column = RequireList(database);
     WarnIfCutShort(context, database, column);
     std::vector<const HostEntry*> missing;
@@ -119,7 +119,7 @@ void ImportHosts(ToolContext& context, const std::string& fileName, const std::s
 
 void RemoveHost(ToolContext& context, const std::string& fileName, const std::string& address) {
     ToolDatabase database(context, fileName, OpenPurpose::Write);
-    database.RequireWritable();
+    database.BeginWriting();
     HostList column = RequireList(database);
     WarnIfCutShort(context, database, column);
     std::vector<std::int32_t> removed;

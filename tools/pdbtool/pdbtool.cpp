@@ -101,7 +101,8 @@ int RunCommand(ToolContext& context, const std::string& command, const Arguments
 }  // namespace
 
 int RunPdbTool(const std::vector<std::string>& arguments, Platform& platform,
-               SettingsStore& settings, std::ostream& out, std::ostream& err) {
+               SettingsStore& settings, std::ostream& out, std::ostream& err,
+               const BusyRetry& lockWait) {
     std::size_t first = 0;
     bool verbose = false;
     while (first < arguments.size() &&
@@ -110,7 +111,7 @@ int RunPdbTool(const std::vector<std::string>& arguments, Platform& platform,
         ++first;
     }
     ToolLog log(err, verbose);
-    ToolContext context{platform, settings, log, out, err};
+    ToolContext context{platform, settings, log, out, err, lockWait};
     try {
         if (first == arguments.size()) throw UsageError("missing command");
         const Arguments rest(arguments.begin() + static_cast<std::ptrdiff_t>(first) + 1,

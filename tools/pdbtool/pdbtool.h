@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/busy_retry.h"
 #include "platform/platform.h"
 #include "platform/settings_store.h"
 
@@ -17,8 +18,10 @@ inline constexpr int kExitUsage = 2;
 
 // Runs the command line `arguments` (without the program name): 0 on success, 1 when the
 // command failed, 2 for a command line it cannot take. Results go to `out`, messages to `err`.
-// The engine reads its settings from `settings`, which the tool changes in memory only.
+// The engine reads its settings from `settings`, which the tool changes in memory only. A write
+// waits `lockWait` for another program that holds the database's write lock.
 int RunPdbTool(const std::vector<std::string>& arguments, Platform& platform,
-               SettingsStore& settings, std::ostream& out, std::ostream& err);
+               SettingsStore& settings, std::ostream& out, std::ostream& err,
+               const BusyRetry& lockWait = kLockBusyRetry);
 
 }  // namespace ferrolin

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "db/open_database.h"
+#include "db/write_lock.h"
 #include "tools/pdbtool/pdbtool_test_fixture.h"
 #include "tools/pdbtool/tool_log.h"
 #include "tools/pdbtool/usage_texts.h"
@@ -304,6 +305,34 @@ TEST_F(PdbTool, AFileThatMayOnlyBeReadIsReadButNotWritten) {
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(RunOk({"check", db_}), db_ + ": 38 records, 21204 bytes, no problems\n");
     root_.SetReadOnly(db_, false);
+}
+
+TEST_F(PdbTool, AWriteWaitsForTheLockThatTheProgramsWritersTake) {
+    Init();
+    ToolLog log(std::cerr, false);
+    DatabaseEngine engine;
+    tDataArk other(log, engine, platform_.clock);
+    OpenDatabase(other, DatabaseServices{platform_.fileSystem, settings_}, db_);
+    ASSERT_TRUE(other.IsOpen());
+    {
+        WriteLock held(other);
+        ASSERT_TRUE(held.Held());
+        const std::string before = Bytes();
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"hosts", "add", db_, "10.0.0.1", "a"},
+              std::vector<std::string>{"hosts", "remove", db_, "10.0.0.1"}}) {
+            const ToolRun run = Run(command);
+            EXPECT_EQ(run.code, 1) << command[1];
+            EXPECT_EQ(run.err, "pdbtool: cannot take the write lock of " + db_ +
+                                   ": another program kept writing it; nothing was written\n");
+        }
+        EXPECT_EQ(Bytes(), before);
+        // Readers are not held up.
+        EXPECT_EQ(RunOk({"hosts", "list", db_}), "");
+    }
+    EXPECT_EQ(RunOk({"hosts", "add", db_, "10.0.0.1", "a"}),
+              "added 10.0.0.1 at position " + At(0) + "\n");
+    CloseDatabase(other);
 }
 
 TEST_F(PdbTool, ReadingCommandsChangeNothingAndCreateNothing) {

@@ -17,7 +17,7 @@ ToolRun PdbToolFixture::Run(const std::vector<std::string>& arguments) {
     std::ostringstream out;
     std::ostringstream err;
     ToolRun run;
-    run.code = RunPdbTool(arguments, platform_, settings_, out, err);
+    run.code = RunPdbTool(arguments, platform_, settings_, out, err, lockWait_);
     run.out = out.str();
     run.err = err.str();
     return run;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/pointer_record.h"
+#include "platform/busy_retry.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
@@ -50,6 +51,8 @@ protected:
     Platform platform_;
     MemorySettingsStore settings_;
     std::string db_;
+    // No test waits long for a lock that another database object holds.
+    BusyRetry lockWait_{2, std::chrono::milliseconds(10)};
 };
 
 }  // namespace ferrolin

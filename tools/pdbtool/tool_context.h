@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/busy_retry.h"
 #include "platform/platform.h"
 #include "platform/settings_store.h"
 #include "tools/pdbtool/tool_log.h"
@@ -18,6 +19,8 @@ struct ToolContext {
     ToolLog& log;
     std::ostream& out;
     std::ostream& err;
+    // How long a write waits for another program that is writing the database.
+    BusyRetry lockWait = kLockBusyRetry;
 };
 
 // A command that could not do its work: exit code 1, the message on standard error.

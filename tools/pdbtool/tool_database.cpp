@@ -117,14 +117,25 @@ ToolDatabase::~ToolDatabase() {
 }
 
 void ToolDatabase::Close() {
+    lock_.reset();
     if (ark_.IsOpen()) CloseDatabase(ark_);
 }
 
-void ToolDatabase::RequireWritable() {
-    if (!engine_.ReadOnly) return;
-    throw CommandFailed(fileName_ +
-                        " is read-only (the setting ReadOnlyDatabase, or no right to write the "
-                        "file): nothing was written");
+void ToolDatabase::BeginWriting() {
+    if (engine_.ReadOnly) {
+        throw CommandFailed(fileName_ +
+                            " is read-only (the setting ReadOnlyDatabase, or no right to write the "
+                            "file): nothing was written");
+    }
+    lock_ = std::make_unique<WriteLock>(ark_, context_.lockWait);
+    if (!lock_->Held()) {
+        const auto error = static_cast<std::int32_t>(lock_->Result());
+        throw CommandFailed("cannot take the write lock of " + fileName_ +
+                            (lock_->Result() == kErrorLockViolation
+                                 ? ": another program kept writing it"
+                                 : ": " + ErrorCodeText(error)) +
+                            "; nothing was written");
+    }
 }
 
 void ToolDatabase::BeginChanges() {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "db/data_ark.h"
 #include "db/database_engine.h"
+#include "db/write_lock.h"
 #include "tools/pdbtool/tool_context.h"
 
 namespace ferrolin {
@@ -33,8 +35,10 @@ public:
     bool Created() const { return created_; }
 
     // Throws CommandFailed when every write would be refused (the setting ReadOnlyDatabase, or a
-    // file that may only be read).
-    void RequireWritable();
+    // file that may only be read). Then takes the database's write lock, the one the program's
+    // -return takes, for the rest of the command: throws CommandFailed when another program held
+    // it for the whole wait. Read what the change builds on after this.
+    void BeginWriting();
     // From here on the engine's failures count against the command (reading a damaged list
     // before it may already have reported some).
     void BeginChanges();
@@ -51,6 +55,7 @@ private:
     std::string fileName_;
     DatabaseEngine engine_;
     tDataArk ark_;
+    std::unique_ptr<WriteLock> lock_;
     std::int32_t errorsBefore_ = 0;
     bool created_ = false;
 };
