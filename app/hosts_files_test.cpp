@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "app/host_table.h"
 #include "app/hosts_error.h"
@@ -19,6 +25,8 @@ namespace ferrolin {
 namespace {
 
 const std::string kOldContent = "10.9.9.9\told\told.example\r\n# kept as it was\r\n";
+// Longer than what the table gives, so that a rewrite in place must cut the file's end.
+const std::string kLongOldContent = kOldContent + "# " + std::string(60, '-') + "\r\n";
 
 HostTable ThreeLinesOneDuplicate() {
     HostTable table;
@@ -39,7 +47,9 @@ protected:
         std::vector<std::string> names;
         for (const FolderEntry& entry : entries) names.push_back(entry.name);
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, expected);
+        std::vector<std::string> sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(names, sorted);
     }
 
     // Runs `write` and returns the text of the HostsError it must throw.
@@ -54,6 +64,14 @@ protected:
         return "";
     }
 
+    FileFacts FactsOf(const std::string& path) {
+        FileFacts facts;
+        EXPECT_EQ(fs_.GetFileFacts(path, facts), kErrorSuccess) << path;
+        return facts;
+    }
+
+    void WriteUnix() { WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_); }
+
     ScopedTempRoot root_;
     std::unique_ptr<SystemPlatform> system_ = root_.CreatePlatform();
     FaultInjectingFileSystem fs_{system_->Services().fileSystem};
@@ -62,21 +80,25 @@ protected:
 
 TEST_F(HostsFilesTest, UnixFileGetsTheSurvivingLinesWithLf) {
     root_.WriteBytes(unixFile_, kOldContent);
-    WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_);
+    WriteUnix();
     EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
     ExpectOnlyFiles({"hosts"});
 }
 
 TEST_F(HostsFilesTest, NewFileIsCreatedInPlace) {
-    WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_);
+    WriteUnix();
     EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
     ExpectOnlyFiles({"hosts"});
 }
 
 TEST_F(HostsFilesTest, EmptyTableGivesAnEmptyFile) {
-    root_.WriteBytes(unixFile_, kOldContent);
-    WriteUnixHostsFile(fs_, HostTable{}, unixFile_);
-    EXPECT_EQ(root_.ReadBytes(unixFile_), "");
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced");
+        root_.WriteBytes(unixFile_, kOldContent);
+        if (inPlace) fs_.FailOpen(1, kErrorAccessDenied);  // no temporary file
+        WriteUnixHostsFile(fs_, HostTable{}, unixFile_);
+        EXPECT_EQ(root_.ReadBytes(unixFile_), "");
+    }
 }
 
 TEST_F(HostsFilesTest, EmptyUnixNameIsAnErrorAndWritesNothing) {
@@ -85,38 +107,47 @@ TEST_F(HostsFilesTest, EmptyUnixNameIsAnErrorAndWritesNothing) {
     EXPECT_EQ(fs_.Counts().opens, 0u);
 }
 
-// Every way the new file can fail leaves the old one byte for byte and removes the temporary file.
-TEST_F(HostsFilesTest, FailureHalfwayKeepsTheOldFile) {
+// The replacement beside the old file: every way it can fail leaves the old file byte for byte,
+// names the temporary file when that was what failed, and removes it.
+TEST_F(HostsFilesTest, FailedReplacementKeepsTheOldFile) {
     struct Case {
         const char* name;
         void (*arrange)(FaultInjectingFileSystem& fs, const std::string& target);
-        const char* message;
+        const char* prefix;  // the message up to the name's end, "%" standing for the target
+        const char* suffix;
     };
     const Case cases[] = {
-        {"disk full at the second line",
-         [](FaultInjectingFileSystem& fs, const std::string&) { fs.FailWrite(2, kErrorDiskFull, 3); },
-         "Feil ved skriving av %: feil 112"},
-        {"close fails",
-         [](FaultInjectingFileSystem& fs, const std::string&) { fs.FailClose(1, kErrorWriteFault); },
-         "Feil ved lukking av %: Skrivefeil (feil 29)"},
-        {"replace refused",
-         [](FaultInjectingFileSystem& fs, const std::string& target) {
-             fs.FailCallsOn(FileCall::ReplaceWithFinished, target, kErrorAccessDenied);
+        {"disk full writing the new file",
+         [](FaultInjectingFileSystem& fs, const std::string&) {
+             fs.FailWrite(1, kErrorDiskFull, 3);
          },
-         "Feil ved utskifting av %: Ikke tilgang til fil/mappe (feil 5)"},
-        {"temporary file refused",
-         [](FaultInjectingFileSystem& fs, const std::string&) { fs.FailOpen(1, kErrorAccessDenied); },
-         "Feil ved oppretting av %: Ikke tilgang til fil/mappe (feil 5)"},
+         "Feil ved skriving av %.ferrolin-", ".tmp: Disken er full (feil 112)"},
+        {"flush of the new file fails",
+         [](FaultInjectingFileSystem& fs, const std::string&) {
+             fs.FailFlush(1, kErrorWriteFault);
+         },
+         "Feil ved skriving av %.ferrolin-", ".tmp: Skrivefeil (feil 29)"},
+        {"close fails",
+         [](FaultInjectingFileSystem& fs, const std::string&) {
+             fs.FailClose(1, kErrorWriteFault);
+         },
+         "Feil ved lukking av %.ferrolin-", ".tmp: Skrivefeil (feil 29)"},
+        {"replace fails",
+         [](FaultInjectingFileSystem& fs, const std::string& target) {
+             fs.FailCallsOn(FileCall::ReplaceWithFinished, target, kErrorWriteFault);
+         },
+         "Feil ved utskifting av %", ": Skrivefeil (feil 29)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         root_.WriteBytes(unixFile_, kOldContent);
         fs_.ClearFaults();
         c.arrange(fs_, unixFile_);
-        std::string expected = c.message;
-        expected.replace(expected.find('%'), 1, unixFile_);
-        EXPECT_EQ(ErrorOf([&] { WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_); }),
-                  expected);
+        std::string prefix = c.prefix;
+        prefix.replace(prefix.find('%'), 1, unixFile_);
+        const std::string message = ErrorOf([&] { WriteUnix(); });
+        EXPECT_EQ(message.substr(0, prefix.size()), prefix) << message;
+        EXPECT_TRUE(message.ends_with(c.suffix)) << message;
         EXPECT_EQ(root_.ReadBytes(unixFile_), kOldContent);
         ExpectOnlyFiles({"hosts"});
     }
@@ -125,30 +156,219 @@ TEST_F(HostsFilesTest, FailureHalfwayKeepsTheOldFile) {
 TEST_F(HostsFilesTest, ReadOnlyFileIsRefusedUntouched) {
     root_.WriteBytes(unixFile_, kOldContent);
     root_.SetReadOnly(unixFile_, true);
-    EXPECT_EQ(ErrorOf([&] { WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_); }),
-              "Feil ved skriving av " + unixFile_ + ": Ikke tilgang til fil/mappe (feil 5)");
+    EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
+              "Feil ved skriving av " + unixFile_ + ": Ingen tilgang (feil 5)");
     EXPECT_EQ(root_.ReadBytes(unixFile_), kOldContent);
     ExpectOnlyFiles({"hosts"});
 }
 
-TEST_F(HostsFilesTest, TakenTemporaryNameIsNeverClobbered) {
-    const std::string stale = unixFile_ + ".ferrolin-1.tmp";
-    root_.WriteBytes(stale, "left by a run that died");
-    WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_);
-    EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
-    EXPECT_EQ(root_.ReadBytes(stale), "left by a run that died");
-    ExpectOnlyFiles({"hosts", "hosts.ferrolin-1.tmp"});
-}
-
-TEST_F(HostsFilesTest, WriterWithoutCommitRemovesItsTemporaryFile) {
+// Leftovers of earlier runs, in the names of older versions and in today's, never block a run
+// and are never touched; a name taken at the last moment is passed over too.
+TEST_F(HostsFilesTest, LeftoverTemporaryFilesNeverBlockARun) {
     root_.WriteBytes(unixFile_, kOldContent);
-    {
-        ReplacingFileWriter writer(fs_, unixFile_);
-        writer.Write("half a line");
+    std::vector<std::string> names = {"hosts"};
+    for (int run = 1; run <= 100; ++run) {
+        names.push_back("hosts.ferrolin-" + std::to_string(run) + ".tmp");
+        root_.WriteBytes(root_.Path(names.back()), "left by run " + std::to_string(run));
     }
-    EXPECT_EQ(root_.ReadBytes(unixFile_), kOldContent);
+    names.push_back("hosts.ferrolin-0000002a.tmp");
+    root_.WriteBytes(root_.Path(names.back()), "left by a newer run");
+    const std::string identity = FactsOf(unixFile_).identity;
+    fs_.FailOpen(1, kErrorFileExists);
+    WriteUnix();
+    EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
+    EXPECT_NE(FactsOf(unixFile_).identity, identity);  // replaced, not rewritten
+    EXPECT_EQ(root_.ReadBytes(root_.Path("hosts.ferrolin-100.tmp")), "left by run 100");
+    EXPECT_EQ(root_.ReadBytes(root_.Path("hosts.ferrolin-0000002a.tmp")), "left by a newer run");
+    ExpectOnlyFiles(names);
+}
+
+// When replacing the file would not keep it, it is rewritten in place: the same file, with its
+// owner, permissions and other names, gets the new content.
+TEST_F(HostsFilesTest, RewritesInPlaceWhenAReplacementWouldNotKeepTheFile) {
+    struct Case {
+        const char* name;
+        void (*arrange)(FaultInjectingFileSystem& fs, const std::string& target);
+    };
+    const Case cases[] = {
+        {"the folder refuses new files",
+         [](FaultInjectingFileSystem& fs, const std::string&) {
+             fs.FailOpen(1, kErrorAccessDenied);
+         }},
+        {"the replacement is denied",
+         [](FaultInjectingFileSystem& fs, const std::string& target) {
+             fs.FailCallsOn(FileCall::ReplaceWithFinished, target, kErrorAccessDenied);
+         }},
+        {"the file is held open by a program that does not share its deletion",
+         [](FaultInjectingFileSystem& fs, const std::string& target) {
+             fs.FailCallsOn(FileCall::ReplaceWithFinished, target, kErrorSharingViolation);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& old : {kOldContent, kLongOldContent}) {
+            SCOPED_TRACE(c.name);
+            root_.WriteBytes(unixFile_, old);
+            const FileFacts before = FactsOf(unixFile_);
+            fs_.ClearFaults();
+            c.arrange(fs_, unixFile_);
+            WriteUnix();
+            EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
+            const FileFacts after = FactsOf(unixFile_);
+            EXPECT_EQ(after.identity, before.identity);
+            EXPECT_EQ(after.owner, before.owner);
+            EXPECT_EQ(after.permissions, before.permissions);
+            ExpectOnlyFiles({"hosts"});
+        }
+    }
+}
+
+TEST_F(HostsFilesTest, ASecondNameOfTheFileSeesTheNewContent) {
+    root_.WriteBytes(unixFile_, kOldContent);
+    const std::string other = root_.Path("hosts.other");
+    std::filesystem::create_hard_link(root_.NativePath(unixFile_), root_.NativePath(other));
+    ASSERT_EQ(FactsOf(unixFile_).linkCount, 2u);
+    WriteUnix();
+    EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
+    EXPECT_EQ(root_.ReadBytes(other), kWrittenLf);
+    EXPECT_EQ(FactsOf(unixFile_).linkCount, 2u);
+    ExpectOnlyFiles({"hosts", "hosts.other"});
+}
+
+// Another program holding the file open for reading and writing, sharing both, does not stop
+// the run; where the system keeps such a file from being replaced, it is rewritten in place.
+TEST_F(HostsFilesTest, AFileHeldOpenWithSharingIsWritten) {
+    root_.WriteBytes(unixFile_, kLongOldContent);
+    std::unique_ptr<BinaryFile> holder;
+    ASSERT_EQ(fs_.OpenBinary(unixFile_, BinaryOpenMode::Rewrite, holder), kErrorSuccess);
+    WriteUnix();
+    EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
+    EXPECT_EQ(holder->Close(), kErrorSuccess);
     ExpectOnlyFiles({"hosts"});
 }
+
+// A name as long as Windows allows leaves no room for a temporary name beside it.
+TEST_F(HostsFilesTest, ALongNameIsWrittenWithoutATemporaryName) {
+    const std::string folder = root_.Folder() + "\\";
+    const std::string name(252 - folder.size(), 'n');
+    const std::string path = folder + name;
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "existing file" : "new file");
+        if (exists) root_.WriteBytes(path, kOldContent);
+        WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), path);
+        EXPECT_EQ(root_.ReadBytes(path), kWrittenLf);
+        ExpectOnlyFiles({name});
+        ASSERT_EQ(fs_.RemoveFile(path), kErrorSuccess);
+    }
+}
+
+// Every write of the rewrite in place can fail; the old content is then written back byte for
+// byte and the error names the file.
+TEST_F(HostsFilesTest, FailedRewriteInPlaceWritesTheOldContentBack) {
+    struct Case {
+        const char* name;
+        void (*arrange)(FaultInjectingFileSystem& fs);
+        const char* operation;
+        const char* message;  // after the file's name
+    };
+    const Case cases[] = {
+        {"disk full", [](FaultInjectingFileSystem& fs) { fs.FailWrite(1, kErrorDiskFull, 5); },
+         "Feil ved skriving av ", ": Disken er full (feil 112)"},
+        {"end of file not set",
+         [](FaultInjectingFileSystem& fs) { fs.FailSetEnd(1, kErrorAccessDenied); },
+         "Feil ved skriving av ", ": Ingen tilgang (feil 5)"},
+        {"flush fails", [](FaultInjectingFileSystem& fs) { fs.FailFlush(1, kErrorWriteFault); },
+         "Feil ved skriving av ", ": Skrivefeil (feil 29)"},
+        // The first close is that of reading the old content.
+        {"close fails", [](FaultInjectingFileSystem& fs) { fs.FailClose(2, kErrorWriteFault); },
+         "Feil ved lukking av ", ": Skrivefeil (feil 29)"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& old : {kOldContent, kLongOldContent}) {
+            SCOPED_TRACE(c.name);
+            root_.WriteBytes(unixFile_, old);
+            fs_.ClearFaults();
+            fs_.FailOpen(1, kErrorAccessDenied);  // no temporary file: in place
+            c.arrange(fs_);
+            EXPECT_EQ(ErrorOf([&] { WriteUnix(); }), c.operation + unixFile_ + c.message);
+            EXPECT_EQ(root_.ReadBytes(unixFile_), old);
+            ExpectOnlyFiles({"hosts"});
+        }
+    }
+}
+
+TEST_F(HostsFilesTest, WhatTheCallerReadIsWhatAFailedRewriteWritesBack) {
+    root_.WriteBytes(unixFile_, kOldContent);
+    const std::string known = "as the caller read it\r\n";
+    fs_.FailOpen(1, kErrorAccessDenied);
+    fs_.FailWrite(1, kErrorDiskFull);
+    EXPECT_EQ(ErrorOf([&] { ReplaceFileContent(fs_, unixFile_, "new", &known); }),
+              "Feil ved skriving av " + unixFile_ + ": Disken er full (feil 112)");
+    EXPECT_EQ(root_.ReadBytes(unixFile_), known);
+    EXPECT_EQ(fs_.Counts().reads, 0u);
+}
+
+TEST_F(HostsFilesTest, AFileThatCannotBeReadIsNotRewritten) {
+    root_.WriteBytes(unixFile_, kOldContent);
+    fs_.FailOpen(1, kErrorAccessDenied);
+    fs_.FailRead(1, kErrorReadFault);
+    EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
+              "Feil ved lesing av " + unixFile_ + ": Lesefeil (feil 30)");
+    EXPECT_EQ(root_.ReadBytes(unixFile_), kOldContent);
+    EXPECT_EQ(fs_.Counts().writes, 0u);
+}
+
+TEST_F(HostsFilesTest, AFailedWriteBackIsReported) {
+    root_.WriteBytes(unixFile_, kOldContent);
+    fs_.FailOpen(1, kErrorAccessDenied);
+    fs_.FailWrite(1, kErrorDiskFull, 4, true);
+    EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
+              "Feil ved skriving av " + unixFile_ +
+                  ": Disken er full (feil 112). Det gamle innholdet kunne ikke skrives tilbake.");
+}
+
+TEST_F(HostsFilesTest, ANewFileThatCannotBeCreatedIsNamed) {
+    fs_.FailOpen(1, kErrorAccessDenied);
+    fs_.FailOpen(2, kErrorAccessDenied);
+    EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
+              "Feil ved oppretting av " + unixFile_ + ": Ingen tilgang (feil 5)");
+    ExpectOnlyFiles({});
+}
+
+#ifndef _WIN32
+// Under Wine these are covered by the whole-program runs as the test user (tests/app), where
+// links and modes are made on the Linux side.
+TEST_F(HostsFilesTest, ALinkStaysAndItsTargetGetsTheNewContent) {
+    const std::string target = root_.Path("real-hosts");
+    root_.WriteBytes(target, kOldContent);
+    std::filesystem::create_symlink("real-hosts", root_.NativePath(unixFile_));
+    WriteUnix();
+    EXPECT_TRUE(std::filesystem::is_symlink(root_.NativePath(unixFile_)));
+    EXPECT_EQ(root_.ReadBytes(target), kWrittenLf);
+    ExpectOnlyFiles({"hosts", "real-hosts"});
+}
+
+TEST_F(HostsFilesTest, APrivateFileKeepsItsMode) {
+    root_.WriteBytes(unixFile_, kOldContent);
+    ASSERT_EQ(chmod(root_.NativePath(unixFile_).c_str(), 0600), 0);
+    WriteUnix();
+    EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
+    struct stat info {};
+    ASSERT_EQ(stat(root_.NativePath(unixFile_).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(HostsFilesTest, AFileOfAnotherOwnerKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    root_.WriteBytes(unixFile_, kOldContent);
+    ASSERT_EQ(chown(root_.NativePath(unixFile_).c_str(), 65534, 65534), 0);
+    WriteUnix();
+    EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
+    struct stat info {};
+    ASSERT_EQ(stat(root_.NativePath(unixFile_).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+}
+#endif
 
 }  // namespace
 }  // namespace ferrolin

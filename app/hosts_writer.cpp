@@ -18,16 +18,16 @@ void AppendCut(std::string& line, const std::string& piece, std::size_t maximum)
     if (line.size() > maximum) line.resize(maximum);
 }
 
-// One write per line, as the lines are made, into a file that replaces the old one when done.
+// The whole file is made first: it is written in one piece, over the old one or beside it.
 void WriteTableTo(FileSystem& fs, const HostTable& table, const std::string& path,
                   const std::string& lineEnd) {
-    ReplacingFileWriter writer(fs, path);
+    std::string content;
     for (std::int32_t index = 0; index < table.Count; ++index) {
         const auto at = static_cast<std::size_t>(index);
         if (table.Origin[at] == kOriginDuplicate) continue;
-        writer.Write(FormatHostLine(table.entries[at]) + lineEnd);
+        content += FormatHostLine(table.entries[at]) + lineEnd;
     }
-    writer.Commit();
+    ReplaceFileContent(fs, path, content);
 }
 
 }  // namespace

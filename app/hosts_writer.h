@@ -14,8 +14,9 @@ namespace ferrolin {
 // entry whose fields keep to their widths never reaches.
 std::string FormatHostLine(const HostEntry& entry);
 
-// Rewrites the file of GetHostsFileName from the table, with CR LF line ends. The old file is
-// replaced only by a complete new one; throws HostsError on failure, the old file then unchanged.
+// Rewrites the file of GetHostsFileName from the table, with CR LF line ends, keeping the file's
+// owner, permissions, attributes and links (see ReplaceFileContent); throws HostsError on
+// failure, the old file then unchanged.
 void WriteHostsFile(FileSystem& fs, const HostTable& table);
 
 // Writes the Unix hosts file `unixFileName` from the table, with LF line ends, in the same way.

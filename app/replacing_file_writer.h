@@ -1,44 +1,20 @@
-// Writes a file so that a failure never leaves it half written: the new content goes into a
-// temporary file beside it, which takes the old file's place only when it is complete and closed.
+// Writing a user's file (the hosts file, the Unix copy) so that it keeps what it is, with the
+// application's error: the rules are those of WriteUserFile in platform/user_file_writer.h.
 #pragma once
 
-#include <memory>
 #include <string>
+#include <string_view>
 
-#include "platform/binary_file.h"
 #include "platform/file_system.h"
 
 namespace ferrolin {
 
-class ReplacingFileWriter final {
-public:
-    // Creates a new temporary file in the folder of `path` (a name not yet taken, never an
-    // existing file). Throws HostsError when `path` is a read-only file or the temporary file
-    // cannot be created; nothing has changed then.
-    ReplacingFileWriter(FileSystem& fs, std::string path);
-
-    // Without a successful Commit: closes and removes the temporary file; `path` is untouched.
-    ~ReplacingFileWriter();
-
-    // Appends the bytes to the temporary file. Throws HostsError when the system refuses them.
-    void Write(const std::string& bytes);
-
-    // Closes the temporary file and puts it in the place of `path`: replacing the old file
-    // (which keeps its attributes and permissions), or taking its name when there was none.
-    // Throws HostsError on failure; the old file is then as it was.
-    void Commit();
-
-    ReplacingFileWriter(const ReplacingFileWriter&) = delete;
-    ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
-
-private:
-    void CreateTemporaryFile();
-
-    FileSystem& fs_;
-    std::string path_;
-    std::string temporaryPath_;
-    std::unique_ptr<BinaryFile> file_;
-    bool committed_ = false;
-};
+// Makes `content` the whole content of the file `path`: replaced by a finished file beside it
+// when that keeps the file's owner, permissions, attributes and links, else rewritten in place.
+// `oldContent`, when known, is the file's present content (what a failed rewrite writes back);
+// without it the file is read first. Throws HostsError naming the file that failed and what was
+// being done with it; the file is then as it was, and no temporary file is left.
+void ReplaceFileContent(FileSystem& fs, const std::string& path, std::string_view content,
+                        const std::string* oldContent = nullptr);
 
 }  // namespace ferrolin

@@ -30,6 +30,10 @@ public:
         return kErrorAccessDenied;
     }
     WinError SetAttributes(const std::string&, std::uint32_t) override { return kErrorAccessDenied; }
+    WinError GetFileFacts(const std::string&, FileFacts& facts) override {
+        facts = FileFacts{};
+        return kErrorAccessDenied;
+    }
     WinError ListFolder(const std::string&, std::vector<FolderEntry>& entries) override {
         entries.clear();
         return kErrorAccessDenied;

@@ -152,6 +152,20 @@ void CachedBinaryFile::DropCachedBlocks() {
     filePosition_ = -1;
 }
 
+WinError CachedBinaryFile::SetEnd() {
+    if (!open_) return kErrorFileNotOpen;
+    WinError error = PositionFile(position_);
+    if (error == 0) error = file_->SetEnd();
+    // The cached copies may hold bytes that are gone now; they are read again when asked for.
+    DropCachedBlocks();
+    return error;
+}
+
+WinError CachedBinaryFile::Flush() {
+    if (!open_) return kErrorFileNotOpen;
+    return file_->Flush();
+}
+
 WinError CachedBinaryFile::Close() {
     if (!open_) return kErrorFileNotOpen;
     open_ = false;

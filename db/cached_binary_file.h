@@ -34,6 +34,8 @@ public:
     // Forwards to the file; once the lock is held, DropCachedBlocks.
     WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
     WinError UnlockRange(std::int64_t offset, std::int64_t length) override;
+    WinError SetEnd() override;
+    WinError Flush() override;
     WinError Close() override;
 
     // Forgets every cached byte and where the file stands; later reads go to the file.

@@ -22,6 +22,10 @@ enum class BinaryOpenMode {
     // see TryLockRange). The others open it shared too, or for reading.
     ReadWriteShared,
     CreateExclusiveShared,
+    // Existing file, reading and writing, not emptied; position 0. Unlike ReadWrite it lets other
+    // programs keep the file open for reading and writing (a resolver cache, an editor), so that
+    // a user's file can be rewritten in place while they hold it.
+    Rewrite,
 };
 
 // An open file. Destroying it closes it (errors of that close are lost; call Close to see them).
@@ -60,6 +64,15 @@ public:
     virtual WinError TryLockRange(std::int64_t offset, std::int64_t length) = 0;
     // Releases the lock that TryLockRange took with the same `offset` and `length`. 0 on success.
     virtual WinError UnlockRange(std::int64_t offset, std::int64_t length) = 0;
+    // Makes the position the end of the file: bytes beyond it are cut off, and a position beyond
+    // the end extends the file. The position does not move. 0 on success; kErrorAccessDenied for
+    // a file opened for reading only; on failure the size is as it was.
+    virtual WinError SetEnd() = 0;
+
+    // Makes the system put everything written so far on the disk (or the server holding the
+    // file) before it returns. 0 on success; kErrorAccessDenied for a file opened for reading
+    // only; kErrorWriteFault, kErrorDiskFull, ... when the bytes may not have reached the disk.
+    virtual WinError Flush() = 0;
 
     // Closes the file; afterwards every call returns kErrorFileNotOpen. Closing twice gives
     // kErrorFileNotOpen the second time.
@@ -97,6 +110,8 @@ public:
     WinError UnlockRange(std::int64_t offset, std::int64_t length) override {
         return target_->UnlockRange(offset, length);
     }
+    WinError SetEnd() override { return target_->SetEnd(); }
+    WinError Flush() override { return target_->Flush(); }
     WinError Close() override { return target_->Close(); }
 
 protected:

@@ -52,6 +52,7 @@ TEST_F(ContractTest, FailuresGiveTheWindowsNumbers) {
     root_.WriteBytes(Path("file.txt"), "x");
     root_.WriteBytes(Path("full\\inside.txt"), "x");
     root_.MakeFolder(Path("empty"));
+    FileFacts facts;
     struct Case {
         const char* what;
         WinError actual;
@@ -78,9 +79,13 @@ TEST_F(ContractTest, FailuresGiveTheWindowsNumbers) {
         {"rename a missing file", fs_.RenameFile(Path("missing.txt"), Path("new.txt")), 2},
         {"replace a missing target", fs_.ReplaceWithFinished(Path("missing.txt"), Path("file.txt")),
          2},
+        {"rewrite a missing file", OpenError(Path("missing.txt"), BinaryOpenMode::Rewrite), 2},
+        {"facts of a missing file", fs_.GetFileFacts(Path("missing.txt"), facts), 2},
+        {"facts in a missing folder", fs_.GetFileFacts(Path("nodir\\x.txt"), facts), 3},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
     EXPECT_EQ(root_.ReadBytes(Path("file.txt")), "x");  // the failed replace left it alone
+    EXPECT_TRUE(facts.identity.empty() && facts.owner.empty() && facts.linkCount == 0);
     EXPECT_TRUE(fs_.FolderExists(Path("full")));
 }
 
@@ -109,8 +114,8 @@ TEST_F(ContractTest, ReadOnlyFilesRefuseWritingAndDeletion) {
     std::uint32_t attributes = 0;
     ASSERT_EQ(fs_.GetAttributes(path, attributes), kErrorSuccess);
     EXPECT_NE(attributes & kAttributeReadOnly, 0u);
-    for (BinaryOpenMode mode :
-         {BinaryOpenMode::ReadWrite, BinaryOpenMode::Create, BinaryOpenMode::Append}) {
+    for (BinaryOpenMode mode : {BinaryOpenMode::ReadWrite, BinaryOpenMode::Create,
+                                BinaryOpenMode::Append, BinaryOpenMode::Rewrite}) {
         EXPECT_EQ(OpenError(path, mode), kErrorAccessDenied) << static_cast<int>(mode);
     }
     EXPECT_EQ(fs_.RemoveFile(path), kErrorAccessDenied);
@@ -346,6 +351,110 @@ TEST_F(ContractTest, OpenModesPlaceThePositionAndKeepOrEmptyTheFile) {
     }
     auto fresh = Open(Path("fresh.bin"), BinaryOpenMode::CreateExclusive);
     EXPECT_TRUE(fresh);
+}
+
+// Rewriting a file in place: the content stays until it is written over, the end can be cut or
+// moved out, and other holders that share reading and writing do not stand in the way.
+TEST_F(ContractTest, RewriteKeepsTheFileAndMovesItsEnd) {
+    const std::string path = Path("hosts");
+    root_.WriteBytes(path, "abcdefgh");
+    auto reader = Open(path, BinaryOpenMode::Read);
+    auto holder = Open(path, BinaryOpenMode::Rewrite);
+    auto file = Open(path, BinaryOpenMode::Rewrite);
+    ASSERT_TRUE(reader && holder && file);
+    std::uint32_t transferred = 0;
+    std::int64_t size = 0;
+    ASSERT_EQ(file->Write("XY", 2, transferred), kErrorSuccess);
+    EXPECT_EQ(file->SetEnd(), kErrorSuccess);
+    EXPECT_EQ(file->Size(size), kErrorSuccess);
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(file->Flush(), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(path), "XY");
+    // The position stayed at 2: a later write goes on from there.
+    ASSERT_EQ(file->Write("z", 1, transferred), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(path), "XYz");
+    ASSERT_EQ(file->Seek(5), kErrorSuccess);
+    EXPECT_EQ(file->SetEnd(), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(path), std::string("XYz\0\0", 5));
+    // A reader that shares writing sees the same file.
+    char bytes[8] = {};
+    EXPECT_EQ(reader->Read(bytes, sizeof bytes, transferred), kErrorSuccess);
+    EXPECT_EQ(std::string(bytes, transferred), std::string("XYz\0\0", 5));
+
+    // Files opened for reading only may not move the end.
+    EXPECT_EQ(reader->SetEnd(), kErrorAccessDenied);
+    EXPECT_EQ(root_.ReadBytes(path).size(), 5u);
+    EXPECT_EQ(file->Close(), kErrorSuccess);
+    EXPECT_EQ(file->SetEnd(), kErrorFileNotOpen);
+    EXPECT_EQ(file->Flush(), kErrorFileNotOpen);
+}
+
+// A writer that does not share writing keeps a rewriter out, and the other way round.
+TEST_F(ContractTest, RewriteMeetsWritersThatDoNotShare) {
+#ifndef _WIN32
+    GTEST_SKIP() << "sharing modes are not emulated by the posix backend";
+#endif
+    const std::string path = Path("hosts");
+    root_.WriteBytes(path, "abc");
+    {
+        auto writer = Open(path, BinaryOpenMode::ReadWrite);
+        EXPECT_EQ(OpenError(path, BinaryOpenMode::Rewrite), kErrorSharingViolation);
+    }
+    auto rewriter = Open(path, BinaryOpenMode::Rewrite);
+    EXPECT_EQ(OpenError(path, BinaryOpenMode::ReadWrite), kErrorSharingViolation);
+}
+
+TEST_F(ContractTest, FileFactsTellPlainFilesAndNamesOfOneFile) {
+    const std::string first = Path("first.txt");
+    const std::string second = Path("second.txt");
+    const std::string other = Path("other.txt");
+    root_.WriteBytes(first, "1");
+    root_.WriteBytes(other, "2");
+    FileFacts facts;
+    ASSERT_EQ(fs_.GetFileFacts(first, facts), kErrorSuccess);
+    EXPECT_FALSE(facts.isLink);
+    EXPECT_EQ(facts.linkCount, 1u);
+    EXPECT_FALSE(facts.identity.empty());
+    FileFacts otherFacts;
+    ASSERT_EQ(fs_.GetFileFacts(other, otherFacts), kErrorSuccess);
+    // Made alike, by the same user in the same folder.
+    EXPECT_EQ(otherFacts.owner, facts.owner);
+    EXPECT_EQ(otherFacts.permissions, facts.permissions);
+    EXPECT_NE(otherFacts.identity, facts.identity);
+
+    std::filesystem::create_hard_link(root_.NativePath(first), root_.NativePath(second));
+    FileFacts secondFacts;
+    ASSERT_EQ(fs_.GetFileFacts(second, secondFacts), kErrorSuccess);
+    EXPECT_EQ(secondFacts.linkCount, 2u);
+    EXPECT_EQ(secondFacts.identity, facts.identity);
+    EXPECT_FALSE(secondFacts.isLink);
+
+    // A file rewritten in place stays the same file.
+    auto file = Open(first, BinaryOpenMode::Rewrite);
+    ASSERT_TRUE(file);
+    std::uint32_t transferred = 0;
+    ASSERT_EQ(file->Write("new", 3, transferred), kErrorSuccess);
+    ASSERT_EQ(file->Close(), kErrorSuccess);
+    FileFacts after;
+    ASSERT_EQ(fs_.GetFileFacts(first, after), kErrorSuccess);
+    EXPECT_EQ(after.identity, facts.identity);
+}
+
+TEST_F(ContractTest, FileFactsTellASymbolicLink) {
+    const std::string target = Path("target.txt");
+    const std::string link = Path("link.txt");
+    root_.WriteBytes(target, "t");
+    std::error_code error;
+    std::filesystem::create_symlink("target.txt", root_.NativePath(link), error);
+    // Wine makes no symbolic links of its own; the whole-program runs cover links made outside.
+    if (error || !root_.Exists(link)) GTEST_SKIP() << "no symbolic links here";
+    FileFacts facts;
+    ASSERT_EQ(fs_.GetFileFacts(link, facts), kErrorSuccess);
+    EXPECT_TRUE(facts.isLink);
+    FileFacts targetFacts;
+    ASSERT_EQ(fs_.GetFileFacts(target, targetFacts), kErrorSuccess);
+    EXPECT_FALSE(targetFacts.isLink);
+    EXPECT_EQ(facts.identity, targetFacts.identity);
 }
 
 TEST_F(ContractTest, AClosedBinaryFileGives103ForEveryCall) {

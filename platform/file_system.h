@@ -28,6 +28,23 @@ struct FolderEntry {
     std::uint32_t attributes = 0;  // kAttribute... values
 };
 
+// What a file is, beyond its content: whether a rename in its place would keep it.
+struct FileFacts {
+    // The name is a symbolic link, junction or other reparse point, so that writing it changes
+    // another file. On Windows also when the name reaches its file through a link above it.
+    bool isLink = false;
+    std::uint32_t linkCount = 0;  // names (hard links) of the file; 1 for a plain file
+    // The file itself on its volume (posix device and inode, Windows volume serial number and
+    // file index): two names with the same identity are one file, and a file rewritten in place
+    // keeps it.
+    std::string identity;
+    // Who owns the file and who may do what with it, in the system's own terms (posix "uid:gid"
+    // and the mode in octal; Windows the owner and group, and the access list, as SDDL text).
+    // Only for comparing two files; empty where the system keeps no such thing.
+    std::string owner;
+    std::string permissions;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -59,6 +76,10 @@ public:
     // Sets the attributes of a file or folder (kAttributeDirectory and kAttributeReparsePoint in
     // `attributes` are ignored). kAttributeNormal or 0 clears them all.
     virtual WinError SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
+
+    // The facts of the file `path`; owner, permissions and link count are those of the file the
+    // name leads to. On failure `facts` is empty (kErrorFileNotFound, kErrorAccessDenied, ...).
+    virtual WinError GetFileFacts(const std::string& path, FileFacts& facts) = 0;
 
     // Lists the entries of a folder, without "." and "..", in the order the system gives them.
     // `entries` is empty on failure.
@@ -102,6 +123,9 @@ public:
     }
     WinError SetAttributes(const std::string& path, std::uint32_t attributes) override {
         return target_.SetAttributes(path, attributes);
+    }
+    WinError GetFileFacts(const std::string& path, FileFacts& facts) override {
+        return target_.GetFileFacts(path, facts);
     }
     WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
         return target_.ListFolder(path, entries);

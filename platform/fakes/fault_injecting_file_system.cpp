@@ -9,7 +9,7 @@ namespace ferrolin {
 
 namespace fault_detail {
 
-enum class Kind { Open, Write, Read, ShortRead, Close };
+enum class Kind { Open, Write, Read, ShortRead, Close, SetEnd, Flush };
 
 struct Fault {
     Kind kind;
@@ -75,6 +75,14 @@ void FaultInjectingFileSystem::FailClose(std::uint32_t nth, WinError error) {
     plan_->Add(Kind::Close, plan_->totals.closes, nth, false, error, 0);
 }
 
+void FaultInjectingFileSystem::FailSetEnd(std::uint32_t nth, WinError error) {
+    plan_->Add(Kind::SetEnd, plan_->totals.setEnds, nth, false, error, 0);
+}
+
+void FaultInjectingFileSystem::FailFlush(std::uint32_t nth, WinError error) {
+    plan_->Add(Kind::Flush, plan_->totals.flushes, nth, false, error, 0);
+}
+
 void FaultInjectingFileSystem::ClearFaults() {
     plan_->faults.clear();
     pathRules_.clear();
@@ -135,6 +143,12 @@ WinError FaultInjectingFileSystem::SetAttributes(const std::string& path,
                                                  std::uint32_t attributes) {
     const WinError fault = PathFault(FileCall::SetAttributes, path);
     return fault != kErrorSuccess ? fault : Target().SetAttributes(path, attributes);
+}
+
+WinError FaultInjectingFileSystem::GetFileFacts(const std::string& path, FileFacts& facts) {
+    facts = FileFacts{};
+    const WinError fault = PathFault(FileCall::GetFileFacts, path);
+    return fault != kErrorSuccess ? fault : Target().GetFileFacts(path, facts);
 }
 
 WinError FaultInjectingFileSystem::ListFolder(const std::string& path,
@@ -212,6 +226,21 @@ WinError FaultInjectingBinaryFile::Size(std::int64_t& size) {
     ++plan_->counts.sizes;
     ++plan_->totals.sizes;
     return Target().Size(size);
+}
+
+WinError FaultInjectingBinaryFile::SetEnd() {
+    ++plan_->counts.setEnds;
+    const std::uint64_t number = ++plan_->totals.setEnds;
+    if (const fault_detail::Fault* fault = plan_->Match(Kind::SetEnd, number)) return fault->error;
+    return Target().SetEnd();
+}
+
+WinError FaultInjectingBinaryFile::Flush() {
+    ++plan_->counts.flushes;
+    const std::uint64_t number = ++plan_->totals.flushes;
+    const WinError error = Target().Flush();
+    const fault_detail::Fault* fault = plan_->Match(Kind::Flush, number);
+    return fault != nullptr && error == kErrorSuccess ? fault->error : error;
 }
 
 WinError FaultInjectingBinaryFile::Close() {

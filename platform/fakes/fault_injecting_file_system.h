@@ -34,6 +34,7 @@ enum class FileCall {
     RenameFile,           // by the source's path
     GetAttributes,
     SetAttributes,
+    GetFileFacts,
     ListFolder,
 };
 
@@ -45,6 +46,8 @@ struct IoCounts {
     std::uint32_t writes = 0;
     std::uint32_t sizes = 0;
     std::uint32_t closes = 0;
+    std::uint32_t setEnds = 0;
+    std::uint32_t flushes = 0;
     std::uint64_t bytesRead = 0;     // bytes the callers received
     std::uint64_t bytesWritten = 0;  // bytes that reached the real file
 };
@@ -74,6 +77,10 @@ public:
     void ShortenRead(std::uint32_t nth, std::uint32_t maxBytes);
     // The nth Close closes the real file (so no handle leaks) and returns `error`.
     void FailClose(std::uint32_t nth, WinError error);
+    // The nth SetEnd fails with `error` and leaves the real file's size as it was.
+    void FailSetEnd(std::uint32_t nth, WinError error);
+    // The nth Flush flushes the real file, then returns `error`.
+    void FailFlush(std::uint32_t nth, WinError error);
     // Drops every switch set so far; the counts stay.
     void ClearFaults();
 
@@ -88,6 +95,7 @@ public:
     WinError RenameFile(const std::string& from, const std::string& to) override;
     WinError GetAttributes(const std::string& path, std::uint32_t& attributes) override;
     WinError SetAttributes(const std::string& path, std::uint32_t attributes) override;
+    WinError GetFileFacts(const std::string& path, FileFacts& facts) override;
     WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
     WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                         std::unique_ptr<BinaryFile>& file) override;
@@ -117,6 +125,8 @@ public:
     WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
     WinError Size(std::int64_t& size) override;
+    WinError SetEnd() override;
+    WinError Flush() override;
     WinError Close() override;
 
 private:

@@ -96,6 +96,26 @@ WinError PosixBinaryFile::UnlockRange(std::int64_t offset, std::int64_t length) 
     return SetLock(F_UNLCK, offset, length);
 }
 
+WinError PosixBinaryFile::SetEnd() {
+    if (fd_ < 0) return kErrorFileNotOpen;
+    if (!canWrite_) return kErrorAccessDenied;
+    const off_t position = lseek(fd_, 0, SEEK_CUR);
+    if (position < 0) return LastError();
+    for (;;) {
+        if (ftruncate(fd_, position) == 0) return kErrorSuccess;
+        if (errno != EINTR) return LastError();
+    }
+}
+
+WinError PosixBinaryFile::Flush() {
+    if (fd_ < 0) return kErrorFileNotOpen;
+    if (!canWrite_) return kErrorAccessDenied;
+    for (;;) {
+        if (fsync(fd_) == 0) return kErrorSuccess;
+        if (errno != EINTR) return LastError();
+    }
+}
+
 WinError PosixBinaryFile::Close() {
     if (fd_ < 0) return kErrorFileNotOpen;
     const int fd = std::exchange(fd_, -1);

@@ -21,6 +21,8 @@ public:
     // one file in one process exclude each other as on Windows.
     WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
     WinError UnlockRange(std::int64_t offset, std::int64_t length) override;
+    WinError SetEnd() override;
+    WinError Flush() override;
     WinError Close() override;
 
 private:

@@ -46,6 +46,7 @@ OpenRequest RequestFor(BinaryOpenMode mode) {
         case BinaryOpenMode::ReadWriteShared: return {O_RDWR, true, true};
         case BinaryOpenMode::CreateExclusiveShared:
             return {O_RDWR | O_CREAT | O_EXCL, true, true};
+        case BinaryOpenMode::Rewrite: return {O_RDWR, true, true};
     }
     return {O_RDONLY, true, false};
 }
@@ -177,6 +178,24 @@ WinError PosixFileSystem::SetAttributes(const std::string& path, std::uint32_t a
     const mode_t mode = ModeWithReadOnly(info.st_mode, (attributes & kAttributeReadOnly) != 0);
     if (mode == (info.st_mode & 07777)) return kErrorSuccess;
     return chmod(native.c_str(), mode) == 0 ? kErrorSuccess : LastError(native);
+}
+
+WinError PosixFileSystem::GetFileFacts(const std::string& path, FileFacts& facts) {
+    facts = FileFacts{};
+    const std::string native = paths_.ToNative(path);
+    struct stat name{};
+    struct stat file{};
+    if (lstat(native.c_str(), &name) != 0 || stat(native.c_str(), &file) != 0) {
+        return LastError(native);
+    }
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.st_mode & 07777));
+    facts.isLink = S_ISLNK(name.st_mode);
+    facts.linkCount = static_cast<std::uint32_t>(file.st_nlink);
+    facts.identity = std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino);
+    facts.owner = std::to_string(file.st_uid) + ":" + std::to_string(file.st_gid);
+    facts.permissions = mode;
+    return kErrorSuccess;
 }
 
 WinError PosixFileSystem::ListFolder(const std::string& path, std::vector<FolderEntry>& entries) {

@@ -12,6 +12,8 @@
 // - Symbolic links carry kAttributeReparsePoint and are never followed by ListFolder; a link to a
 //   folder also counts as a folder (isFolder and kAttributeDirectory), as on Windows.
 // - Opening a folder as a file gives kErrorAccessDenied. Sharing modes are not emulated.
+// - File facts: a symbolic link is a link; owner "uid:gid" and the mode bits in octal are those
+//   of the file a link leads to.
 // Paths are mapped as described in posix_paths.h.
 #pragma once
 
@@ -34,6 +36,7 @@ public:
     WinError RenameFile(const std::string& from, const std::string& to) override;
     WinError GetAttributes(const std::string& path, std::uint32_t& attributes) override;
     WinError SetAttributes(const std::string& path, std::uint32_t attributes) override;
+    WinError GetFileFacts(const std::string& path, FileFacts& facts) override;
     WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
     std::string CurrentFolder() override;
     std::string FullPath(const std::string& name) override;

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_api.h"
 
+#include <sddl.h>
+
 #include <bit>
 
 namespace ferrolin {
@@ -7,6 +9,7 @@ namespace ferrolin {
 namespace {
 
 using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOEXW*);
+using GetFinalPathFunction = DWORD(WINAPI*)(HANDLE, LPSTR, DWORD, DWORD);
 
 // RtlGetVersion is not shimmed by the compatibility layer, unlike GetVersionEx; it is looked up
 // rather than imported so that the program imports nothing from ntdll.
@@ -18,6 +21,15 @@ std::function<LONG(OSVERSIONINFOEXW*)> FindRtlGetVersion() {
     return std::bit_cast<RtlGetVersionFunction>(found);
 }
 
+// Vista and later only; looked up so that the program still starts on older systems.
+std::function<DWORD(HANDLE, LPSTR, DWORD, DWORD)> FindGetFinalPathNameByHandle() {
+    const HMODULE kernel32 = ::GetModuleHandleA("kernel32.dll");
+    if (kernel32 == nullptr) return {};
+    const FARPROC found = ::GetProcAddress(kernel32, "GetFinalPathNameByHandleA");
+    if (found == nullptr) return {};
+    return std::bit_cast<GetFinalPathFunction>(found);
+}
+
 }  // namespace
 
 Win32Api SystemWin32Api() {
@@ -27,6 +39,10 @@ Win32Api SystemWin32Api() {
     api.WriteFile = ::WriteFile;
     api.SetFilePointerEx = ::SetFilePointerEx;
     api.GetFileSizeEx = ::GetFileSizeEx;
+    api.SetEndOfFile = ::SetEndOfFile;
+    api.FlushFileBuffers = ::FlushFileBuffers;
+    api.GetFileInformationByHandle = ::GetFileInformationByHandle;
+    api.GetFinalPathNameByHandleA = FindGetFinalPathNameByHandle();
     api.CloseHandle = ::CloseHandle;
     api.LockFileEx = ::LockFileEx;
     api.UnlockFileEx = ::UnlockFileEx;
@@ -42,6 +58,9 @@ Win32Api SystemWin32Api() {
     api.FindClose = ::FindClose;
     api.GetFullPathNameA = ::GetFullPathNameA;
     api.GetCurrentDirectoryA = ::GetCurrentDirectoryA;
+    api.GetFileSecurityA = ::GetFileSecurityA;
+    api.ConvertSecurityDescriptorToStringSecurityDescriptorA =
+        ::ConvertSecurityDescriptorToStringSecurityDescriptorA;
     api.RegOpenKeyExA = ::RegOpenKeyExA;
     api.RegQueryValueExA = ::RegQueryValueExA;
     api.RegEnumKeyExA = ::RegEnumKeyExA;

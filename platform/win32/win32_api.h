@@ -18,6 +18,12 @@ struct Win32Api {
     std::function<BOOL(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED)> WriteFile;
     std::function<BOOL(HANDLE, LARGE_INTEGER, PLARGE_INTEGER, DWORD)> SetFilePointerEx;
     std::function<BOOL(HANDLE, PLARGE_INTEGER)> GetFileSizeEx;
+    std::function<BOOL(HANDLE)> SetEndOfFile;
+    std::function<BOOL(HANDLE)> FlushFileBuffers;
+    std::function<BOOL(HANDLE, LPBY_HANDLE_FILE_INFORMATION)> GetFileInformationByHandle;
+    // The path a handle's file has after every link on the way; looked up at run time, empty
+    // where the system lacks it (before Vista).
+    std::function<DWORD(HANDLE, LPSTR, DWORD, DWORD)> GetFinalPathNameByHandleA;
     std::function<BOOL(HANDLE)> CloseHandle;
     std::function<BOOL(HANDLE, DWORD, DWORD, DWORD, DWORD, LPOVERLAPPED)> LockFileEx;
     std::function<BOOL(HANDLE, DWORD, DWORD, DWORD, LPOVERLAPPED)> UnlockFileEx;
@@ -33,6 +39,12 @@ struct Win32Api {
     std::function<BOOL(HANDLE)> FindClose;
     std::function<DWORD(LPCSTR, DWORD, LPSTR, LPSTR*)> GetFullPathNameA;
     std::function<DWORD(DWORD, LPSTR)> GetCurrentDirectoryA;
+
+    // File security (advapi32).
+    std::function<BOOL(LPCSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD, LPDWORD)>
+        GetFileSecurityA;
+    std::function<BOOL(PSECURITY_DESCRIPTOR, DWORD, SECURITY_INFORMATION, LPSTR*, PULONG)>
+        ConvertSecurityDescriptorToStringSecurityDescriptorA;
 
     // Registry (advapi32); these return the error code instead of setting the last error.
     std::function<LSTATUS(HKEY, LPCSTR, DWORD, REGSAM, PHKEY)> RegOpenKeyExA;

@@ -107,6 +107,16 @@ WinError Win32BinaryFile::UnlockRange(std::int64_t offset, std::int64_t length) 
     return ::GetLastError();
 }
 
+WinError Win32BinaryFile::SetEnd() {
+    if (!IsOpen()) return kErrorFileNotOpen;
+    return api_.SetEndOfFile(handle_) ? kErrorSuccess : ::GetLastError();
+}
+
+WinError Win32BinaryFile::Flush() {
+    if (!IsOpen()) return kErrorFileNotOpen;
+    return api_.FlushFileBuffers(handle_) ? kErrorSuccess : ::GetLastError();
+}
+
 WinError Win32BinaryFile::Close() {
     if (!IsOpen()) return kErrorFileNotOpen;
     const HANDLE handle = handle_;

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include "platform/win32/win32_binary_file.h"
+#include "platform/win32/win32_file_facts.h"
 #include "platform/win32/win32_text.h"
 
 namespace ferrolin {
@@ -54,6 +55,8 @@ OpenArguments ArgumentsFor(BinaryOpenMode mode) {
                     OPEN_EXISTING};
         case BinaryOpenMode::CreateExclusiveShared:
             return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW};
+        case BinaryOpenMode::Rewrite:
+            return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING};
     }
     return {0, 0, 0};
 }
@@ -158,6 +161,13 @@ WinError Win32FileSystem::SetAttributes(const std::string& path, std::uint32_t a
     DWORD wanted = attributes & ~DWORD{FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT};
     if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
     return api_.SetFileAttributesA(path.c_str(), wanted) ? kErrorSuccess : ::GetLastError();
+}
+
+WinError Win32FileSystem::GetFileFacts(const std::string& path, FileFacts& facts) {
+    facts = FileFacts{};
+    const WinError error = ReadFileFacts(api_, FullPath(path), facts);
+    if (error != kErrorSuccess) facts = FileFacts{};
+    return error;
 }
 
 WinError Win32FileSystem::ListFolder(const std::string& path, std::vector<FolderEntry>& entries) {
