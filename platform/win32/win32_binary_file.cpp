@@ -107,13 +107,16 @@ WinError Win32BinaryFile::UnlockRange(std::int64_t offset, std::int64_t length) 
     return ::GetLastError();
 }
 
+// Windows says 5 for a handle without write access, Wine 6; both mean the same here.
 WinError Win32BinaryFile::SetEnd() {
     if (!IsOpen()) return kErrorFileNotOpen;
+    if (!canWrite_) return kErrorAccessDenied;
     return api_.SetEndOfFile(handle_) ? kErrorSuccess : ::GetLastError();
 }
 
 WinError Win32BinaryFile::Flush() {
     if (!IsOpen()) return kErrorFileNotOpen;
+    if (!canWrite_) return kErrorAccessDenied;
     return api_.FlushFileBuffers(handle_) ? kErrorSuccess : ::GetLastError();
 }
 

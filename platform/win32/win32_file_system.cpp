@@ -134,6 +134,17 @@ WinError Win32FileSystem::ReplaceWithFinished(const std::string& target,
                                               const std::string& replacement) {
     const DWORD before = api_.GetFileAttributesA(target.c_str());
     if (before == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
+    // A target held open by a program that does not share its deletion cannot be replaced. Wine's
+    // ReplaceFile finds that out only after it has made an empty "rf*.tmp" file beside it, which
+    // it leaves there; ask first.
+    const HANDLE probe = api_.CreateFileA(target.c_str(), DELETE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        api_.CloseHandle(probe);
+    } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+        return ERROR_SHARING_VIOLATION;
+    }
     if (!api_.ReplaceFileA(target.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) {
         return ::GetLastError();
     }

@@ -2,8 +2,10 @@
 # Whole-program runs of ferrolin on a PC's hosts file, one scenario per call.
 #   hosts_run.sh <scenario> <drive C folder> <work folder> <command ...>
 # The command runs ferrolin: natively the program with FERROLIN_ROOT set, under Wine run-wine.sh
-# with ferrolin.exe. Natively the drive folder is the work folder's own; under Wine it is the
-# build prefix's drive_c, shared with other tests, so every file touched there is put back.
+# with ferrolin.exe; for the scenarios about owners and refusals it runs ferrolin as the ordinary
+# test user (run-as-user.sh natively, run-wine-as-user.sh under Wine). Natively the drive folder
+# is the work folder's own; under Wine it is a prefix's drive_c, shared with other tests, so
+# every file touched there is put back.
 set -eu
 scenario=$1 drive=$2 work=$3
 shift 3
@@ -29,6 +31,15 @@ trap restore EXIT
 mkdir -p "$unix_folder"
 
 fail() { echo "FAIL ($scenario): $*" >&2; [ ! -s "$work/stderr" ] || cat "$work/stderr" >&2; exit 1; }
+
+# The user the command runs ferrolin as in the scenarios about owners; files given to root are
+# then someone else's. Only root can set those up.
+test_user=${FERROLIN_TEST_USER:-ferrolintest}
+[ "$(id -u)" -eq 0 ] || test_user=$(id -un)
+needs_root() {
+    [ "$(id -u)" -eq 0 ] || { echo "SKIP ($scenario): only root can give files to other users"; exit 77; }
+}
+owner_and_mode() { stat -c '%U %a' "$1"; }
 
 # The hosts file of the scenarios, CR LF and LF lines mixed, Norwegian letters in Windows-1252.
 write_input() {
@@ -63,6 +74,13 @@ same() { cmp -s "$1" "$2" || fail "$1 differs from $2"; }
 says() { grep -qF -- "$1" "$work/stderr" || fail "no '$1' in the output"; }
 no_leftovers() {
     ! ls "$(dirname "$1")" | grep -q 'ferrolin-.*\.tmp' || fail "temporary file left beside $1"
+}
+# The hosts file given to root with mode $1, in c:\windows as the test user's folder.
+hosts_of_root() {
+    write_input "$windows_hosts"
+    chown root:root "$windows_hosts"
+    chmod "$1" "$windows_hosts"
+    chown "$test_user" "$drive/windows"
 }
 
 case $scenario in
@@ -159,16 +177,80 @@ logged)  # a whole run with logging on: start lines, login line and summary in t
         fail "log_folder not saved with its backslash"
     ! grep -qv "$(printf '\r')\$" "$logged_folder/TARVOLEN.INI" || fail "a settings line without CR LF"
     ;;
-denied)  # as the test user, in a folder where the system refuses it new files
-    write_input "$windows_hosts"
+denied)  # as the test user: neither the file nor its folder may be written
+    needs_root
+    hosts_of_root 644
     cp "$windows_hosts" "$work/before"
     chmod a-w "$drive/windows"
     run "$@"
     chmod u+w "$drive/windows"
     expect_ne0
     same "$windows_hosts" "$work/before"
-    says 'Feil ved oppretting av c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)'
+    says 'Feil ved skriving av c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)'
     no_leftovers "$windows_hosts"
+    ;;
+locked-folder)  # as the test user: the file may be written, its folder takes no new files
+    needs_root
+    hosts_of_root 666
+    chmod a-w "$drive/windows"
+    run "$@"
+    chmod u+w "$drive/windows"
+    expect_rc 0
+    same "$windows_hosts" "$work/expected-crlf"
+    [ "$(owner_and_mode "$windows_hosts")" = "root 666" ] || fail "now $(owner_and_mode "$windows_hosts")"
+    no_leftovers "$windows_hosts"
+    ;;
+foreign-owner)  # as the test user, in its own folder: a file of root's keeps its owner
+    needs_root
+    hosts_of_root 666
+    run "$@"; expect_rc 0
+    same "$windows_hosts" "$work/expected-crlf"
+    [ "$(owner_and_mode "$windows_hosts")" = "root 666" ] || fail "now $(owner_and_mode "$windows_hosts")"
+    no_leftovers "$windows_hosts"
+    ;;
+private)  # a file only its owner may read keeps its mode
+    write_input "$windows_hosts"
+    chown "$test_user" "$windows_hosts" "$drive/windows"
+    chmod 600 "$windows_hosts"
+    run "$@"; expect_rc 0
+    same "$windows_hosts" "$work/expected-crlf"
+    [ "$(owner_and_mode "$windows_hosts")" = "$test_user 600" ] || fail "now $(owner_and_mode "$windows_hosts")"
+    no_leftovers "$windows_hosts"
+    ;;
+link)  # the hosts file is a symbolic link: the link stays, the file it leads to is rewritten
+    write_input "$unix_folder/real-hosts"
+    ln -s ../ferrolin-app-tests/real-hosts "$windows_hosts"
+    run "$@"; expect_rc 0
+    [ -L "$windows_hosts" ] || fail "the link was replaced by a file"
+    same "$unix_folder/real-hosts" "$work/expected-crlf"
+    no_leftovers "$windows_hosts"
+    no_leftovers "$unix_folder/real-hosts"
+    ;;
+unix-link)  # the -unix file is a symbolic link: the link stays, the file it leads to is rewritten
+    write_input "$windows_hosts"
+    printf 'old\n' >"$unix_folder/real-hosts"
+    ln -s real-hosts "$unix_folder/hosts"
+    run "$@" -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
+    [ -L "$unix_folder/hosts" ] || fail "the link was replaced by a file"
+    same "$unix_folder/real-hosts" "$work/expected-lf"
+    no_leftovers "$unix_folder/hosts"
+    ;;
+long-name)  # a -unix name of 252 characters: legal, but a temporary name beside it is not
+    write_input "$windows_hosts"
+    name=$(printf '%0230d' 0 | tr 0 n)
+    printf 'old\n' >"$unix_folder/$name"
+    run "$@" -unix "c:\\ferrolin-app-tests\\$name"; expect_rc 0
+    same "$unix_folder/$name" "$work/expected-lf"
+    no_leftovers "$unix_folder/$name"
+    ;;
+leftovers)  # temporary files of 100 runs that died never stop a run and stay as they are
+    write_input "$windows_hosts"
+    i=1
+    while [ $i -le 100 ]; do echo "run $i" >"$drive/windows/hosts.ferrolin-$i.tmp"; i=$((i + 1)); done
+    run "$@"; expect_rc 0
+    same "$windows_hosts" "$work/expected-crlf"
+    [ "$(ls "$drive/windows" | grep -c 'ferrolin-.*\.tmp')" -eq 100 ] || fail "leftovers changed"
+    grep -qx 'run 100' "$drive/windows/hosts.ferrolin-100.tmp" || fail "a leftover was written"
     ;;
 attributes)  # Windows build only: the command is "run-wine.sh ferrolin.exe", so $1 runs attrib
     wine_runner=$1
