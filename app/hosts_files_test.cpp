@@ -301,7 +301,7 @@ TEST_F(HostsFilesTest, WhatTheCallerReadIsWhatAFailedRewriteWritesBack) {
     const std::string known = "as the caller read it\r\n";
     fs_.FailOpen(1, kErrorAccessDenied);
     fs_.FailWrite(1, kErrorDiskFull);
-    EXPECT_EQ(ErrorOf([&] { ReplaceFileContent(fs_, unixFile_, "new", &known); }),
+    EXPECT_EQ(ErrorOf([&] { ReplaceUserFile(fs_, unixFile_, "new", &known); }),
               "Feil ved skriving av " + unixFile_ + ": Disken er full (feil 112)");
     EXPECT_EQ(root_.ReadBytes(unixFile_), known);
     EXPECT_EQ(fs_.Counts().reads, 0u);

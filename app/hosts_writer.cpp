@@ -27,7 +27,7 @@ void WriteTableTo(FileSystem& fs, const HostTable& table, const std::string& pat
         if (table.Origin[at] == kOriginDuplicate) continue;
         content += FormatHostLine(table.entries[at]) + lineEnd;
     }
-    ReplaceFileContent(fs, path, content);
+    ReplaceUserFile(fs, path, content);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace ferrolin {
 std::string FormatHostLine(const HostEntry& entry);
 
 // Rewrites the file of GetHostsFileName from the table, with CR LF line ends, keeping the file's
-// owner, permissions, attributes and links (see ReplaceFileContent); throws HostsError on
+// owner, permissions, attributes and links (see ReplaceUserFile); throws HostsError on
 // failure, the old file then unchanged.
 void WriteHostsFile(FileSystem& fs, const HostTable& table);
 

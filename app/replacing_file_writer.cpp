@@ -1,7 +1,7 @@
 #include "app/replacing_file_writer.h"
 
 #include "app/hosts_error.h"
-#include "platform/user_file_writer.h"
+#include "platform/replace_file_content.h"
 
 namespace ferrolin {
 
@@ -25,8 +25,8 @@ FileOperation OperationOf(UserFileStep step) {
 
 }  // namespace
 
-void ReplaceFileContent(FileSystem& fs, const std::string& path, std::string_view content,
-                        const std::string* oldContent) {
+void ReplaceUserFile(FileSystem& fs, const std::string& path, std::string_view content,
+                     const std::string* oldContent) {
     UserFileFailure failure;
     if (WriteUserFile(fs, path, content, oldContent, failure) == kErrorSuccess) return;
     std::string message = FileErrorText(OperationOf(failure.step), failure.path, failure.error);

@@ -1,5 +1,5 @@
 // Writing a user's file (the hosts file, the Unix copy) so that it keeps what it is, with the
-// application's error: the rules are those of WriteUserFile in platform/user_file_writer.h.
+// application's error: the rules are those of WriteUserFile in platform/replace_file_content.h.
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ namespace ferrolin {
 // `oldContent`, when known, is the file's present content (what a failed rewrite writes back);
 // without it the file is read first. Throws HostsError naming the file that failed and what was
 // being done with it; the file is then as it was, and no temporary file is left.
-void ReplaceFileContent(FileSystem& fs, const std::string& path, std::string_view content,
-                        const std::string* oldContent = nullptr);
+void ReplaceUserFile(FileSystem& fs, const std::string& path, std::string_view content,
+                     const std::string* oldContent = nullptr);
 
 }  // namespace ferrolin

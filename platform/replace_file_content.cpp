@@ -1,52 +1,212 @@
 #include "platform/replace_file_content.h"
 
-#include <cstdint>
-#include <limits>
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <random>
 
 namespace ferrolin {
 
 namespace {
 
-// Names left by earlier runs that died before cleaning up are skipped, up to this many.
-constexpr int kTemporaryNameAttempts = 100;
+// A taken name is skipped (a leftover of a run that died, or a run at the same moment); with a
+// random part per name a handful of tries is plenty.
+constexpr int kTemporaryNameAttempts = 16;
 
-std::string TemporaryName(const std::string& path, int attempt) {
-    return path + ".ferrolin-" + std::to_string(attempt) + ".tmp";
+enum class Outcome { Done, Failed, NotPossible };
+
+WinError Fail(UserFileFailure& failure, UserFileStep step, const std::string& path,
+              WinError error) {
+    failure.error = error;
+    failure.step = step;
+    failure.path = path;
+    return error;
 }
 
-WinError CreateTemporaryFile(FileSystem& fs, const std::string& path, std::string& temporaryPath,
+std::uint32_t RandomNumber() {
+    try {
+        return std::random_device{}();
+    } catch (const std::exception&) {
+        // No random source: the clock still differs from one run to the next.
+        return static_cast<std::uint32_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    }
+}
+
+// "<path>.ferrolin-<8 hex digits>.tmp": beside the file, so that the rename stays in its folder.
+std::string TemporaryName(const std::string& path) {
+    char part[16];
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(RandomNumber()));
+    return path + ".ferrolin-" + part + ".tmp";
+}
+
+// Creates a new temporary file beside `path`, never opening an existing one.
+WinError CreateTemporaryFile(FileSystem& fs, const std::string& path, std::string& temporary,
                              std::unique_ptr<BinaryFile>& file) {
     WinError error = kErrorFileExists;
-    for (int attempt = 1; attempt <= kTemporaryNameAttempts && error == kErrorFileExists;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && error == kErrorFileExists;
          ++attempt) {
-        temporaryPath = TemporaryName(path, attempt);
-        error = fs.OpenBinary(temporaryPath, BinaryOpenMode::CreateExclusive, file);
+        temporary = TemporaryName(path);
+        error = fs.OpenBinary(temporary, BinaryOpenMode::CreateExclusive, file);
     }
     return error;
 }
 
-// Writes and closes the temporary file, then puts it in the place of `path`.
-WinError FinishAndReplace(FileSystem& fs, const std::string& path, const std::string& temporaryPath,
-                          std::unique_ptr<BinaryFile> file, std::string_view bytes) {
-    WinError error = WriteAll(*file, bytes);
-    const WinError closeError = file->Close();
-    if (error == kErrorSuccess) error = closeError;
-    if (error != kErrorSuccess) return error;
-    return fs.FileExists(path) ? fs.ReplaceWithFinished(path, temporaryPath)
-                               : fs.RenameFile(temporaryPath, path);
+// Makes `bytes` the file's whole content and flushes it: the steps of a rewrite in place.
+WinError PutContent(BinaryFile& file, std::string_view bytes) {
+    WinError error = file.Seek(0);
+    if (error == kErrorSuccess) error = WriteAll(file, bytes);
+    if (error == kErrorSuccess) error = file.SetEnd();
+    if (error == kErrorSuccess) error = file.Flush();
+    return error;
+}
+
+// Writes a new file to the end and closes it; on failure the file is closed.
+WinError FinishNewFile(BinaryFile& file, std::string_view bytes, UserFileStep& step) {
+    step = UserFileStep::Write;
+    WinError error = WriteAll(file, bytes);
+    if (error == kErrorSuccess) error = file.Flush();
+    const WinError closed = file.Close();
+    if (error == kErrorSuccess && closed != kErrorSuccess) {
+        step = UserFileStep::Close;
+        error = closed;
+    }
+    return error;
+}
+
+WinError ReadWholeFile(FileSystem& fs, const std::string& path, std::string& bytes) {
+    bytes.clear();
+    std::unique_ptr<BinaryFile> file;
+    WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
+    char buffer[16 * 1024];
+    std::uint32_t got = sizeof buffer;
+    while (error == kErrorSuccess && got == sizeof buffer) {
+        error = file->Read(buffer, sizeof buffer, got);
+        bytes.append(buffer, got);
+    }
+    if (!file) return error;
+    const WinError closed = file->Close();
+    return error != kErrorSuccess ? error : closed;
+}
+
+bool IsReadOnlyFile(FileSystem& fs, const std::string& path) {
+    std::uint32_t attributes = 0;
+    return fs.GetAttributes(path, attributes) == kErrorSuccess &&
+           (attributes & kAttributeReadOnly) != 0;
+}
+
+// Whether the finished file `made` would give `path` everything `old` has.
+bool KeepsOwnerAndPermissions(FileSystem& fs, const std::string& made, const FileFacts& old) {
+    FileFacts facts;
+    return fs.GetFileFacts(made, facts) == kErrorSuccess && facts.owner == old.owner &&
+           facts.permissions == old.permissions;
+}
+
+Outcome ReplaceByRename(FileSystem& fs, const std::string& path, const FileFacts& old,
+                        std::string_view content, UserFileFailure& failure) {
+    std::string temporary;
+    std::unique_ptr<BinaryFile> file;
+    // Refused, or a name too long for the system: the folder does not take the new file.
+    if (CreateTemporaryFile(fs, path, temporary, file) != kErrorSuccess)
+        return Outcome::NotPossible;
+    UserFileStep step = UserFileStep::Write;
+    WinError error = FinishNewFile(*file, content, step);
+    if (error != kErrorSuccess) {
+        fs.RemoveFile(temporary);
+        Fail(failure, step, temporary, error);
+        return Outcome::Failed;
+    }
+    if (!KeepsOwnerAndPermissions(fs, temporary, old)) {
+        fs.RemoveFile(temporary);
+        return Outcome::NotPossible;
+    }
+    error = fs.ReplaceWithFinished(path, temporary);
+    if (error == kErrorSuccess) return Outcome::Done;
+    fs.RemoveFile(temporary);
+    // Denied, or held open by a program that does not share its deletion: a rewrite may still
+    // be allowed.
+    if (error == kErrorAccessDenied || error == kErrorSharingViolation) return Outcome::NotPossible;
+    Fail(failure, UserFileStep::Replace, path, error);
+    return Outcome::Failed;
+}
+
+// Writes the old content back after a failed rewrite, reopening the file when `file` is closed.
+bool PutBack(FileSystem& fs, const std::string& path, std::unique_ptr<BinaryFile>& file,
+             const std::string& old) {
+    if (!file && fs.OpenBinary(path, BinaryOpenMode::Rewrite, file) != kErrorSuccess) return false;
+    const WinError error = PutContent(*file, old);
+    const WinError closed = file->Close();
+    return error == kErrorSuccess && closed == kErrorSuccess;
+}
+
+WinError RewriteInPlace(FileSystem& fs, const std::string& path, std::string_view content,
+                        const std::string* oldContent, UserFileFailure& failure) {
+    std::string read;
+    if (oldContent == nullptr) {
+        const WinError error = ReadWholeFile(fs, path, read);
+        if (error != kErrorSuccess) return Fail(failure, UserFileStep::Read, path, error);
+    }
+    const std::string& old = oldContent != nullptr ? *oldContent : read;
+
+    std::unique_ptr<BinaryFile> file;
+    WinError error = fs.OpenBinary(path, BinaryOpenMode::Rewrite, file);
+    if (error != kErrorSuccess) return Fail(failure, UserFileStep::Write, path, error);
+    UserFileStep step = UserFileStep::Write;
+    error = PutContent(*file, content);
+    if (error == kErrorSuccess) {
+        error = file->Close();
+        if (error == kErrorSuccess) return kErrorSuccess;
+        step = UserFileStep::Close;
+        file.reset();
+    }
+    failure.oldContentLost = !PutBack(fs, path, file, old);
+    return Fail(failure, step, path, error);
+}
+
+// There is no file of that name yet: a temporary file renamed into place, or when the folder
+// does not take one (its name too long) the file itself, removed again when it fails.
+WinError CreateNewFile(FileSystem& fs, const std::string& path, std::string_view content,
+                       UserFileFailure& failure) {
+    std::string temporary;
+    std::unique_ptr<BinaryFile> file;
+    const bool beside = CreateTemporaryFile(fs, path, temporary, file) == kErrorSuccess;
+    const std::string& made = beside ? temporary : path;
+    if (!beside) {
+        const WinError error = fs.OpenBinary(path, BinaryOpenMode::CreateExclusive, file);
+        if (error != kErrorSuccess) return Fail(failure, UserFileStep::Create, path, error);
+    }
+    UserFileStep step = UserFileStep::Write;
+    WinError error = FinishNewFile(*file, content, step);
+    if (error == kErrorSuccess && beside) {
+        step = UserFileStep::Create;
+        error = fs.RenameFile(temporary, path);
+    }
+    if (error == kErrorSuccess) return kErrorSuccess;
+    fs.RemoveFile(made);
+    return Fail(failure, step, step == UserFileStep::Create ? path : made, error);
 }
 
 }  // namespace
 
+WinError WriteUserFile(FileSystem& fs, const std::string& path, std::string_view content,
+                       const std::string* oldContent, UserFileFailure& failure) {
+    failure = UserFileFailure{};
+    if (!fs.FileExists(path)) return CreateNewFile(fs, path, content, failure);
+    // Windows refuses to write a read-only file, whoever asks; so does a replacement.
+    if (IsReadOnlyFile(fs, path))
+        return Fail(failure, UserFileStep::Write, path, kErrorAccessDenied);
+    FileFacts facts;
+    if (fs.GetFileFacts(path, facts) == kErrorSuccess && !facts.isLink && facts.linkCount == 1) {
+        const Outcome outcome = ReplaceByRename(fs, path, facts, content, failure);
+        if (outcome == Outcome::Done) return kErrorSuccess;
+        if (outcome == Outcome::Failed) return failure.error;
+    }
+    return RewriteInPlace(fs, path, content, oldContent, failure);
+}
+
 WinError ReplaceFileContent(FileSystem& fs, const std::string& path, std::string_view bytes) {
-    std::string temporaryPath;
-    std::unique_ptr<BinaryFile> file;
-    const WinError createError = CreateTemporaryFile(fs, path, temporaryPath, file);
-    if (createError != kErrorSuccess) return createError;
-    const WinError error = FinishAndReplace(fs, path, temporaryPath, std::move(file), bytes);
-    if (error != kErrorSuccess) fs.RemoveFile(temporaryPath);
-    return error;
+    UserFileFailure failure;
+    return WriteUserFile(fs, path, bytes, nullptr, failure);
 }
 
 }  // namespace ferrolin

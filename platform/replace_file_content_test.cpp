@@ -47,11 +47,6 @@ TEST_F(ReplaceFileContentTest, AFailureAnywhereLeavesTheOldFileAndNoTemporaryFil
         void (*arrange)(FaultInjectingFileSystem& fs, const std::string& path);
         WinError expected;
     } cases[] = {
-        {"temporary file not created",
-         [](FaultInjectingFileSystem& fs, const std::string&) {
-             fs.FailOpen(1, kErrorAccessDenied);
-         },
-         kErrorAccessDenied},
         {"disk full halfway",
          [](FaultInjectingFileSystem& fs, const std::string&) {
              fs.FailWrite(1, kErrorDiskFull, 5);
@@ -62,11 +57,17 @@ TEST_F(ReplaceFileContentTest, AFailureAnywhereLeavesTheOldFileAndNoTemporaryFil
              fs.FailClose(1, kErrorWriteFault);
          },
          kErrorWriteFault},
-        {"replace refused",
+        {"replace fails",
          [](FaultInjectingFileSystem& fs, const std::string& path) {
-             fs.FailCallsOn(FileCall::ReplaceWithFinished, path, kErrorSharingViolation);
+             fs.FailCallsOn(FileCall::ReplaceWithFinished, path, kErrorWriteFault);
          },
-         kErrorSharingViolation},
+         kErrorWriteFault},
+        {"temporary file refused, then the rewrite in place fails",
+         [](FaultInjectingFileSystem& fs, const std::string&) {
+             fs.FailOpen(1, kErrorAccessDenied);
+             fs.FailFlush(1, kErrorWriteFault);
+         },
+         kErrorWriteFault},
     };
     for (const auto& c : cases) {
         root_.WriteBytes(path_, "[FOLDERS]\r\nlog_folder=C:\\old\\\r\n");
@@ -76,6 +77,32 @@ TEST_F(ReplaceFileContentTest, AFailureAnywhereLeavesTheOldFileAndNoTemporaryFil
             << c.what;
         fs_.ClearFaults();
         EXPECT_EQ(root_.ReadBytes(path_), "[FOLDERS]\r\nlog_folder=C:\\old\\\r\n") << c.what;
+        EXPECT_EQ(Names(), std::vector<std::string>{"TARVOLEN.INI"}) << c.what;
+    }
+}
+
+// A folder that takes no new file, or a holder that keeps the file from being replaced: the file
+// itself is rewritten.
+TEST_F(ReplaceFileContentTest, AFileThatCannotBeReplacedIsRewrittenInPlace) {
+    const struct {
+        const char* what;
+        void (*arrange)(FaultInjectingFileSystem& fs, const std::string& path);
+    } cases[] = {
+        {"temporary file not created",
+         [](FaultInjectingFileSystem& fs, const std::string&) {
+             fs.FailOpen(1, kErrorAccessDenied);
+         }},
+        {"replace refused",
+         [](FaultInjectingFileSystem& fs, const std::string& path) {
+             fs.FailCallsOn(FileCall::ReplaceWithFinished, path, kErrorSharingViolation);
+         }},
+    };
+    for (const auto& c : cases) {
+        root_.WriteBytes(path_, "[FOLDERS]\r\nlog_folder=C:\\old\\\r\n");
+        c.arrange(fs_, path_);
+        EXPECT_EQ(ReplaceFileContent(fs_, path_, "new\r\n"), kErrorSuccess) << c.what;
+        fs_.ClearFaults();
+        EXPECT_EQ(root_.ReadBytes(path_), "new\r\n") << c.what;
         EXPECT_EQ(Names(), std::vector<std::string>{"TARVOLEN.INI"}) << c.what;
     }
 }
