@@ -46,8 +46,9 @@ public:
     // could not be read by Load. Asked anew on every call.
     bool IsReadOnly();
 
-    // Writes the whole in-memory settings to the file: into a temporary file beside it first,
-    // which replaces the old file (keeping its attributes and permissions) only when complete.
+    // Writes the whole in-memory settings to the file with ReplaceFileContent: a complete file
+    // beside it takes its place when that keeps the file's owner, permissions, attributes and
+    // links, else the file is rewritten in place, its old content written back on failure.
     // Writes even a read-only file's settings if asked: callers test IsReadOnly first. 0, or the
     // error of the failed step; the file is then as it was.
     WinError Save();
