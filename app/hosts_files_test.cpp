@@ -121,7 +121,7 @@ TEST_F(HostsFilesTest, FailedReplacementKeepsTheOldFile) {
          [](FaultInjectingFileSystem& fs, const std::string&) {
              fs.FailWrite(1, kErrorDiskFull, 3);
          },
-         "Feil ved skriving av %.ferrolin-", ".tmp: Disken er full (feil 112)"},
+         "Feil ved skriving av %.ferrolin-", ".tmp: feil 112"},
         {"flush of the new file fails",
          [](FaultInjectingFileSystem& fs, const std::string&) {
              fs.FailFlush(1, kErrorWriteFault);
@@ -157,7 +157,7 @@ TEST_F(HostsFilesTest, ReadOnlyFileIsRefusedUntouched) {
     root_.WriteBytes(unixFile_, kOldContent);
     root_.SetReadOnly(unixFile_, true);
     EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
-              "Feil ved skriving av " + unixFile_ + ": Ingen tilgang (feil 5)");
+              "Feil ved skriving av " + unixFile_ + ": Ikke tilgang til fil/mappe (feil 5)");
     EXPECT_EQ(root_.ReadBytes(unixFile_), kOldContent);
     ExpectOnlyFiles({"hosts"});
 }
@@ -272,10 +272,10 @@ TEST_F(HostsFilesTest, FailedRewriteInPlaceWritesTheOldContentBack) {
     };
     const Case cases[] = {
         {"disk full", [](FaultInjectingFileSystem& fs) { fs.FailWrite(1, kErrorDiskFull, 5); },
-         "Feil ved skriving av ", ": Disken er full (feil 112)"},
+         "Feil ved skriving av ", ": feil 112"},
         {"end of file not set",
          [](FaultInjectingFileSystem& fs) { fs.FailSetEnd(1, kErrorAccessDenied); },
-         "Feil ved skriving av ", ": Ingen tilgang (feil 5)"},
+         "Feil ved skriving av ", ": Ikke tilgang til fil/mappe (feil 5)"},
         {"flush fails", [](FaultInjectingFileSystem& fs) { fs.FailFlush(1, kErrorWriteFault); },
          "Feil ved skriving av ", ": Skrivefeil (feil 29)"},
         // The first close is that of reading the old content.
@@ -302,7 +302,7 @@ TEST_F(HostsFilesTest, WhatTheCallerReadIsWhatAFailedRewriteWritesBack) {
     fs_.FailOpen(1, kErrorAccessDenied);
     fs_.FailWrite(1, kErrorDiskFull);
     EXPECT_EQ(ErrorOf([&] { ReplaceUserFile(fs_, unixFile_, "new", &known); }),
-              "Feil ved skriving av " + unixFile_ + ": Disken er full (feil 112)");
+              "Feil ved skriving av " + unixFile_ + ": feil 112");
     EXPECT_EQ(root_.ReadBytes(unixFile_), known);
     EXPECT_EQ(fs_.Counts().reads, 0u);
 }
@@ -323,14 +323,14 @@ TEST_F(HostsFilesTest, AFailedWriteBackIsReported) {
     fs_.FailWrite(1, kErrorDiskFull, 4, true);
     EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
               "Feil ved skriving av " + unixFile_ +
-                  ": Disken er full (feil 112). Det gamle innholdet kunne ikke skrives tilbake.");
+                  ": feil 112. Det gamle innholdet kunne ikke skrives tilbake.");
 }
 
 TEST_F(HostsFilesTest, ANewFileThatCannotBeCreatedIsNamed) {
     fs_.FailOpen(1, kErrorAccessDenied);
     fs_.FailOpen(2, kErrorAccessDenied);
     EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
-              "Feil ved oppretting av " + unixFile_ + ": Ingen tilgang (feil 5)");
+              "Feil ved oppretting av " + unixFile_ + ": Ikke tilgang til fil/mappe (feil 5)");
     ExpectOnlyFiles({});
 }
 
