@@ -326,9 +326,9 @@ TEST_F(HostsFilesTest, AFailedWriteBackIsReported) {
                   ": feil 112. Det gamle innholdet kunne ikke skrives tilbake.");
 }
 
+// A folder that refuses the temporary file refuses the file itself too; the error names that.
 TEST_F(HostsFilesTest, ANewFileThatCannotBeCreatedIsNamed) {
     fs_.FailOpen(1, kErrorAccessDenied);
-    fs_.FailOpen(2, kErrorAccessDenied);
     EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
               "Feil ved oppretting av " + unixFile_ + ": Ikke tilgang til fil/mappe (feil 5)");
     ExpectOnlyFiles({});

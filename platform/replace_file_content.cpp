@@ -169,12 +169,14 @@ WinError CreateNewFile(FileSystem& fs, const std::string& path, std::string_view
                        UserFileFailure& failure) {
     std::string temporary;
     std::unique_ptr<BinaryFile> file;
-    const bool beside = CreateTemporaryFile(fs, path, temporary, file) == kErrorSuccess;
+    WinError created = CreateTemporaryFile(fs, path, temporary, file);
+    const bool beside = created == kErrorSuccess;
     const std::string& made = beside ? temporary : path;
-    if (!beside) {
-        const WinError error = fs.OpenBinary(path, BinaryOpenMode::CreateExclusive, file);
-        if (error != kErrorSuccess) return Fail(failure, UserFileStep::Create, path, error);
+    if (created == kErrorFilenameTooLong) {
+        created = fs.OpenBinary(path, BinaryOpenMode::CreateExclusive, file);
     }
+    // Any other refusal of the temporary file holds for the file itself too.
+    if (created != kErrorSuccess) return Fail(failure, UserFileStep::Create, path, created);
     UserFileStep step = UserFileStep::Write;
     WinError error = FinishNewFile(*file, content, step);
     if (error == kErrorSuccess && beside) {
