@@ -258,7 +258,7 @@ TEST_F(EnvironmentTest, AFailedSaveAtShutdownIsLoggedAndTheShutdownGoesOn) {
     const std::string before = root.ReadBytes(settingsFile);  // as the last resolution saved it
     environment.settings().SetSection("FOLDERS");
     environment.settings().WriteSetting("extra_folder", "C:\\extra\\");
-    fs.FailCallsOn(FileCall::ReplaceWithFinished, settingsFile, kErrorSharingViolation);
+    fs.FailCallsOn(FileCall::ReplaceWithFinished, settingsFile, kErrorWriteFault);
     environment.StopEnvironment();
     const std::vector<std::string> lines = Lines();
     ASSERT_GE(lines.size(), 3u);
