@@ -239,7 +239,7 @@ TEST_F(HostsFilesTest, ASecondNameOfTheFileSeesTheNewContent) {
 TEST_F(HostsFilesTest, AFileHeldOpenWithSharingIsWritten) {
     root_.WriteBytes(unixFile_, kLongOldContent);
     std::unique_ptr<BinaryFile> holder;
-    ASSERT_EQ(fs_.OpenBinary(unixFile_, BinaryOpenMode::Rewrite, holder), kErrorSuccess);
+    ASSERT_EQ(fs_.OpenBinary(unixFile_, BinaryOpenMode::ReadWriteShared, holder), kErrorSuccess);
     WriteUnix();
     EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
     EXPECT_EQ(holder->Close(), kErrorSuccess);

@@ -19,13 +19,10 @@ enum class BinaryOpenMode {
     Append,           // existing file, writing only; position at its end
     // As ReadWrite and CreateExclusive, but other processes may open the file for reading and
     // writing meanwhile (a database that several PCs use at once; writers take turns by a lock,
-    // see TryLockRange). The others open it shared too, or for reading.
+    // see TryLockRange). The others open it shared too, or for reading. ReadWriteShared also
+    // rewrites a user's file in place while other programs hold it (a resolver cache, an editor).
     ReadWriteShared,
     CreateExclusiveShared,
-    // Existing file, reading and writing, not emptied; position 0. Unlike ReadWrite it lets other
-    // programs keep the file open for reading and writing (a resolver cache, an editor), so that
-    // a user's file can be rewritten in place while they hold it.
-    Rewrite,
 };
 
 // An open file. Destroying it closes it (errors of that close are lost; call Close to see them).

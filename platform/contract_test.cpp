@@ -79,7 +79,8 @@ TEST_F(ContractTest, FailuresGiveTheWindowsNumbers) {
         {"rename a missing file", fs_.RenameFile(Path("missing.txt"), Path("new.txt")), 2},
         {"replace a missing target", fs_.ReplaceWithFinished(Path("missing.txt"), Path("file.txt")),
          2},
-        {"rewrite a missing file", OpenError(Path("missing.txt"), BinaryOpenMode::Rewrite), 2},
+        {"open a missing file shared",
+         OpenError(Path("missing.txt"), BinaryOpenMode::ReadWriteShared), 2},
         {"facts of a missing file", fs_.GetFileFacts(Path("missing.txt"), facts), 2},
         {"facts in a missing folder", fs_.GetFileFacts(Path("nodir\\x.txt"), facts), 3},
     };
@@ -115,7 +116,7 @@ TEST_F(ContractTest, ReadOnlyFilesRefuseWritingAndDeletion) {
     ASSERT_EQ(fs_.GetAttributes(path, attributes), kErrorSuccess);
     EXPECT_NE(attributes & kAttributeReadOnly, 0u);
     for (BinaryOpenMode mode : {BinaryOpenMode::ReadWrite, BinaryOpenMode::Create,
-                                BinaryOpenMode::Append, BinaryOpenMode::Rewrite}) {
+                                BinaryOpenMode::Append, BinaryOpenMode::ReadWriteShared}) {
         EXPECT_EQ(OpenError(path, mode), kErrorAccessDenied) << static_cast<int>(mode);
     }
     EXPECT_EQ(fs_.RemoveFile(path), kErrorAccessDenied);
@@ -359,8 +360,8 @@ TEST_F(ContractTest, RewriteKeepsTheFileAndMovesItsEnd) {
     const std::string path = Path("hosts");
     root_.WriteBytes(path, "abcdefgh");
     auto reader = Open(path, BinaryOpenMode::Read);
-    auto holder = Open(path, BinaryOpenMode::Rewrite);
-    auto file = Open(path, BinaryOpenMode::Rewrite);
+    auto holder = Open(path, BinaryOpenMode::ReadWriteShared);
+    auto file = Open(path, BinaryOpenMode::ReadWriteShared);
     ASSERT_TRUE(reader && holder && file);
     std::uint32_t transferred = 0;
     std::int64_t size = 0;
@@ -389,21 +390,6 @@ TEST_F(ContractTest, RewriteKeepsTheFileAndMovesItsEnd) {
     EXPECT_EQ(file->Flush(), kErrorFileNotOpen);
 }
 
-// A writer that does not share writing keeps a rewriter out, and the other way round.
-TEST_F(ContractTest, RewriteMeetsWritersThatDoNotShare) {
-#ifndef _WIN32
-    GTEST_SKIP() << "sharing modes are not emulated by the posix backend";
-#endif
-    const std::string path = Path("hosts");
-    root_.WriteBytes(path, "abc");
-    {
-        auto writer = Open(path, BinaryOpenMode::ReadWrite);
-        EXPECT_EQ(OpenError(path, BinaryOpenMode::Rewrite), kErrorSharingViolation);
-    }
-    auto rewriter = Open(path, BinaryOpenMode::Rewrite);
-    EXPECT_EQ(OpenError(path, BinaryOpenMode::ReadWrite), kErrorSharingViolation);
-}
-
 TEST_F(ContractTest, FileFactsTellPlainFilesAndNamesOfOneFile) {
     const std::string first = Path("first.txt");
     const std::string second = Path("second.txt");
@@ -430,7 +416,7 @@ TEST_F(ContractTest, FileFactsTellPlainFilesAndNamesOfOneFile) {
     EXPECT_FALSE(secondFacts.isLink);
 
     // A file rewritten in place stays the same file.
-    auto file = Open(first, BinaryOpenMode::Rewrite);
+    auto file = Open(first, BinaryOpenMode::ReadWriteShared);
     ASSERT_TRUE(file);
     std::uint32_t transferred = 0;
     ASSERT_EQ(file->Write("new", 3, transferred), kErrorSuccess);

@@ -46,7 +46,6 @@ OpenRequest RequestFor(BinaryOpenMode mode) {
         case BinaryOpenMode::ReadWriteShared: return {O_RDWR, true, true};
         case BinaryOpenMode::CreateExclusiveShared:
             return {O_RDWR | O_CREAT | O_EXCL, true, true};
-        case BinaryOpenMode::Rewrite: return {O_RDWR, true, true};
     }
     return {O_RDONLY, true, false};
 }

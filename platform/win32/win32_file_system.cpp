@@ -55,8 +55,6 @@ OpenArguments ArgumentsFor(BinaryOpenMode mode) {
                     OPEN_EXISTING};
         case BinaryOpenMode::CreateExclusiveShared:
             return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW};
-        case BinaryOpenMode::Rewrite:
-            return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING};
     }
     return {0, 0, 0};
 }
