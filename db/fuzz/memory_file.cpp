@@ -69,6 +69,18 @@ WinError MemoryFile::UnlockRange(std::int64_t offset, std::int64_t length) {
     return kErrorSuccess;
 }
 
+WinError MemoryFile::SetEnd() {
+    if (!open_) return kErrorFileNotOpen;
+    if (position_ > static_cast<std::int64_t>(maxSize_)) {
+        refusedWrites.push_back("end set at " + std::to_string(position_));
+        return kErrorWriteFault;
+    }
+    bytes_.resize(static_cast<std::size_t>(position_));
+    return kErrorSuccess;
+}
+
+WinError MemoryFile::Flush() { return open_ ? kErrorSuccess : kErrorFileNotOpen; }
+
 WinError MemoryFile::Close() {
     if (!open_) return kErrorFileNotOpen;
     open_ = false;

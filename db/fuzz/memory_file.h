@@ -26,6 +26,9 @@ public:
     // Locks are kept for this one open file: a range overlapping one it holds is refused.
     WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
     WinError UnlockRange(std::int64_t offset, std::int64_t length) override;
+    // The engine never moves the end; a move beyond `maxSize` is refused and counted like a write.
+    WinError SetEnd() override;
+    WinError Flush() override;
     WinError Close() override;
 
     // The writes refused, each described in one line.
