@@ -133,7 +133,8 @@ Outcome ReplaceByRename(FileSystem& fs, const std::string& path, const FileFacts
 // Writes the old content back after a failed rewrite, reopening the file when `file` is closed.
 bool PutBack(FileSystem& fs, const std::string& path, std::unique_ptr<BinaryFile>& file,
              const std::string& old) {
-    if (!file && fs.OpenBinary(path, BinaryOpenMode::ReadWriteShared, file) != kErrorSuccess) return false;
+    if (!file && fs.OpenBinary(path, BinaryOpenMode::ReadWriteShared, file) != kErrorSuccess)
+        return false;
     const WinError error = PutContent(*file, old);
     const WinError closed = file->Close();
     return error == kErrorSuccess && closed == kErrorSuccess;
