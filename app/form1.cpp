@@ -8,8 +8,9 @@
 
 namespace ferrolin {
 
-TForm1::TForm1(Platform& platform, RunOptions& options, HostTable& table)
-    : platform_(platform), options_(options), table_(table) {}
+TForm1::TForm1(Platform& platform, RunOptions& options, HostTable& table,
+               HostsDatabase& database)
+    : platform_(platform), options_(options), table_(table), database_(database) {}
 
 void TForm1::FormShow(MainWindow& sender) {
     const std::vector<std::string> arguments = platform_.process.Arguments();
@@ -17,19 +18,23 @@ void TForm1::FormShow(MainWindow& sender) {
     options_ = ReadOptions(arguments, platform_.fileSystem);
     FileSystem& fs = platform_.fileSystem;
 
-    // Database stage 1 (resolve and open the hosts database) comes here, before the local file.
+    database_.OpenHostsDatabase(options_);
     ReadHostsFile(fs, table_);
-    // Database stage 2 (its host records behind the local entries; a database without "Hosts"
-    // ends the run here) comes here.
+    if (!database_.ReadDatabaseHosts(table_)) {
+        endedEarly_ = true;
+        sender.Terminate();
+        return;
+    }
     MarkDuplicates(table_);
-    // Database stage 3 ("-return", then closing the database) comes here, before any writing.
+    // The database is closed before either hosts file is written.
+    database_.ReturnAndCloseDatabase(options_, table_);
     WriteHostsFile(fs, table_);
     if (options_.UnixWanted) WriteUnixHostsFile(fs, table_, options_.UnixFileName);
     sender.Terminate();
 }
 
-int RunForm1(Platform& platform, RunOptions& options, HostTable& table) {
-    TForm1 form(platform, options, table);
+int RunForm1(Platform& platform, RunOptions& options, HostTable& table, HostsDatabase& database) {
+    TForm1 form(platform, options, table, database);
     bool failed = false;
     const int windowResult = platform.ui.RunMainWindow(UsageWindowLayout(), [&](MainWindow& window) {
         try {
@@ -40,7 +45,8 @@ int RunForm1(Platform& platform, RunOptions& options, HostTable& table) {
         }
     });
     if (windowResult != 0) return windowResult;
-    return failed ? kExitJobFailed : kExitSuccess;
+    if (failed) return kExitJobFailed;
+    return form.EndedEarly() ? kExitNothingDone : kExitSuccess;
 }
 
 }  // namespace ferrolin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/host_table.h"
+#include "app/hosts_database.h"
 #include "app/run_options.h"
 #include "platform/platform.h"
 
@@ -9,28 +10,39 @@ namespace ferrolin {
 
 class TForm1 final {
 public:
-    // The form works on the run's options and host table, which its owner keeps for the run.
-    TForm1(Platform& platform, RunOptions& options, HostTable& table);
+    // The form works on the run's options, host table and database stages, which its owner
+    // keeps for the run.
+    TForm1(Platform& platform, RunOptions& options, HostTable& table, HostsDatabase& database);
 
     // The show event: with "-help" first it does nothing, so the window stays; otherwise it reads
-    // the options and the hosts file, marks duplicates, writes the hosts file (and the Unix copy
-    // when asked) and ends the window. Throws HostsError when a step fails; the later steps do
-    // not run and the window is not ended.
+    // the options, opens the hosts database, reads the hosts file and the database's host
+    // records, marks duplicates, returns the local-only entries when asked and closes the
+    // database, writes the hosts file (and the Unix copy when asked) and ends the window. Without
+    // the database or its "Hosts" list it ends the window before anything is written
+    // (EndedEarly). Throws HostsError when a step fails; the later steps do not run and the
+    // window is not ended.
     void FormShow(MainWindow& sender);
+
+    // True after a show event that ended the run before anything was written.
+    bool EndedEarly() const { return endedEarly_; }
 
 private:
     Platform& platform_;
     RunOptions& options_;
     HostTable& table_;
+    HostsDatabase& database_;
+    bool endedEarly_ = false;
 };
 
 // Exit codes of a run.
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitJobFailed = 1;
+inline constexpr int kExitNothingDone = 2;  // no database, or none with a "Hosts" list
 
 // Runs Form1 until it closes. An error of the show event is shown in a message box titled
 // "Ferrolin" and the window stays until "O&k". Returns kExitSuccess after a complete run or
-// "-help", kExitJobFailed after an error, or the platform's code when the window failed.
-int RunForm1(Platform& platform, RunOptions& options, HostTable& table);
+// "-help", kExitNothingDone after a run that ended early, kExitJobFailed after an error, or the
+// platform's code when the window failed.
+int RunForm1(Platform& platform, RunOptions& options, HostTable& table, HostsDatabase& database);
 
 }  // namespace ferrolin

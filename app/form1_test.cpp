@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/hosts_database_fixture.h"
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/fixed_process.h"
 #include "platform/fakes/recording_user_interface.h"
@@ -16,20 +18,22 @@
 namespace ferrolin {
 namespace {
 
-class Form1Test : public ::testing::Test {
+// The hosts files go through the fault-injecting file system, the database through the real one:
+// a database with an empty "Hosts" list, so that a run does the job of the local file alone.
+class Form1Test : public HostsDatabaseFixture {
 protected:
+    Form1Test() { BuildHostsDatabase(defaultDatabase_, {}); }
+
     int Run(std::vector<std::string> arguments) {
         process_.arguments = std::move(arguments);
-        const Platform real = system_->Services();
+        const Platform real = platform_->Services();
         Platform platform{fs_, real.registry, ui_, real.clock, process_};
         RunOptions options;
         const auto table = std::make_unique<HostTable>();
-        return RunForm1(platform, options, *table);
+        return RunForm1(platform, options, *table, *stages_);
     }
 
-    ScopedTempRoot root_;
-    std::unique_ptr<SystemPlatform> system_ = root_.CreatePlatform();
-    FaultInjectingFileSystem fs_{system_->Services().fileSystem};
+    FaultInjectingFileSystem fs_{files_};
     RecordingUserInterface ui_;
     FixedProcess process_;
 };
@@ -43,8 +47,7 @@ TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
     EXPECT_EQ(ui_.boxes[0].title, "Ferrolin");
     const std::string& text = ui_.boxes[0].text;
     EXPECT_EQ(text.rfind("Feil ved \xE5pning av c:\\w", 0), 0u) << text;
-    EXPECT_NE(text.find("\\hosts: Sharing violation (feil 32)"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("\\hosts: Sharing violation (feil 32)"), std::string::npos) << text;
     EXPECT_EQ(fs_.Counts().opens, 1u);  // nothing after the failed step
 }
 
@@ -113,6 +116,43 @@ TEST_F(Form1Test, TwoHundredEntriesFitTheNextOneStopsTheJob) {
               "Hosttabellen er full: mer enn 200 oppf\xF8ringer. Ingen fil er skrevet.");
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), lines);
     EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
+}
+TEST_F(Form1Test, WithoutTheDatabaseOrItsHostsListNothingIsWritten) {
+    const std::string hosts = "10.0.0.1 one\r\n";
+    root_.WriteBytes(kWindowsHosts, hosts);
+    struct Case {
+        const char* name;
+        bool autoCreate;
+    };
+    for (const Case c : {Case{"missing", false}, Case{"created without Hosts", true}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(root_.NativePath(defaultDatabase_));
+        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", c.autoCreate ? "1" : "0");
+        ui_.terminated = false;
+        EXPECT_EQ(Run({"-unix", root_.Path("u.txt"), "-return"}), kExitNothingDone);
+        EXPECT_TRUE(ui_.terminated);
+        EXPECT_TRUE(ui_.boxes.empty());
+        EXPECT_EQ(root_.ReadBytes(kWindowsHosts), hosts);
+        EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
+        EXPECT_EQ(root_.Exists(defaultDatabase_), c.autoCreate);
+    }
+}
+
+// A database record wins over a local line with its address and is written at its own place;
+// of two records with one address the lower wins; a record without data is two tabs.
+TEST_F(Form1Test, DatabaseRecordsAreMergedBehindTheLocalLines) {
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.1", "db-one")},
+                                          {Host("10.0.0.3", "upper")},
+                                          HostRecord::WithoutData(),
+                                          {Host("10.0.0.3", "lower", "lower.example", "c")}});
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 local-one\r\n10.0.0.2 two\r\n");
+    EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts),
+              "10.0.0.2\ttwo\t\r\n10.0.0.1\tdb-one\t\r\n\t\t\r\n"
+              "10.0.0.3\tlower\tlower.example\t# c\r\n");
+    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")),
+              "10.0.0.2\ttwo\t\n10.0.0.1\tdb-one\t\n\t\t\n10.0.0.3\tlower\tlower.example\t# c\n");
+    EXPECT_FALSE(database_.IsOpen());
 }
 #endif
 

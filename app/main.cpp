@@ -1,10 +1,14 @@
 // Ferrolin: brings the PC's hosts file in line with the hosts database.
 #include <memory>
+#include <string>
 
 #include "app/form1.h"
 #include "app/host_table.h"
 #include "app/run_options.h"
+#include "app/hosts_database.h"
+#include "db/data_ark.h"
 #include "db/database_engine.h"
+#include "db/open_database.h"
 #include "env/environment.h"
 #include "env/system_info.h"
 #include "platform/platform.h"
@@ -28,7 +32,13 @@ int main() {
     // The runtime environment starts before the window exists and shuts down after it is gone.
     // The exit code is the job's: what start-up and shutdown report goes to the log.
     environment.StartEnvironment();
-    const int exitCode = ferrolin::RunForm1(platform, options, *table);
+    // The one database object of the run; open only between the first and the third stage.
+    const auto database = std::make_unique<ferrolin::tDataArk>(log, engine, platform.clock);
+    ferrolin::HostsDatabase hostsDatabase(
+        *database, {platform.fileSystem, environment.settings()},
+        [&environment](const std::string& name) { return environment.folders().tarvolenpath(name); },
+        log);
+    const int exitCode = ferrolin::RunForm1(platform, options, *table, hostsDatabase);
     environment.StopEnvironment();
     return exitCode;
 }

@@ -1,11 +1,12 @@
 #!/bin/sh
 # Whole-program runs of ferrolin on a PC's hosts file, one scenario per call.
-#   hosts_run.sh <scenario> <drive C folder> <work folder> <command ...>
+#   HOSTSDB="<command ...>" hosts_run.sh <scenario> <drive C folder> <work folder> <command ...>
 # The command runs ferrolin: natively the program with FERROLIN_ROOT set, under Wine run-wine.sh
 # with ferrolin.exe; for the scenarios about owners and refusals it runs ferrolin as the ordinary
 # test user (run-as-user.sh natively, run-wine-as-user.sh under Wine). Natively the drive folder
 # is the work folder's own; under Wine it is a prefix's drive_c, shared with other tests, so
-# every file touched there is put back.
+# every file touched there is put back. HOSTSDB runs hostsdb_probe the same way, to build the
+# hosts databases through the engine and to read them back.
 set -eu
 scenario=$1 drive=$2 work=$3
 shift 3
@@ -40,6 +41,29 @@ needs_root() {
     [ "$(id -u)" -eq 0 ] || { echo "SKIP ($scenario): only root can give files to other users"; exit 77; }
 }
 owner_and_mode() { stat -c '%U %a' "$1"; }
+# The hosts database of the scenarios, named on ferrolin's command line.
+db_name='C:\ferrolin-app-tests\hosts.pdb'
+db_file=$unix_folder/hosts.pdb
+# hostsdb make|dump ...: the probe's output in $work/hostsdb.out.
+hostsdb() {
+    # shellcheck disable=SC2086 # HOSTSDB is a command and its arguments
+    $HOSTSDB "$@" </dev/null >"$work/hostsdb.out" 2>"$work/hostsdb.err" ||
+        fail "hostsdb_probe $1: $(cat "$work/hostsdb.err")"
+    tr -d '\r' <"$work/hostsdb.out" >"$work/hostsdb.txt"
+}
+# A new database with the records given ("address|host name|full name|comment", or "-").
+make_db() {
+    rm -f "$db_file"
+    hostsdb make "$db_name" "$@"
+}
+# The database of most scenarios: the last line of the input once more, so that the lines written
+# are those of the hosts file alone.
+make_plain_db() { make_db '1.2.3.4|seven'; }
+# The same for the scenarios that run ferrolin as the test user, who makes the database then.
+user_db() {
+    [ "$(id -u)" -ne 0 ] || chown "$test_user" "$unix_folder"
+    make_plain_db
+}
 
 # The hosts file of the scenarios, CR LF and LF lines mixed, Norwegian letters in Windows-1252.
 write_input() {
@@ -86,9 +110,10 @@ hosts_of_root() {
 case $scenario in
 rewrite)  # rewritten byte for byte; a second run changes nothing
     write_input "$windows_hosts"
-    run "$@"; expect_rc 0
+    make_plain_db
+    run "$@" "$db_name"; expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
-    run "$@"; expect_rc 0
+    run "$@" "$db_name"; expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
     no_leftovers "$windows_hosts"
     [ ! -e "$drive/winnt" ] || [ ! -e "$work/saved/no-winnt" ] || fail "c:\\winnt was created"
@@ -96,20 +121,23 @@ rewrite)  # rewritten byte for byte; a second run changes nothing
 fallback)  # without c:\windows\hosts the NT path is read and written
     mkdir -p "$nt_folder"
     write_input "$nt_folder/hosts"
-    run "$@"; expect_rc 0
+    make_plain_db
+    run "$@" "$db_name"; expect_rc 0
     same "$nt_folder/hosts" "$work/expected-crlf"
     [ ! -e "$windows_hosts" ] || fail "c:\\windows\\hosts was created"
     ;;
 unix)  # -unix writes the same lines with LF alone
     write_input "$windows_hosts"
-    run "$@" -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
+    make_plain_db
+    run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
     same "$unix_folder/hosts" "$work/expected-lf"
     ! grep -q "$(printf '\r')" "$unix_folder/hosts" || fail "CR in the Unix file"
     ;;
 unix-last)  # -unix without a name: the hosts file is written, then a clear error
     write_input "$windows_hosts"
-    run "$@" -unix; expect_ne0
+    make_plain_db
+    run "$@" "$db_name" -unix; expect_ne0
     same "$windows_hosts" "$work/expected-crlf"
     says "-unix mangler filnavn"
     ;;
@@ -117,7 +145,8 @@ read-only)  # a read-only hosts file: an error naming it, the old file intact
     write_input "$windows_hosts"
     cp "$windows_hosts" "$work/before"
     chmod a-w "$windows_hosts"
-    run "$@"; expect_ne0
+    make_plain_db
+    run "$@" "$db_name"; expect_ne0
     same "$windows_hosts" "$work/before"
     says 'c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)'
     no_leftovers "$windows_hosts"
@@ -135,7 +164,8 @@ full)  # a 201st entry stops the job before anything is written
     i=0
     while [ $i -lt 201 ]; do printf '10.1.%d.%d host%d\r\n' $((i / 200)) $((i % 200)) $i; i=$((i + 1)); done >"$windows_hosts"
     cp "$windows_hosts" "$work/before"
-    run "$@" -unix 'c:\ferrolin-app-tests\hosts'; expect_ne0
+    make_plain_db
+    run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\hosts'; expect_ne0
     same "$windows_hosts" "$work/before"
     [ ! -e "$unix_folder/hosts" ] || fail "the Unix file was written"
     says "Hosttabellen er full: mer enn 200"
@@ -148,13 +178,14 @@ missing)  # no hosts file at all: an error naming the NT path, nothing created
 logged)  # a whole run with logging on: start lines, login line and summary in their order
     mkdir -p "$logged_folder/log"
     write_input "$windows_hosts"
+    make_plain_db
     cd "$logged_folder"  # its TARVOLEN.INI is the run's settings file
     # A first run makes sure that the profile has the folder tree, which would register its own
     # log folder; the second one logs into the folder that its settings file names.
-    run "$@"; expect_rc 0
+    run "$@" "$db_name"; expect_rc 0
     printf '[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n' >"$logged_folder/TARVOLEN.INI"
     printf '[FOLDERS]\r\nlog_folder=C:\\ferrolin-logged\\log\r\n' >>"$logged_folder/TARVOLEN.INI"
-    run "$@"; expect_rc 0
+    run "$@" "$db_name"; expect_rc 0
     cd "$work"
     same "$windows_hosts" "$work/expected-crlf"
     log=$logged_folder/log/ferrolin.log
@@ -177,12 +208,66 @@ logged)  # a whole run with logging on: start lines, login line and summary in t
         fail "log_folder not saved with its backslash"
     ! grep -qv "$(printf '\r')\$" "$logged_folder/TARVOLEN.INI" || fail "a settings line without CR LF"
     ;;
+merge)  # database records behind the local lines, then -return; a second run adds nothing
+    write_input "$windows_hosts"
+    make_db '10.0.0.1|alpha-db|alpha.db.example|from the database' '10.9.0.1|upper' '-' \
+        '10.9.0.1|lower|lower.example|'
+    run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\hosts' -return; expect_rc 0
+    # The local alpha line loses to the database's, which stands at the database's place; of the
+    # two records with one address the lower one is written; the record without data is two tabs.
+    { grep -v '^10\.0\.0\.1	' "$work/expected-crlf"
+      printf '10.0.0.1\talpha-db\talpha.db.example\t# from the database\r\n\t\t\r\n'
+      printf '10.9.0.1\tlower\tlower.example\r\n'; } >"$work/expected-merge"
+    same "$windows_hosts" "$work/expected-merge"
+    tr -d '\r' <"$work/expected-merge" >"$work/expected-merge-lf"
+    same "$unix_folder/hosts" "$work/expected-merge-lf"
+    # The database: its four records, then each local-only line in order, Flags 10 and the
+    # ListTag of the record above.
+    hostsdb dump "$db_name"
+    { printf '2 7 10.0.0.1|alpha-db|alpha.db.example|from the database\n2 7 10.9.0.1|upper||\n'
+      printf '0 7 |||\n2 7 10.9.0.1|lower|lower.example|\n'
+      printf '10 7 127.0.0.1|localhost||\n10 7 10.0.0.2|beta|beta.example|tight comment\n'
+      printf '10 7 #10.0.0.3||disabled.example|\n10 7 10.0.0.5||m\370te.example|\346\370\345\n'
+      printf '10 7 10.0.0.4|dup-new||\n10 7 1.2.3.4|seven||\n'; } >"$work/expected-dump"
+    same "$work/hostsdb.txt" "$work/expected-dump"
+    write_input "$windows_hosts"
+    run "$@" "$db_name" -return; expect_rc 0
+    hostsdb dump "$db_name"
+    same "$work/hostsdb.txt" "$work/expected-dump"
+    ;;
+readonly-db)  # a database the program may only read: -return adds nothing, the files are written
+    write_input "$windows_hosts"
+    make_plain_db
+    cp "$db_file" "$work/db-before"
+    chmod a-w "$db_file"
+    run "$@" "$db_name" -return -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
+    chmod u+w "$db_file"
+    same "$windows_hosts" "$work/expected-crlf"
+    same "$unix_folder/hosts" "$work/expected-lf"
+    same "$db_file" "$work/db-before"
+    ;;
+nodb)  # without its database the run ends with exit code 2 and writes nothing
+    write_input "$windows_hosts"
+    cp "$windows_hosts" "$work/before"
+    # The default database folder lies outside the profile here, so it is neither made nor found.
+    mkdir -p "$unix_folder/settings"
+    printf '[FOLDERS]\r\ndata\\pelmoran_folder=C:\\ferrolin-app-tests\\nodb\r\n' \
+        >"$unix_folder/settings/TARVOLEN.INI"
+    cd "$unix_folder/settings"
+    run "$@" -unix 'c:\ferrolin-app-tests\hosts' -return
+    cd "$work"
+    expect_rc 2
+    same "$windows_hosts" "$work/before"
+    [ ! -e "$unix_folder/hosts" ] || fail "the Unix file was written"
+    [ ! -e "$unix_folder/nodb" ] || fail "the database folder was made outside the profile"
+    ;;
 denied)  # as the test user: neither the file nor its folder may be written
     needs_root
     hosts_of_root 644
     cp "$windows_hosts" "$work/before"
+    user_db
     chmod a-w "$drive/windows"
-    run "$@"
+    run "$@" "$db_name"
     chmod u+w "$drive/windows"
     expect_ne0
     same "$windows_hosts" "$work/before"
@@ -193,7 +278,8 @@ locked-folder)  # as the test user: the file may be written, its folder takes no
     needs_root
     hosts_of_root 666
     chmod a-w "$drive/windows"
-    run "$@"
+    user_db
+    run "$@" "$db_name"
     chmod u+w "$drive/windows"
     expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
@@ -203,7 +289,8 @@ locked-folder)  # as the test user: the file may be written, its folder takes no
 foreign-owner)  # as the test user, in its own folder: a file of root's keeps its owner
     needs_root
     hosts_of_root 666
-    run "$@"; expect_rc 0
+    user_db
+    run "$@" "$db_name"; expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
     [ "$(owner_and_mode "$windows_hosts")" = "root 666" ] || fail "now $(owner_and_mode "$windows_hosts")"
     no_leftovers "$windows_hosts"
@@ -212,7 +299,8 @@ private)  # a file only its owner may read keeps its mode
     write_input "$windows_hosts"
     chown "$test_user" "$windows_hosts" "$drive/windows"
     chmod 600 "$windows_hosts"
-    run "$@"; expect_rc 0
+    user_db
+    run "$@" "$db_name"; expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
     [ "$(owner_and_mode "$windows_hosts")" = "$test_user 600" ] || fail "now $(owner_and_mode "$windows_hosts")"
     no_leftovers "$windows_hosts"
@@ -220,7 +308,8 @@ private)  # a file only its owner may read keeps its mode
 link)  # the hosts file is a symbolic link: the link stays, the file it leads to is rewritten
     write_input "$unix_folder/real-hosts"
     ln -s ../ferrolin-app-tests/real-hosts "$windows_hosts"
-    run "$@"; expect_rc 0
+    make_plain_db
+    run "$@" "$db_name"; expect_rc 0
     [ -L "$windows_hosts" ] || fail "the link was replaced by a file"
     same "$unix_folder/real-hosts" "$work/expected-crlf"
     no_leftovers "$windows_hosts"
@@ -230,7 +319,8 @@ unix-link)  # the -unix file is a symbolic link: the link stays, the file it lea
     write_input "$windows_hosts"
     printf 'old\n' >"$unix_folder/real-hosts"
     ln -s real-hosts "$unix_folder/hosts"
-    run "$@" -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
+    make_plain_db
+    run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
     [ -L "$unix_folder/hosts" ] || fail "the link was replaced by a file"
     same "$unix_folder/real-hosts" "$work/expected-lf"
     no_leftovers "$unix_folder/hosts"
@@ -239,7 +329,8 @@ long-name)  # a -unix name of 252 characters: legal, but a temporary name beside
     write_input "$windows_hosts"
     name=$(printf '%0230d' 0 | tr 0 n)
     printf 'old\n' >"$unix_folder/$name"
-    run "$@" -unix "c:\\ferrolin-app-tests\\$name"; expect_rc 0
+    make_plain_db
+    run "$@" "$db_name" -unix "c:\\ferrolin-app-tests\\$name"; expect_rc 0
     same "$unix_folder/$name" "$work/expected-lf"
     no_leftovers "$unix_folder/$name"
     ;;
@@ -247,7 +338,8 @@ leftovers)  # temporary files of 100 runs that died never stop a run and stay as
     write_input "$windows_hosts"
     i=1
     while [ $i -le 100 ]; do echo "run $i" >"$drive/windows/hosts.ferrolin-$i.tmp"; i=$((i + 1)); done
-    run "$@"; expect_rc 0
+    make_plain_db
+    run "$@" "$db_name"; expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
     [ "$(ls "$drive/windows" | grep -c 'ferrolin-.*\.tmp')" -eq 100 ] || fail "leftovers changed"
     grep -qx 'run 100' "$drive/windows/hosts.ferrolin-100.tmp" || fail "a leftover was written"
@@ -262,7 +354,8 @@ attributes)  # Windows build only: the command is "run-wine.sh ferrolin.exe", so
     flags=$(cut -c1-10 "$work/attributes-before")
     case $flags in *H*) ;; *) fail "attrib could not set H: $flags" ;; esac
     case $flags in *S*) ;; *) fail "attrib could not set S: $flags" ;; esac
-    run "$@"; expect_rc 0
+    make_plain_db
+    run "$@" "$db_name"; expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
     "$wine_runner" attrib 'c:\windows\hosts' >"$work/attributes-after" 2>&1
     same "$work/attributes-after" "$work/attributes-before"

@@ -1,0 +1,65 @@
+// The three database stages of a run: open the hosts database, add its host records to the host
+// table behind the local entries, and, with "-return", add the local-only entries to it before
+// closing it. One object for the run, on the program's one database object.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/host_table.h"
+#include "app/run_options.h"
+#include "db/data_ark.h"
+#include "db/open_database.h"
+#include "textfile/logger.h"
+
+namespace ferrolin {
+
+// The path of a named folder, ending in a backslash; the folder exists afterwards.
+using FolderPath = std::function<std::string(const std::string& name)>;
+
+// Flags of a record that "-return" added from a PC's hosts file.
+inline constexpr std::int32_t kFlagsReturnedHost = 10;
+
+class HostsDatabase final {
+public:
+    // Everything given must outlive this object.
+    HostsDatabase(tDataArk& database, DatabaseServices services, FolderPath folderPath,
+                  Logger& log);
+
+    // Resolves the default database, the folder "data\pelmoran" and "hosts.pdb" (in every run, so
+    // the folder exists afterwards), makes it the database when `options` name none, and opens
+    // the database. The outcome shows itself in ReadDatabaseHosts.
+    void OpenHostsDatabase(RunOptions& options);
+
+    // Adds each record of the "Hosts" column to `table`, top to bottom, with origin "P". False,
+    // with the table unchanged and one line in the log saying why, when the run must end here:
+    // the database is not open or has no "Hosts" header. An empty column adds nothing (a warning);
+    // a column that ends in a link the engine refuses is read to its last whole record (a
+    // warning). A record without payload adds an empty entry; of a payload longer than an entry
+    // its first 432 bytes are taken (a warning). Throws HostsError when the table is full.
+    bool ReadDatabaseHosts(HostTable& table);
+
+    // With ReturnWanted, ReturnLocalHosts; then closes the database.
+    void ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table);
+
+    // Appends each local entry of `table` that is not a duplicate ("H") below the last whole
+    // record of the "Hosts" column, in table order, with Flags 10 and the ListTag of that record;
+    // into an empty column the first one goes as the header's first record, with the header's
+    // ListTag. A link the column walk could not follow is cut before the first one is added.
+    // Writes nothing without a "Hosts" header; the engine refuses every write to a read-only
+    // database.
+    void ReturnLocalHosts(const HostTable& table);
+
+    HostsDatabase(const HostsDatabase&) = delete;
+    HostsDatabase& operator=(const HostsDatabase&) = delete;
+
+private:
+    void AddRecordEntry(HostTable& table, std::vector<std::uint8_t>& payload);
+
+    tDataArk& database_;
+    DatabaseServices services_;
+    FolderPath folderPath_;
+    Logger& log_;
+};
+
+}  // namespace ferrolin

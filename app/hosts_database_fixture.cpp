@@ -1,0 +1,48 @@
+#include "app/hosts_database_fixture.h"
+
+#include <filesystem>
+
+namespace ferrolin {
+
+void RecordingLogger::LogMessage(const std::string& message) {
+    if (!LogEnabled) return;
+    lines.push_back(message);
+    for (const char* prefix : {"ERROR:", "FEIL:"}) {
+        if (message.rfind(prefix, 0) == 0) ++ErrorCount;
+    }
+    for (const char* prefix : {"WARNING:", "ADVARSEL:"}) {
+        if (message.rfind(prefix, 0) == 0) ++WarningCount;
+    }
+}
+
+HostEntry Host(const std::string& address, const std::string& hostName, const std::string& fullName,
+               const std::string& comment) {
+    return HostEntry{address, fullName, hostName, comment};
+}
+
+HostsDatabaseFixture::HostsDatabaseFixture()
+    : platform_(root_.CreatePlatform()),
+      files_(platform_->Services().fileSystem),
+      database_(log_, engine_, clock_),
+      defaultDatabase_(root_.Path("data\\pelmoran\\hosts.pdb")) {
+    FolderPath folderPath = [this](const std::string& name) {
+        root_.MakeFolder(root_.Path(name));
+        return root_.Path(name) + "\\";
+    };
+    stages_ = std::make_unique<HostsDatabase>(database_, DatabaseServices{files_, settings_},
+                                              folderPath, log_);
+}
+
+std::vector<std::int32_t> HostsDatabaseFixture::BuildHostsDatabase(
+    const std::string& fileName, const std::vector<HostRecord>& records) {
+    std::filesystem::remove(root_.NativePath(fileName));
+    std::filesystem::create_directories(root_.NativePath(fileName).parent_path());
+    return ferrolin::BuildHostsDatabase(files_, clock_, fileName, records);
+}
+
+void HostsDatabaseFixture::AddLocal(HostTable& table, const std::vector<HostEntry>& entries) {
+    for (const HostEntry& entry : entries) AddHostEntry(table, entry, kOriginHostsFile);
+    table.LocalCount = table.Count;
+}
+
+}  // namespace ferrolin
