@@ -4,19 +4,22 @@
 # 0; an error shows a message box and Form1 stays until "O&k" (exit code 1); a complete run ends
 # by itself. Runs in the display's own Wine prefix, whose hosts files it puts back as they were.
 # Usage: usage_window_test.sh <run-wine.sh> <ferrolin.exe> <wintest.exe> <artefact folder> <ui_lib.sh>
+#            <hostsdb_probe.exe>
 set -u
 run_wine="$1"
 ferrolin_exe="$2"
 wintest_exe="$3"
 artefacts="$4/usage_window"
 . "$5"
+hostsdb_exe="$6"
 mkdir -p "$artefacts"
 drive="$FERROLIN_WINEPREFIX/drive_c"
 windows_hosts="$drive/windows/hosts"
 ferrolin=""
+database="$drive/ferrolin-usage-window.pdb"
 cleanup() {
     [ -z "$ferrolin" ] || kill "$ferrolin" 2>/dev/null
-    rm -f "$windows_hosts"
+    rm -f "$windows_hosts" "$database"
     [ ! -e "$artefacts/saved-hosts" ] || mv "$artefacts/saved-hosts" "$windows_hosts"
 }
 rm -f "$artefacts/saved-hosts"
@@ -95,7 +98,10 @@ end_with_ok 1
 
 # A complete run with a display ends by itself.
 printf '10.0.0.1 alpha\r\n' >"$windows_hosts"
-start_ferrolin
+rm -f "$database"
+FERROLIN_WINE_TIMEOUT=60 "$run_wine" "$hostsdb_exe" make 'C:\ferrolin-usage-window.pdb' \
+    '10.0.0.1|alpha' </dev/null >/dev/null 2>&1 || fail "no database for the complete run"
+start_ferrolin 'C:\ferrolin-usage-window.pdb'
 wait_for_exit "$ferrolin" 30
 ferrolin=""
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after a complete run"
