@@ -97,7 +97,7 @@ void HostsDatabase::ReturnLocalHosts(const HostTable& table) {
         }
         first = false;
         const HostEntryBytes entry = EncodeHostEntry(table.entries[static_cast<std::size_t>(i)]);
-        // Set each time: an insertion above a record repairs its link and turns the cursor up.
+        // The first record of an empty column goes right of the header, every other one below.
         pointer.Direction = direction;
         database_.AppendData(std::span<const std::uint8_t>(entry.data(), entry.size()));
         pointer.Record.ListTag = listTag;
