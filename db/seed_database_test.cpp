@@ -10,6 +10,7 @@
 #include "db/database_fixture.h"
 #include "db/definitions.h"
 #include "db/index_block.h"
+#include "db/open_database_fixture.h"
 #include "platform/fakes/memory_settings_store.h"
 
 namespace ferrolin {
@@ -321,6 +322,27 @@ TEST_F(Seeding, AFailedWriteDoesNotShiftTheEntriesAfterIt) {
     EXPECT_EQ(I32(prefix, 4), 2);
     EXPECT_EQ(U16(prefix, 8), 2);
     EXPECT_THAT(NewLogLines(), testing::Contains(testing::HasSubstr("PELAPI: ERROR 112 ")));
+}
+
+class SeedingOnOpen : public OpenDatabaseFixture {};
+
+TEST_F(SeedingOnOpen, ANewDatabaseHasItsKnownSizeAndStandsOnThePlaceholder) {
+    Setting("AutoCreateDatabase", "1");
+    // Read from the standard section, where the open leaves the settings before it seeds.
+    settings_.Put("STANDARD", "FulltNavn", "Kari Nordmann");
+    settings_.Put("PELMORAN-SERVER", "FulltNavn", "not from here");
+    for (const std::string records : {"0", "1"}) {
+        SCOPED_TRACE("AutoCreateRecords " + records);
+        const std::string name = root_.Path("new" + records + ".pdb");
+        Setting("AutoCreateRecords", records);
+        Open(name);
+        EXPECT_EQ(CurrentName(), kDataPlaceholderName);
+        EXPECT_EQ(ark_.PosStack.top, 0);
+        EXPECT_GT(ark_.HeaderObject.ScanForString("Author: Kari Nordmann", true), 0);
+        EXPECT_EQ(ark_.HeaderObject.ScanForString("Definitions", true) > 0, records == "0");
+        Close();
+        EXPECT_EQ(FileBytes(name).size(), records == "0" ? 20684u : 7536u);
+    }
 }
 
 }  // namespace

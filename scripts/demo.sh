@@ -26,32 +26,34 @@ cp scripts/demo/central-hosts "$drive_c/central/central-hosts"
 # TARVOLEN.INI in the working folder c:\demo is the one both programs use.
 cp scripts/demo/TARVOLEN.INI "$drive_c/demo/TARVOLEN.INI"
 cd "$drive_c/demo"
+# A heading; printf, since echo would take the backslashes of Windows paths for escapes.
+say() { printf '== %s\n' "$1"; }
 
-echo "== the administrator makes the central database with pdbtool"
+say "the administrator makes the central database with pdbtool"
 "$run" "$pdbtool" init 'c:\central\hosts.pdb'
 "$run" "$pdbtool" hosts add 'c:\central\hosts.pdb' 10.0.0.2 gateway gateway.example.org \
     --comment 'router to the internet'
 "$run" "$pdbtool" hosts import 'c:\central\hosts.pdb' 'c:\central\central-hosts'
 "$run" "$pdbtool" check 'c:\central\hosts.pdb'
-echo "== pdbtool hosts list c:\\central\\hosts.pdb (position, tab, the hosts-file line)"
+say "pdbtool hosts list c:\\central\\hosts.pdb (position, tab, the hosts-file line)"
 "$run" "$pdbtool" hosts list 'c:\central\hosts.pdb'
 
-echo "== c:\\windows\\hosts before the run"
+say "c:\\windows\\hosts before the run"
 cat -A "$drive_c/windows/hosts"
 status=0
 "$run" "$ferrolin" 'c:\central\hosts.pdb' -unix 'c:\hosts.unix' || status=$?
-echo "== ferrolin.exe ended with exit code $status"
-echo "== c:\\windows\\hosts after the run (^I is a tab, ^M\$ a CR LF line end)"
+say "ferrolin.exe ended with exit code $status"
+say "c:\\windows\\hosts after the run (^I is a tab, ^M\$ a CR LF line end)"
 cat -A "$drive_c/windows/hosts"
 if [ -f "$drive_c/hosts.unix" ]; then
-    echo "== c:\\hosts.unix (LF line ends only)"
+    say "c:\\hosts.unix (LF line ends only)"
     cat -A "$drive_c/hosts.unix"
 fi
 log="$(find "$drive_c/users" -name ferrolin.log 2>/dev/null | head -n 1)"
 if [ -n "$log" ]; then
-    echo "== the log, ${log#"$drive_c/"}"
-    tr -d '\r' <"$log"
+    say "the log, ${log#"$drive_c/"}"
+    tr -d '\r' <"$log" | iconv -f WINDOWS-1252 -t UTF-8
 else
-    echo "== no log was written"
+    say "no log was written"
 fi
 exit "$status"
