@@ -19,6 +19,7 @@ public:
     WinError CreateFolderTree(const std::string&) override { return kErrorAccessDenied; }
     WinError RemoveFolder(const std::string&) override { return kErrorAccessDenied; }
     WinError RemoveFile(const std::string&) override { return kErrorAccessDenied; }
+    WinError RemoveLink(const std::string&) override { return kErrorAccessDenied; }
     WinError ReplaceWithFinished(const std::string&, const std::string&) override {
         return kErrorAccessDenied;
     }

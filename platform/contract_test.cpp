@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "platform/busy_retry.h"
 #include "platform/fakes/child_process.h"
+#include "platform/fakes/link_tree.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/headless_window.h"
 #include "platform/platform.h"
@@ -189,6 +191,51 @@ TEST_F(ContractTest, ListFolderGivesNamesAndKinds) {
     }
     ASSERT_EQ(fs_.ListFolder(Path("list\\sub"), entries), kErrorSuccess);
     EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(ContractTest, LinksAreListedAsLinksAndRemovedWithoutTheirTargets) {
+    const std::optional<LinkTree> tree = MakeLinkTree(root_, "contract");
+    if (!tree) GTEST_SKIP() << "FERROLIN_LINK_TREES names no prepared link trees";
+    std::vector<FolderEntry> entries;
+    ASSERT_EQ(fs_.ListFolder(tree->Path("links"), entries), kErrorSuccess);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 4u);
+    struct Expected {
+        const char* name;
+        bool isFolder;
+        bool isLink;
+    };
+    const Expected expected[] = {
+        {"file-link", false, true}, {"folder-link", true, true},
+        {"plain.txt", false, false}, {"sub", true, false}};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, expected[i].name);
+        EXPECT_EQ(entries[i].isFolder, expected[i].isFolder) << expected[i].name;
+        EXPECT_EQ(entries[i].isLink, expected[i].isLink) << expected[i].name;
+        EXPECT_EQ((entries[i].attributes & kAttributeReparsePoint) != 0, expected[i].isLink)
+            << expected[i].name;
+    }
+
+    // What is no link is not removed as one.
+    EXPECT_EQ(fs_.RemoveLink(tree->Path("links\\plain.txt")), kErrorNotAReparsePoint);
+    EXPECT_EQ(fs_.RemoveLink(tree->Path("links\\sub")), kErrorNotAReparsePoint);
+    EXPECT_EQ(fs_.RemoveLink(tree->Path("links\\missing")), kErrorFileNotFound);
+    EXPECT_EQ(root_.ReadBytes(tree->Path("links\\plain.txt")), "plain");
+    EXPECT_TRUE(fs_.FolderExists(tree->Path("links\\sub")));
+
+#ifdef _WIN32
+    // Wine reaches a Unix link's target through every handle on the link, so the link stays.
+    const WinError removed = kErrorNotAReparsePoint;
+#else
+    const WinError removed = kErrorSuccess;
+#endif
+    EXPECT_EQ(fs_.RemoveLink(tree->Path("links\\folder-link\\")), removed);
+    EXPECT_EQ(fs_.RemoveLink(tree->Path("links\\file-link")), removed);
+    EXPECT_EQ(fs_.ListFolder(tree->Path("links"), entries), kErrorSuccess);
+    EXPECT_EQ(entries.size(), removed == kErrorSuccess ? 2u : 4u);
+    EXPECT_EQ(root_.ReadBytes(tree->Path("target\\keep.txt")), "keep");
+    EXPECT_EQ(root_.ReadBytes(tree->Path("target-file.txt")), "keep");
 }
 
 TEST_F(ContractTest, ReplaceWithFinishedSwapsContentButRefusesAReadOnlyTarget) {

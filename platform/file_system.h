@@ -63,6 +63,11 @@ public:
     virtual WinError RemoveFolder(const std::string& path) = 0;
     // Deletes a file. kErrorFileNotFound; kErrorAccessDenied for a read-only file or a folder.
     virtual WinError RemoveFile(const std::string& path) = 0;
+    // Removes the symbolic link or junction `path` itself (to a file or a folder; a trailing
+    // backslash is ignored), never what it leads to. kErrorNotAReparsePoint, with nothing removed,
+    // when `path` is no link, or when the system reaches only the link's target through that name
+    // (Wine's view of a Unix symbolic link); kErrorFileNotFound / kErrorPathNotFound, ...
+    virtual WinError RemoveLink(const std::string& path) = 0;
 
     // Replaces the existing file `target` by the finished file `replacement` (same folder), keeping
     // the target's attributes and permissions; `replacement` is gone afterwards. On failure both
@@ -82,7 +87,8 @@ public:
     virtual WinError GetFileFacts(const std::string& path, FileFacts& facts) = 0;
 
     // Lists the entries of a folder, without "." and "..", in the order the system gives them.
-    // `entries` is empty on failure.
+    // A symbolic link or junction is reported with isLink and kAttributeReparsePoint, also where
+    // the system shows it as the file it leads to. `entries` is empty on failure.
     virtual WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) = 0;
 
     // The current folder, without a trailing backslash except at a drive root ("C:\").
@@ -111,6 +117,7 @@ public:
     }
     WinError RemoveFolder(const std::string& path) override { return target_.RemoveFolder(path); }
     WinError RemoveFile(const std::string& path) override { return target_.RemoveFile(path); }
+    WinError RemoveLink(const std::string& path) override { return target_.RemoveLink(path); }
     WinError ReplaceWithFinished(const std::string& target,
                                  const std::string& replacement) override {
         return target_.ReplaceWithFinished(target, replacement);

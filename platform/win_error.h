@@ -31,6 +31,7 @@ inline constexpr WinError kErrorNotLocked = 158;
 inline constexpr WinError kErrorAlreadyExists = 183;
 inline constexpr WinError kErrorFilenameTooLong = 206;
 inline constexpr WinError kErrorNegativeSeek = 131;
+inline constexpr WinError kErrorNotAReparsePoint = 4390;
 
 // The run-time's own file I/O numbers, used where no operating-system call failed.
 inline constexpr WinError kErrorDiskRead = 100;

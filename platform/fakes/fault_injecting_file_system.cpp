@@ -121,6 +121,11 @@ WinError FaultInjectingFileSystem::RemoveFile(const std::string& path) {
     return fault != kErrorSuccess ? fault : Target().RemoveFile(path);
 }
 
+WinError FaultInjectingFileSystem::RemoveLink(const std::string& path) {
+    const WinError fault = PathFault(FileCall::RemoveLink, path);
+    return fault != kErrorSuccess ? fault : Target().RemoveLink(path);
+}
+
 WinError FaultInjectingFileSystem::ReplaceWithFinished(const std::string& target,
                                                        const std::string& replacement) {
     const WinError fault = PathFault(FileCall::ReplaceWithFinished, target);

@@ -1,5 +1,6 @@
-// A user interface for tests: no display, every message box kept in order, and a main window that
-// runs its show handler at once and remembers whether it asked to terminate.
+// A user interface for tests: no display, every message box and every change of the mouse cursor
+// kept in order, and a main window that runs its show handler at once and remembers whether it
+// asked to terminate.
 #pragma once
 
 #include <functional>
@@ -29,9 +30,10 @@ public:
     void ShowMessage(const std::string& title, const std::string& text) override {
         boxes.push_back({title, text});
     }
-    void SetBusyCursor(bool) override {}
+    void SetBusyCursor(bool busy) override { cursor.push_back(busy); }
 
     std::vector<Box> boxes;
+    std::vector<bool> cursor;  // true: busy, false: normal
     std::string caption;      // of the last main window
     bool terminated = false;  // whether its show handler called Terminate
 };

@@ -126,6 +126,14 @@ WinError PosixFileSystem::RemoveFile(const std::string& path) {
     return unlink(native.c_str()) == 0 ? kErrorSuccess : LastError(native);
 }
 
+WinError PosixFileSystem::RemoveLink(const std::string& path) {
+    const std::string native = paths_.ToNative(path);
+    struct stat info{};
+    if (lstat(native.c_str(), &info) != 0) return LastError(native);
+    if (!S_ISLNK(info.st_mode)) return kErrorNotAReparsePoint;
+    return unlink(native.c_str()) == 0 ? kErrorSuccess : LastError(native);
+}
+
 WinError PosixFileSystem::ReplaceWithFinished(const std::string& target,
                                               const std::string& replacement) {
     const std::string nativeTarget = paths_.ToNative(target);

@@ -30,6 +30,16 @@ std::function<DWORD(HANDLE, LPSTR, DWORD, DWORD)> FindGetFinalPathNameByHandle()
     return std::bit_cast<GetFinalPathFunction>(found);
 }
 
+// A kernel32 function of newer systems, looked up so that the program still starts without it;
+// null where it is missing, which leaves the table's entry empty.
+template <typename Function>
+Function FindKernel32(const char* name) {
+    const HMODULE kernel32 = ::GetModuleHandleA("kernel32.dll");
+    if (kernel32 == nullptr) return nullptr;
+    const FARPROC found = ::GetProcAddress(kernel32, name);
+    return found == nullptr ? nullptr : std::bit_cast<Function>(found);
+}
+
 }  // namespace
 
 Win32Api SystemWin32Api() {
@@ -61,6 +71,9 @@ Win32Api SystemWin32Api() {
     api.GetFileSecurityA = ::GetFileSecurityA;
     api.ConvertSecurityDescriptorToStringSecurityDescriptorA =
         ::ConvertSecurityDescriptorToStringSecurityDescriptorA;
+    api.SetFileInformationByHandle =
+        FindKernel32<BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD)>(
+            "SetFileInformationByHandle");
     api.RegOpenKeyExA = ::RegOpenKeyExA;
     api.RegQueryValueExA = ::RegQueryValueExA;
     api.RegEnumKeyExA = ::RegEnumKeyExA;

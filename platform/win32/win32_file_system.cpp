@@ -2,6 +2,7 @@
 
 #include "platform/win32/win32_binary_file.h"
 #include "platform/win32/win32_file_facts.h"
+#include "platform/win32/win32_links.h"
 #include "platform/win32/win32_text.h"
 
 namespace ferrolin {
@@ -128,6 +129,10 @@ WinError Win32FileSystem::RemoveFile(const std::string& path) {
     return api_.DeleteFileA(path.c_str()) ? kErrorSuccess : ::GetLastError();
 }
 
+WinError Win32FileSystem::RemoveLink(const std::string& path) {
+    return RemoveLinkItself(api_, path);
+}
+
 WinError Win32FileSystem::ReplaceWithFinished(const std::string& target,
                                               const std::string& replacement) {
     const DWORD before = api_.GetFileAttributesA(target.c_str());
@@ -182,8 +187,12 @@ WinError Win32FileSystem::GetFileFacts(const std::string& path, FileFacts& facts
 WinError Win32FileSystem::ListFolder(const std::string& path, std::vector<FolderEntry>& entries) {
     entries.clear();
     const WinError error = ReadFolder(path, entries);
-    if (error != kErrorSuccess) entries.clear();
-    return error;
+    if (error != kErrorSuccess) {
+        entries.clear();
+        return error;
+    }
+    MarkRedirectedEntries(api_, path, entries);
+    return kErrorSuccess;
 }
 
 WinError Win32FileSystem::ReadFolder(const std::string& path, std::vector<FolderEntry>& entries) {
