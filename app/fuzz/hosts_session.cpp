@@ -1,0 +1,165 @@
+#include "app/fuzz/hosts_session.h"
+
+#include <exception>
+
+#include "app/fuzz/memory_hosts_file.h"
+#include "app/host_table.h"
+#include "app/hosts_error.h"
+#include "app/hosts_reader.h"
+#include "app/hosts_writer.h"
+
+namespace ferrolin {
+
+namespace {
+
+constexpr std::size_t kReadLineLimit = 255;
+
+bool Holds(const std::string& text, char c) {
+    return text.find(c) != std::string::npos;
+}
+
+// What the reading rules give back unchanged from a written line. A FullName without a dot (cut
+// at its room) reads back as a HostName, its trailing blanks are trimmed away, and with an empty
+// HostName and a comment the blanks before the comment are trimmed and the FullName is split at
+// its first blank.
+bool KeepsItsShape(const HostEntry& entry) {
+    const std::string& full = entry.FullName;
+    const bool fullKeeps = full.empty() || (Holds(full, '.') && full.back() != ' ');
+    const bool splitsFull = entry.HostName.empty() && !entry.Comment.empty() && Holds(full, ' ');
+    const bool hasContent = !entry.HostName.empty() || !full.empty() || !entry.Comment.empty();
+    return !Holds(entry.HostName, ' ') && fullKeeps && !splitsFull && hasContent;
+}
+
+void CheckFields(const HostEntry& entry, std::vector<std::string>& broken) {
+    const struct {
+        const char* name;
+        const std::string& text;
+        std::size_t room;
+    } fields[] = {{"Address", entry.Address, kAddressWidth},
+                  {"FullName", entry.FullName, kFullNameWidth},
+                  {"HostName", entry.HostName, kHostNameWidth},
+                  {"Comment", entry.Comment, kCommentWidth}};
+    for (const auto& field : fields) {
+        if (field.text.size() > field.room) {
+            broken.push_back(std::string(field.name) + " longer than its room");
+        }
+        if (Holds(field.text, '\t') || Holds(field.text, '\n')) {
+            broken.push_back(std::string(field.name) + " holds a tab or a line feed");
+        }
+    }
+    if (entry.Address.size() < 7 || entry.Address.size() > 13 || Holds(entry.Address, ' ')) {
+        broken.push_back("Address not 7 to 13 characters without a blank");
+    }
+    if (Holds(entry.HostName, '#') || Holds(entry.FullName, '#')) {
+        broken.push_back("a name holds a \"#\"");
+    }
+    if (Holds(entry.HostName, '.')) broken.push_back("HostName holds a dot");
+    if (DecodeHostEntry(std::string_view(
+            reinterpret_cast<const char*>(EncodeHostEntry(entry).data()), kHostEntrySize)) !=
+        entry) {
+        broken.push_back("the 432-byte form decodes to another entry");
+    }
+}
+
+void CheckReadBack(const HostEntry& entry, const std::string& line,
+                   std::vector<std::string>& broken) {
+    HostEntry back;
+    const bool isEntry = ParseHostLine(line, back);
+    if (isEntry && back.Address != entry.Address) broken.push_back("read back: another Address");
+    if (!KeepsItsShape(entry)) return;
+    if (!isEntry) {
+        broken.push_back("read back: the written line is no entry");
+        return;
+    }
+    if (back.HostName != entry.HostName) broken.push_back("read back: another HostName");
+    if (back.FullName != entry.FullName) broken.push_back("read back: another FullName");
+    // A line cut at the reader's limit loses the end of its comment, and then the blanks before
+    // that end, as every line does.
+    const std::size_t over = line.size() > kReadLineLimit ? line.size() - kReadLineLimit : 0;
+    std::string kept =
+        entry.Comment.substr(0, entry.Comment.size() > over ? entry.Comment.size() - over : 0);
+    while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+    if (back.Comment != kept) {
+        broken.push_back("read back: another Comment");
+    }
+}
+
+// A hosts file written from the table, read again, gives what its lines give one by one.
+void CheckWrittenFile(const HostTable& table, std::vector<std::string>& broken) {
+    std::string file;
+    std::vector<HostEntry> expected;
+    for (std::int32_t i = 0; i < table.Count; ++i) {
+        const std::string line = FormatHostLine(table.entries[static_cast<std::size_t>(i)]);
+        file += line + "\r\n";
+        HostEntry entry;
+        if (ParseHostLine(line, entry)) expected.push_back(entry);
+    }
+    MemoryHostsFile fs(file);
+    HostTable again;
+    ReadHostsFile(fs, again);
+    bool same = again.Count == static_cast<std::int32_t>(expected.size());
+    for (std::size_t i = 0; same && i < expected.size(); ++i) {
+        same = again.entries[i] == expected[i];
+    }
+    if (!same) broken.push_back("the written hosts file reads back into other entries");
+}
+
+void CheckTable(const HostTable& table, bool complete, std::vector<std::string>& broken) {
+    if (table.Count < 0 || table.Count > kHostTableCapacity) {
+        broken.push_back("Count outside 0..200");
+        return;
+    }
+    if (complete && table.LocalCount != table.Count) broken.push_back("LocalCount is not Count");
+    for (std::int32_t i = 0; i < kHostTableCapacity; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const bool inUse = i < table.Count;
+        if (table.Origin[at] != (inUse ? kOriginHostsFile : '\0')) {
+            broken.push_back("Origin " + std::to_string(i) + " wrong");
+        }
+        if (!inUse && table.entries[at] != HostEntry{}) {
+            broken.push_back("entry " + std::to_string(i) + " filled beyond Count");
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckHostEntry(const HostEntry& entry) {
+    std::vector<std::string> broken;
+    CheckFields(entry, broken);
+    std::string expected = entry.Address + '\t' + entry.HostName + '\t' + entry.FullName;
+    if (!entry.Comment.empty()) expected += "\t# " + entry.Comment;
+    const std::string line = FormatHostLine(entry);
+    if (line != expected) broken.push_back("the written line is not the fields with tabs");
+    CheckReadBack(entry, line, broken);
+    return broken;
+}
+
+std::vector<std::string> RunHostsSession(std::string_view hostsFile) {
+    std::vector<std::string> broken;
+    MemoryHostsFile fs{std::string(hostsFile)};
+    HostTable table;
+    bool complete = true;
+    try {
+        ReadHostsFile(fs, table);
+    } catch (const HostsError&) {
+        // Only a full table may stop the reading of a readable file.
+        complete = false;
+        if (table.Count != kHostTableCapacity) broken.push_back("error before the table was full");
+    } catch (const std::exception& error) {
+        broken.push_back(std::string("unexpected exception: ") + error.what());
+        return broken;
+    }
+    CheckTable(table, complete, broken);
+    if (!broken.empty()) return broken;
+    for (std::int32_t i = 0; i < table.Count; ++i) {
+        for (const std::string& entryBroken :
+             CheckHostEntry(table.entries[static_cast<std::size_t>(i)])) {
+            broken.push_back("entry " + std::to_string(i) + ": " + entryBroken);
+        }
+    }
+    CheckWrittenFile(table, broken);
+    return broken;
+}
+
+}  // namespace ferrolin
