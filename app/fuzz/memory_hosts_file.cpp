@@ -45,6 +45,13 @@ public:
         size = open_ ? static_cast<std::int64_t>(bytes_.size()) : 0;
         return open_ ? kErrorSuccess : kErrorFileNotOpen;
     }
+    // Open for reading only, so never locked.
+    WinError TryLockRange(std::int64_t, std::int64_t) override {
+        return open_ ? kErrorAccessDenied : kErrorFileNotOpen;
+    }
+    WinError UnlockRange(std::int64_t, std::int64_t) override {
+        return open_ ? kErrorAccessDenied : kErrorFileNotOpen;
+    }
     WinError Close() override {
         if (!open_) return kErrorFileNotOpen;
         open_ = false;
