@@ -11,7 +11,8 @@
 # FUZZ_TIMEOUT (default 60) is how many seconds one input may take before it counts as a hang.
 # The target's build folder keeps the corpus (corpus/, grown from run to run) and the findings
 # (artefacts/). The engine's target starts from its seeds and from the former findings in
-# db/fuzz/regressions, where each new reproducer belongs.
+# db/fuzz/regressions, the hosts-file reader's (hosts_reader_fuzzer) from the hosts files in
+# app/fuzz/seeds and app/fuzz/regressions; each new reproducer belongs with its target's.
 set -eu
 cd "$(dirname "$0")/.."
 target="${1:-db_engine_fuzzer}"
@@ -36,6 +37,8 @@ if [ "$target" = db_engine_fuzzer ]; then
     cmake --build --preset clang -j "${FERROLIN_JOBS:-4}" --target db_fuzz_seeds
     "$dir/db_fuzz_seeds" "$dir/seeds"
     set -- "$@" "$dir/seeds" "$(pwd)/db/fuzz/regressions"
+elif [ "$target" = hosts_reader_fuzzer ]; then
+    set -- "$@" "$(pwd)/app/fuzz/seeds" "$(pwd)/app/fuzz/regressions"
 fi
 
 limit="-max_total_time=$seconds"
