@@ -56,6 +56,10 @@ public:
     WinError SetAttributes(const std::string&, std::uint32_t) override {
         return kErrorAccessDenied;
     }
+    WinError GetFileFacts(const std::string&, FileFacts& facts) override {
+        facts = FileFacts{};
+        return kErrorAccessDenied;
+    }
     WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
         walked.push_back(path);
         entries.clear();

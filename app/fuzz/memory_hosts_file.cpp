@@ -45,7 +45,9 @@ public:
         size = open_ ? static_cast<std::int64_t>(bytes_.size()) : 0;
         return open_ ? kErrorSuccess : kErrorFileNotOpen;
     }
-    // Open for reading only, so never locked.
+    // Open for reading only: nothing to cut, flush or lock.
+    WinError SetEnd() override { return open_ ? kErrorAccessDenied : kErrorFileNotOpen; }
+    WinError Flush() override { return open_ ? kErrorAccessDenied : kErrorFileNotOpen; }
     WinError TryLockRange(std::int64_t, std::int64_t) override {
         return open_ ? kErrorAccessDenied : kErrorFileNotOpen;
     }
@@ -98,6 +100,10 @@ WinError MemoryHostsFile::GetAttributes(const std::string& path, std::uint32_t& 
     return IsHostsFile(path) ? kErrorSuccess : kErrorFileNotFound;
 }
 WinError MemoryHostsFile::SetAttributes(const std::string&, std::uint32_t) {
+    return kErrorAccessDenied;
+}
+WinError MemoryHostsFile::GetFileFacts(const std::string&, FileFacts& facts) {
+    facts = {};
     return kErrorAccessDenied;
 }
 WinError MemoryHostsFile::ListFolder(const std::string&, std::vector<FolderEntry>& entries) {

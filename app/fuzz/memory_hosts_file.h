@@ -26,6 +26,7 @@ public:
     WinError RenameFile(const std::string& from, const std::string& to) override;
     WinError GetAttributes(const std::string& path, std::uint32_t& attributes) override;
     WinError SetAttributes(const std::string& path, std::uint32_t attributes) override;
+    WinError GetFileFacts(const std::string& path, FileFacts& facts) override;
     WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
     std::string CurrentFolder() override;
     std::string FullPath(const std::string& name) override;
