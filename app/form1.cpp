@@ -26,8 +26,9 @@ void TForm1::FormShow(MainWindow& sender) {
         return;
     }
     MarkDuplicates(table_);
-    // The database is closed before either hosts file is written.
-    database_.ReturnAndCloseDatabase(options_, table_);
+    // The database is closed before either hosts file is written. Entries that could not be
+    // returned fail the run, but the hosts files are written all the same.
+    returnFailed_ = !database_.ReturnAndCloseDatabase(options_, table_);
     WriteHostsFile(fs, table_);
     if (options_.UnixWanted) WriteUnixHostsFile(fs, table_, options_.UnixFileName);
     sender.Terminate();
@@ -45,7 +46,7 @@ int RunForm1(Platform& platform, RunOptions& options, HostTable& table, HostsDat
         }
     });
     if (windowResult != 0) return windowResult;
-    if (failed) return kExitJobFailed;
+    if (failed || form.ReturnFailed()) return kExitJobFailed;
     return form.EndedEarly() ? kExitNothingDone : kExitSuccess;
 }
 

@@ -25,6 +25,9 @@ public:
 
     // True after a show event that ended the run before anything was written.
     bool EndedEarly() const { return endedEarly_; }
+    // True after a show event whose "-return" could not write to the database (see
+    // HostsDatabase::ReturnLocalHosts); the hosts files were still written.
+    bool ReturnFailed() const { return returnFailed_; }
 
 private:
     Platform& platform_;
@@ -32,6 +35,7 @@ private:
     HostTable& table_;
     HostsDatabase& database_;
     bool endedEarly_ = false;
+    bool returnFailed_ = false;
 };
 
 // Exit codes of a run.
@@ -41,8 +45,8 @@ inline constexpr int kExitNothingDone = 2;  // no database, or none with a "Host
 
 // Runs Form1 until it closes. An error of the show event is shown in a message box titled
 // "Ferrolin" and the window stays until "O&k". Returns kExitSuccess after a complete run or
-// "-help", kExitNothingDone after a run that ended early, kExitJobFailed after an error, or the
-// platform's code when the window failed.
+// "-help", kExitNothingDone after a run that ended early, kExitJobFailed after an error or a
+// "-return" that could not write to the database, or the platform's code when the window failed.
 int RunForm1(Platform& platform, RunOptions& options, HostTable& table, HostsDatabase& database);
 
 }  // namespace ferrolin

@@ -2,14 +2,18 @@
 // shown in a message box while the window stays.
 #include "app/form1.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/hosts_database_fixture.h"
+#include "db/open_database.h"
+#include "db/write_lock.h"
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/fixed_process.h"
 #include "platform/fakes/recording_user_interface.h"
@@ -17,6 +21,8 @@
 
 namespace ferrolin {
 namespace {
+
+using ::testing::Contains;
 
 // The hosts files go through the fault-injecting file system, the database through the real one:
 // a database with an empty "Hosts" list, so that a run does the job of the local file alone.
@@ -153,6 +159,36 @@ TEST_F(Form1Test, DatabaseRecordsAreMergedBehindTheLocalLines) {
     EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")),
               "10.0.0.2\ttwo\t\n10.0.0.1\tdb-one\t\n\t\t\n10.0.0.3\tlower\tlower.example\t# c\n");
     EXPECT_FALSE(database_.IsOpen());
+}
+
+// Another PC holds the database's write lock throughout: the hosts files are written from the
+// merge all the same, the database is left as it was, and the run fails.
+TEST_F(Form1Test, ReturnWithoutTheWriteLockStillWritesTheHostsFilesAndFails) {
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
+    const std::string before = root_.ReadBytes(defaultDatabase_);
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 one\r\n");
+    engine_.WriteLockWait = {2, std::chrono::milliseconds(1)};
+    tDataArk other(log_, engine_, clock_);
+    OpenDatabase(other, {files_, settings_}, defaultDatabase_);
+    WriteLock held(other, {1, std::chrono::milliseconds(0)});
+    ASSERT_TRUE(held.Held());
+
+    EXPECT_EQ(Run({"-unix", root_.Path("u.txt"), "-return"}), kExitJobFailed);
+    EXPECT_TRUE(ui_.terminated);
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n10.0.0.9\tdb\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")), "10.0.0.1\tone\t\n10.0.0.9\tdb\t\n");
+    EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+    EXPECT_THAT(log_.lines,
+                Contains("FEIL: Fikk ikke skrivel\xE5sen p\xE5 databasen " + defaultDatabase_ +
+                         " (feil 33). Ingen verter er lagt til i databasen."));
+    EXPECT_FALSE(database_.IsOpen());
+
+    // With the lock free again, the same run returns the entry and succeeds.
+    ASSERT_EQ(held.Release(), kErrorSuccess);
+    EXPECT_EQ(Run({"-return"}), kExitSuccess);
+    EXPECT_EQ(StoredColumn(defaultDatabase_).size(), 2u);
+    CloseDatabase(other);
 }
 #endif
 

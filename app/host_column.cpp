@@ -10,7 +10,8 @@ HostColumn WalkHostColumn(tDataArk& database, const std::function<void()>& visit
     const std::int32_t header = pointer.Record.Pos;
     std::int32_t position = pointer.Record.Right;
     if (position <= 0) return column;
-    if (pointer.GoRight() != 0) {
+    // A first link back to the header would read the header and the column it stands in.
+    if (position == header || pointer.GoRight() != 0) {
         column.broken = true;
         pointer.LoadPointer(header);
         return column;

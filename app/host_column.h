@@ -18,9 +18,9 @@ struct HostColumn {
 
 // Walks the column of the header record that is current, top to bottom, calling `visit` with
 // each whole record current, once each. It stops (broken) at a link that the engine cannot load
-// (beyond the end of the file, cut short) or that leads back to a record already visited; the
-// last whole record, or the header, is current again. For an empty column the header stays
-// current.
+// (beyond the end of the file, cut short) or that leads back to the header or to a record already
+// visited; the last whole record, or the header, is current again. For an empty column the header
+// stays current.
 HostColumn WalkHostColumn(tDataArk& database, const std::function<void()>& visit);
 
 }  // namespace ferrolin

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "app/host_column.h"
 #include "app/host_entry.h"
+#include "db/write_lock.h"
 #include "platform/cp1252.h"
 
 namespace ferrolin {
@@ -20,6 +23,17 @@ constexpr std::size_t kPayloadRoom = 64 * 1024;
 
 std::string Text(std::string_view cp1252) {
     return std::string(cp1252);
+}
+
+// The entry of the current record: the first 432 bytes of its payload, read into `payload`.
+// `size` is the whole payload's length, 0 without one.
+HostEntry CurrentRecordEntry(tDataArk& database, std::vector<std::uint8_t>& payload,
+                             std::size_t& size) {
+    const std::int32_t length = database.ReadData(payload);
+    size = static_cast<std::size_t>(std::max(length, 0));
+    const std::string_view bytes(reinterpret_cast<const char*>(payload.data()),
+                                 std::min(size, kHostEntrySize));
+    return DecodeHostEntry(bytes);
 }
 
 }  // namespace
@@ -60,35 +74,61 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
 }
 
 void HostsDatabase::AddRecordEntry(HostTable& table, std::vector<std::uint8_t>& payload) {
-    const std::int32_t length = database_.ReadData(payload);
-    const auto size = static_cast<std::size_t>(std::max(length, 0));
+    std::size_t size = 0;
+    const HostEntry entry = CurrentRecordEntry(database_, payload, size);
     if (size > kHostEntrySize) {
         log_.LogMessage(Text("ADVARSEL: Vertsposten på posisjon "_cp) +
                         std::to_string(database_.Datapointer.Record.Pos) + " i " +
                         database_.FileName + " har " + std::to_string(size) +
                         Text(" byte; de første 432 er brukt."_cp));
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(payload.data()),
-                                 std::min(size, kHostEntrySize));
-    AddHostEntry(table, DecodeHostEntry(bytes), kOriginDatabase);
+    AddHostEntry(table, entry, kOriginDatabase);
 }
 
-void HostsDatabase::ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table) {
-    if (options.ReturnWanted) ReturnLocalHosts(table);
+bool HostsDatabase::ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table) {
+    const bool returned = !options.ReturnWanted || ReturnLocalHosts(table);
     CloseDatabase(database_);
+    return returned;
 }
 
-void HostsDatabase::ReturnLocalHosts(const HostTable& table) {
+bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
+    // Other PCs may append to the column at the same moment: writers take turns by the lock. A
+    // read-only database is written by nobody here, and its file takes no write lock.
+    std::optional<WriteLock> lock;
+    if (database_.HasFile() && !database_.Engine().ReadOnly) {
+        lock.emplace(database_);
+        if (!lock->Held()) {
+            log_.LogMessage(Text("FEIL: Fikk ikke skrivelåsen på databasen "_cp) +
+                            database_.FileName + " (feil " + std::to_string(lock->Result()) +
+                            Text("). Ingen verter er lagt til i databasen."_cp));
+            return false;
+        }
+    }
+    AppendLocalHosts(table);
+    return true;
+}
+
+void HostsDatabase::AppendLocalHosts(const HostTable& table) {
+    // Everything is found again in the file: since the column was read, another writer may have
+    // added to it, and the object's images of its records are those of before.
     if (database_.HeaderObject.ScanForString(kHostsHeader, true) <= 0) return;
     tDatapointer& pointer = database_.Datapointer;
+    std::vector<std::uint8_t> payload(kPayloadRoom);
+    std::unordered_set<std::string> storedAddresses;
     // The last whole record of the column is current afterwards, or the header of an empty one,
     // which then gets the first new record as its right neighbour.
-    const HostColumn column = WalkHostColumn(database_, [] {});
+    const HostColumn column = WalkHostColumn(database_, [&] {
+        std::size_t size = 0;
+        storedAddresses.insert(CurrentRecordEntry(database_, payload, size).Address);
+    });
     const std::int32_t listTag = pointer.Record.ListTag;
     std::uint8_t direction = column.empty ? kDirectionRight : kDirectionDown;
     bool first = true;
     for (std::int32_t i = 0; i < table.LocalCount; ++i) {
+        const HostEntry& local = table.entries[static_cast<std::size_t>(i)];
         if (table.Origin[static_cast<std::size_t>(i)] != kOriginHostsFile) continue;
+        // Another PC with the same line may have returned it meanwhile.
+        if (!storedAddresses.insert(local.Address).second) continue;
         if (first && column.broken) {
             // The link the walk could not follow goes: the new records take its place, and no
             // insertion "repairs" a record it leads to.
@@ -96,7 +136,7 @@ void HostsDatabase::ReturnLocalHosts(const HostTable& table) {
             pointer.SavePointer();
         }
         first = false;
-        const HostEntryBytes entry = EncodeHostEntry(table.entries[static_cast<std::size_t>(i)]);
+        const HostEntryBytes entry = EncodeHostEntry(local);
         // The first record of an empty column goes right of the header, every other one below.
         pointer.Direction = direction;
         database_.AppendData(std::span<const std::uint8_t>(entry.data(), entry.size()));

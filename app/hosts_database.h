@@ -39,22 +39,30 @@ public:
     // its first 432 bytes are taken (a warning). Throws HostsError when the table is full.
     bool ReadDatabaseHosts(HostTable& table);
 
-    // With ReturnWanted, ReturnLocalHosts; then closes the database.
-    void ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table);
+    // With ReturnWanted, ReturnLocalHosts; then closes the database. False when the local
+    // entries were to be returned and could not be (ReturnLocalHosts); the database is closed
+    // all the same.
+    bool ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table);
 
-    // Appends each local entry of `table` that is not a duplicate ("H") below the last whole
-    // record of the "Hosts" column, in table order, with Flags 10 and the ListTag of that record;
-    // into an empty column the first one goes as the header's first record, with the header's
-    // ListTag. A link the column walk could not follow is cut before the first one is added.
-    // Writes nothing without a "Hosts" header; the engine refuses every write to a read-only
-    // database.
-    void ReturnLocalHosts(const HostTable& table);
+    // Appends each local entry of `table` that is not a duplicate ("H") and whose address the
+    // "Hosts" column does not hold below the last whole record of the column, in table order,
+    // with Flags 10 and the ListTag of that record; into an empty column the first one goes as
+    // the header's first record, with the header's ListTag. A link the column walk could not
+    // follow is cut before the first one is added. All of it under the database's write lock,
+    // with the header and the column found again in the file once the lock is held, since
+    // other PCs may have added to it since it was read. False, with nothing written and an
+    // error line in the log, when the lock could not be had within the engine's WriteLockWait.
+    // Writes nothing without a "Hosts" header; a read-only database takes no lock, and the engine
+    // refuses every write to it.
+    bool ReturnLocalHosts(const HostTable& table);
 
     HostsDatabase(const HostsDatabase&) = delete;
     HostsDatabase& operator=(const HostsDatabase&) = delete;
 
 private:
     void AddRecordEntry(HostTable& table, std::vector<std::uint8_t>& payload);
+    // The body of ReturnLocalHosts, with the lock held.
+    void AppendLocalHosts(const HostTable& table);
 
     tDataArk& database_;
     DatabaseServices services_;

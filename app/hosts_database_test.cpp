@@ -4,14 +4,17 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/hosts_database_fixture.h"
 #include "app/hosts_error.h"
 #include "db/open_database.h"
+#include "db/write_lock.h"
 
 namespace ferrolin {
 namespace {
@@ -30,8 +33,33 @@ protected:
         stages_->OpenHostsDatabase(options);
         if (!stages_->ReadDatabaseHosts(table)) return false;
         MarkDuplicates(table);
-        stages_->ReturnAndCloseDatabase(options, table);
+        EXPECT_TRUE(stages_->ReturnAndCloseDatabase(options, table));
         return true;
+    }
+    // Another PC on the default database: its own database object, with its own open file.
+    std::unique_ptr<tDataArk> OpenOtherDatabase() {
+        auto other = std::make_unique<tDataArk>(log_, engine_, clock_);
+        OpenDatabase(*other, {files_, settings_}, defaultDatabase_);
+        EXPECT_TRUE(other->IsOpen());
+        return other;
+    }
+    // Writes `value` into the 32-bit field at `offset` of the default database.
+    void PutField(std::int64_t offset, std::int32_t value) {
+        std::string bytes = root_.ReadBytes(defaultDatabase_);
+        for (int i = 0; i < 4; ++i) {
+            bytes[static_cast<std::size_t>(offset + i)] =
+                static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        root_.WriteBytes(defaultDatabase_, bytes);
+    }
+    std::int32_t Field(std::int64_t offset) {
+        const std::string bytes = root_.ReadBytes(defaultDatabase_);
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value |= std::uint32_t(static_cast<std::uint8_t>(bytes[std::size_t(offset + i)]))
+                     << (8 * i);
+        }
+        return static_cast<std::int32_t>(value);
     }
     std::vector<HostEntry> Entries(const HostTable& table) {
         return {table.entries.begin(), table.entries.begin() + table.Count};
@@ -39,14 +67,16 @@ protected:
     std::string Origins(const HostTable& table) {
         return {table.Origin.begin(), table.Origin.begin() + table.Count};
     }
-    // The warning lines logged so far; the engine's own lines are not the stages'.
-    std::vector<std::string> Warnings() {
-        std::vector<std::string> warnings;
+    // The lines logged so far that begin with `prefix`; the engine's own lines are not the
+    // stages'.
+    std::vector<std::string> LinesStartingWith(const std::string& prefix) {
+        std::vector<std::string> lines;
         for (const std::string& line : log_.lines) {
-            if (line.rfind("ADVARSEL:", 0) == 0) warnings.push_back(line);
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
         }
-        return warnings;
+        return lines;
     }
+    std::vector<std::string> Warnings() { return LinesStartingWith("ADVARSEL:"); }
     std::vector<HostEntry> StoredEntries(const std::string& fileName) {
         std::vector<HostEntry> entries;
         for (const StoredHost& host : StoredColumn(fileName)) entries.push_back(host.entry);
@@ -234,6 +264,134 @@ TEST_F(HostsDatabaseTest, AColumnEndingInARefusedLinkIsReadToItsLastWholeRecord)
         EXPECT_THAT(Entries(*again), ElementsAre(p, q, r, local));
         EXPECT_THAT(Warnings(), IsEmpty());
     }
+}
+
+// The column's first record cannot be read: the column is cut at the header, and "-return"
+// starts it again as the header's first record, never below the header among the records of
+// the level the header stands on.
+TEST_F(HostsDatabaseTest, AFirstRecordThatCannotBeReadIsReplacedByTheReturnedOnes) {
+    struct Case {
+        const char* name;
+        std::function<void(std::int32_t header, std::int32_t first, std::int32_t size)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"link beyond the end", [this](std::int32_t header, std::int32_t,
+                                       std::int32_t size) { PutField(header + 20, size + 4096); }},
+        {"link cut short", [this](std::int32_t header, std::int32_t,
+                                  std::int32_t size) { PutField(header + 20, size - 100); }},
+        {"link into a record", [this](std::int32_t header, std::int32_t first,
+                                      std::int32_t) { PutField(header + 20, first + 16); }},
+        {"link back to the header", [this](std::int32_t header, std::int32_t,
+                                           std::int32_t) { PutField(header + 20, header); }},
+        {"record misplaced", [this](std::int32_t, std::int32_t first,
+                                    std::int32_t) { PutField(first + 4, first + 256); }},
+    };
+    const HostEntry local = Host("10.0.0.1", "a");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::int32_t> positions = BuildHostsDatabase(
+            defaultDatabase_, {{Host("10.1.0.1", "p")}, {Host("10.1.0.2", "q")}});
+        const std::int32_t header = Field(positions[0] + 16);  // the first record's Left
+        const std::int32_t headerDown = Field(header + 12);
+        c.damage(header, positions[0],
+                 static_cast<std::int32_t>(root_.ReadBytes(defaultDatabase_).size()));
+        const auto table = std::make_unique<HostTable>();
+        AddLocal(*table, {local});
+        log_.lines.clear();
+        ASSERT_TRUE(RunStages(*table, true));
+        EXPECT_THAT(Entries(*table), ElementsAre(local));
+        EXPECT_THAT(Warnings(), ElementsAre("ADVARSEL: Listen \"Hosts\" i " + defaultDatabase_ +
+                                            " har en ugyldig lenke etter posisjon 0; resten av "
+                                            "listen er ikke lest."));
+        EXPECT_EQ(Field(header + 12), headerDown);
+
+        const auto again = std::make_unique<HostTable>();
+        log_.lines.clear();
+        ASSERT_TRUE(RunStages(*again, false));
+        EXPECT_THAT(Entries(*again), ElementsAre(local));
+        EXPECT_THAT(Warnings(), IsEmpty());
+        const std::vector<StoredHost> column = StoredColumn(defaultDatabase_);
+        ASSERT_EQ(column.size(), 1u);
+        EXPECT_EQ(column[0].listTag, kBuiltHeaderListTag);
+    }
+}
+
+// Another PC holds the write lock for longer than this one waits for it: nothing is written,
+// the log says so, and the stage reports it. The next return, with the lock free, adds the
+// entries.
+TEST_F(HostsDatabaseTest, ReturnWithoutTheWriteLockAddsNothingAndSaysSo) {
+    const HostEntry p = Host("10.1.0.1", "p"), local = Host("10.0.0.1", "a");
+    BuildHostsDatabase(defaultDatabase_, {{p}});
+    const std::string before = root_.ReadBytes(defaultDatabase_);
+    engine_.WriteLockWait = {3, std::chrono::milliseconds(1)};
+    const std::unique_ptr<tDataArk> other = OpenOtherDatabase();
+    WriteLock held(*other, {1, std::chrono::milliseconds(0)});
+    ASSERT_TRUE(held.Held());
+
+    AddLocal(*table_, {local});
+    RunOptions options;
+    options.ReturnWanted = true;
+    stages_->OpenHostsDatabase(options);
+    ASSERT_TRUE(stages_->ReadDatabaseHosts(*table_));
+    MarkDuplicates(*table_);
+    log_.lines.clear();
+    EXPECT_FALSE(stages_->ReturnAndCloseDatabase(options, *table_));
+    EXPECT_FALSE(database_.IsOpen());
+    EXPECT_THAT(LinesStartingWith("FEIL:"),
+                ElementsAre("FEIL: Fikk ikke skrivel\xE5sen p\xE5 databasen " + defaultDatabase_ +
+                            " (feil 33). Ingen verter er lagt til i databasen."));
+    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+
+    ASSERT_EQ(held.Release(), kErrorSuccess);
+    const auto table = std::make_unique<HostTable>();
+    AddLocal(*table, {local});
+    ASSERT_TRUE(RunStages(*table, true));
+    EXPECT_THAT(StoredEntries(defaultDatabase_), ElementsAre(p, local));
+    CloseDatabase(*other);
+}
+
+// Between this PC's read and its return, another PC returns its own entries, one of them with
+// an address this PC returns too: this PC appends below the other's records, and only what the
+// column still lacks.
+TEST_F(HostsDatabaseTest, EntriesAnotherPcReturnedMeanwhileAreBuiltOnNotAddedAgain) {
+    const HostEntry p = Host("10.1.0.1", "p");
+    const std::vector<std::int32_t> positions = BuildHostsDatabase(defaultDatabase_, {{p}});
+    const HostEntry shared = Host("10.0.0.1", "shared"), mine = Host("10.0.0.2", "mine");
+    const HostEntry theirs = Host("10.0.0.3", "theirs"), sharedThere = Host("10.0.0.1", "there");
+    AddLocal(*table_, {shared, mine});
+    RunOptions options;
+    options.ReturnWanted = true;
+    stages_->OpenHostsDatabase(options);
+    ASSERT_TRUE(stages_->ReadDatabaseHosts(*table_));
+    MarkDuplicates(*table_);
+    {
+        tDataArk otherDatabase(log_, engine_, clock_);
+        HostsDatabase other(
+            otherDatabase, {files_, settings_},
+            [this](const std::string& name) { return root_.Path(name) + "\\"; }, log_);
+        const auto table = std::make_unique<HostTable>();
+        AddLocal(*table, {theirs, sharedThere});
+        RunOptions otherOptions;
+        otherOptions.ReturnWanted = true;
+        other.OpenHostsDatabase(otherOptions);
+        ASSERT_TRUE(other.ReadDatabaseHosts(*table));
+        MarkDuplicates(*table);
+        ASSERT_TRUE(other.ReturnAndCloseDatabase(otherOptions, *table));
+    }
+    EXPECT_TRUE(stages_->ReturnAndCloseDatabase(options, *table_));
+
+    EXPECT_THAT(StoredEntries(defaultDatabase_), ElementsAre(p, theirs, sharedThere, mine));
+    // Each record's back link names the one above it, the first one's the header.
+    const std::vector<StoredHost> column = StoredColumn(defaultDatabase_);
+    ASSERT_EQ(column.size(), 4u);
+    EXPECT_EQ(column[0].position, positions[0]);
+    for (std::size_t i = 1; i < column.size(); ++i) {
+        EXPECT_EQ(Field(column[i].position + 8), column[i - 1].position) << i;
+        EXPECT_EQ(column[i].flags, kFlagsReturnedHost);
+        EXPECT_EQ(column[i].listTag, kBuiltRecordListTag);
+    }
+    EXPECT_EQ(Field(column[3].position + 12), 0);
 }
 
 TEST_F(HostsDatabaseTest, TheEntryThatWouldBeThe201stStopsTheJob) {
