@@ -3,6 +3,7 @@
 #include "env/environment_switches.h"
 #include "env/login_line.h"
 #include "env/settings_location.h"
+#include "env/temp_cleanup.h"
 #include "platform/cp1252.h"
 
 namespace ferrolin {
@@ -31,6 +32,7 @@ void Environment::StartEnvironment() {
     MakeFolderTree(install);
     SetUpLog();
     if (settings_->ReadBoolSetting("ClearLogFileOnStartup")) ClearLogAtStart();
+    if (settings_->ReadBoolSetting("DeleteTemporaryFiles")) DeleteTemporaryFilesAtStart();
     // The setting counts only when logging is on; a switch's verbose mode stays.
     if (!log_.Verbose) {
         log_.Verbose = settings_->ReadBoolSetting("VerboseLogging") && log_.LogEnabled;
@@ -91,6 +93,12 @@ void Environment::ClearLogAtStart() {
                                              log_.LogFileName() + "  (" + std::to_string(code) +
                                              ")");
     }
+}
+
+void Environment::DeleteTemporaryFilesAtStart() {
+    const bool includeSystem = settings_->ReadBoolSetting("DeleteSystemTemporaryFiles");
+    CleanTemporaryFiles({platform_.fileSystem, platform_.ui, log_}, systemInfo_, platform_.process,
+                        folders_->tarvolenpath("tmp"), includeSystem);
 }
 
 void Environment::LogStartLines() {

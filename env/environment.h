@@ -52,6 +52,7 @@ private:
     void MakeFolderTree(bool install);
     void SetUpLog();
     void ClearLogAtStart();
+    void DeleteTemporaryFilesAtStart();
     void LogStartLines();
     // True when the settings file was read-only and so not saved.
     bool SaveAndReleaseSettings();

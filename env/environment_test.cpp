@@ -70,7 +70,7 @@ protected:
 
     void WriteSettings(const std::string& text) { root.WriteBytes(settingsFile, text); }
     std::vector<std::string> Lines() const { return LogLines(logFile); }
-    std::string FolderEntry(const std::string& name) {
+    std::string SavedFolderEntry(const std::string& name) {
         Settings saved(realFs, settingsFile);
         saved.Load();
         saved.SetSection("FOLDERS");
@@ -102,9 +102,9 @@ TEST_F(EnvironmentTest, AFirstRunOnACleanProfileCreatesTheTreeQuietly) {
     EXPECT_TRUE(fs.FolderExists(base + "etc"));
     for (const std::string_view name : kInstallTreeFolders) {
         EXPECT_TRUE(fs.FolderExists(base + std::string(name))) << name;
-        EXPECT_EQ(FolderEntry(std::string(name)), base + std::string(name) + "\\") << name;
+        EXPECT_EQ(SavedFolderEntry(std::string(name)), base + std::string(name) + "\\") << name;
     }
-    EXPECT_EQ(FolderEntry("bin"), "C:\\Tarvolen\\bin\\");
+    EXPECT_EQ(SavedFolderEntry("bin"), "C:\\Tarvolen\\bin\\");
     EXPECT_EQ(ui.boxes, std::vector<RecordingUserInterface::Box>{});
     EXPECT_FALSE(root.Exists(logFile));  // logging is off by default
     EXPECT_FALSE(log.LogEnabled);
@@ -134,7 +134,7 @@ TEST_F(EnvironmentTest, AVerboseRunLogsTheStartLinesTheLoginAndTheSummary) {
                            "Oppdaterer " + settingsFile,
                            "AVSLUTTER PROGRAM. 0 feilmeldinger og 0 advarsler",
                        }));
-    EXPECT_EQ(FolderEntry("log"), base + "log\\");  // saved at the end
+    EXPECT_EQ(SavedFolderEntry("log"), base + "log\\");  // saved at the end
     EXPECT_EQ(environment.SettingsFileName(), "");
     EXPECT_EQ(environment.SettingsFolder(), "");
     EXPECT_EQ(log.LogFileName(), "");
@@ -319,6 +319,47 @@ TEST_F(EnvironmentTest, ALogThatCannotBeEmptiedIsShownOnceAndTheRunGoesOn) {
                                             "INIFIL: " + profile + "\\Tarvolen\\etc\\TARVOLEN.INI",
                                             "BRUKER: KARI"}))
             << c.what;
+    }
+}
+
+TEST_F(EnvironmentTest, TemporaryFilesGoAtStartWithDetailLinesOnlyAfterASwitch) {
+    const struct {
+        std::vector<std::string> arguments;
+        // Between the clean-up's first line and the start lines, sorted.
+        std::vector<std::string> detail;
+    } cases[] = {
+        {{}, {}},  // VerboseLogging counts only from the start lines on
+        {{"--debug"},
+         {"Sletter " + base + "tmp\\old.txt", "Sletter " + base + "tmp\\sub\\inner.txt",
+          "Sletter mappen " + base + "tmp\\", "Sletter mappen " + base + "tmp\\sub\\"}},
+    };
+    for (const auto& c : cases) {
+        root.WriteBytes(
+            settingsFile,
+            "[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\nDeleteTemporaryFiles=1\r\n");
+        root.WriteBytes(base + "tmp\\old.txt", "x");
+        root.WriteBytes(base + "tmp\\sub\\inner.txt", "y");
+        root.MakeFolder(base + "data");  // a profile with its tree
+        root.MakeFolder(base + "log");
+        process.arguments = c.arguments;
+        Log runLog(realFs, clock, ui);
+        Environment environmentOfRun(services, runLog, systemInfo, engine);
+        environmentOfRun.StartEnvironment();
+        std::vector<FolderEntry> left;
+        EXPECT_EQ(realFs.ListFolder(base + "tmp", left), kErrorSuccess);
+        EXPECT_TRUE(left.empty());
+        // The detail lines come in the order the folder is listed in.
+        const std::vector<std::string> lines = LogLines(logFile);
+        ASSERT_EQ(lines.size(), 1 + c.detail.size() + 4);
+        EXPECT_EQ(lines[0], "Sletter midlertidige filer opprettet av Tarvolen programmer");
+        std::vector<std::string> detail(lines.begin() + 1, lines.begin() + 1 + c.detail.size());
+        std::sort(detail.begin(), detail.end());
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+                  (std::vector<std::string>{"START: " + program, "INIFIL: " + settingsFile,
+                                            "BRUKER: KARI", "LOGIN: kari  node: PC-017. IP:"}));
+        environmentOfRun.StopEnvironment();
+        root.WriteBytes(logFile, "");
     }
 }
 
