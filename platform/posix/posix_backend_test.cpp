@@ -318,14 +318,16 @@ TEST(PosixClock, NowAgreesWithTheLocalTime) {
     const std::time_t before = std::time(nullptr);
     const std::string text = clock.DateTimeText(clock.Now());
     const std::time_t after = std::time(nullptr);
-    char expected[2][32];
-    const std::time_t moments[2] = {before, after};
-    for (int i = 0; i < 2; ++i) {
+    // The text rounds to the millisecond first, so a moment less than half a millisecond before
+    // the next second already shows that second.
+    char expected[3][32];
+    const std::time_t moments[3] = {before, after, after + 1};
+    for (int i = 0; i < 3; ++i) {
         std::tm local{};
         localtime_r(&moments[i], &local);
         std::strftime(expected[i], sizeof expected[i], "%d.%m.%Y %H:%M:%S", &local);
     }
-    EXPECT_TRUE(text == expected[0] || text == expected[1]) << text;
+    EXPECT_TRUE(text == expected[0] || text == expected[1] || text == expected[2]) << text;
 }
 
 TEST(PosixProcess, VersionComesFromTheKernelRelease) {
