@@ -9,7 +9,7 @@ namespace ferrolin {
 
 namespace fault_detail {
 
-enum class Kind { Open, Write, Read, ShortRead, Close, SetEnd, Flush };
+enum class Kind { Open, Write, ShortWrite, Read, ShortRead, Close, SetEnd, Flush, Replace };
 
 struct Fault {
     Kind kind;
@@ -62,6 +62,10 @@ void FaultInjectingFileSystem::FailWrite(std::uint32_t nth, WinError error,
     plan_->Add(Kind::Write, plan_->totals.writes, nth, andLater, error, bytesFirst);
 }
 
+void FaultInjectingFileSystem::ShortenWrite(std::uint32_t nth, std::uint32_t maxBytes) {
+    plan_->Add(Kind::ShortWrite, plan_->totals.writes, nth, false, kErrorSuccess, maxBytes);
+}
+
 void FaultInjectingFileSystem::FailRead(std::uint32_t nth, WinError error,
                                         std::uint32_t bytesFirst) {
     plan_->Add(Kind::Read, plan_->totals.reads, nth, false, error, bytesFirst);
@@ -81,6 +85,10 @@ void FaultInjectingFileSystem::FailSetEnd(std::uint32_t nth, WinError error) {
 
 void FaultInjectingFileSystem::FailFlush(std::uint32_t nth, WinError error) {
     plan_->Add(Kind::Flush, plan_->totals.flushes, nth, false, error, 0);
+}
+
+void FaultInjectingFileSystem::FailReplace(std::uint32_t nth, WinError error) {
+    plan_->Add(Kind::Replace, plan_->totals.replaces, nth, false, error, 0);
 }
 
 void FaultInjectingFileSystem::ClearFaults() {
@@ -126,13 +134,22 @@ WinError FaultInjectingFileSystem::RemoveLink(const std::string& path) {
     return fault != kErrorSuccess ? fault : Target().RemoveLink(path);
 }
 
+WinError FaultInjectingFileSystem::ReplaceFault() {
+    ++plan_->counts.replaces;
+    const std::uint64_t number = ++plan_->totals.replaces;
+    const fault_detail::Fault* fault = plan_->Match(Kind::Replace, number);
+    return fault != nullptr ? fault->error : kErrorSuccess;
+}
+
 WinError FaultInjectingFileSystem::ReplaceWithFinished(const std::string& target,
                                                        const std::string& replacement) {
+    if (const WinError counted = ReplaceFault(); counted != kErrorSuccess) return counted;
     const WinError fault = PathFault(FileCall::ReplaceWithFinished, target);
     return fault != kErrorSuccess ? fault : Target().ReplaceWithFinished(target, replacement);
 }
 
 WinError FaultInjectingFileSystem::RenameFile(const std::string& from, const std::string& to) {
+    if (const WinError counted = ReplaceFault(); counted != kErrorSuccess) return counted;
     const WinError fault = PathFault(FileCall::RenameFile, from);
     return fault != kErrorSuccess ? fault : Target().RenameFile(from, to);
 }
@@ -219,6 +236,8 @@ WinError FaultInjectingBinaryFile::Write(const void* buffer, std::uint32_t lengt
         const std::uint32_t part = std::min(fault->bytes, length);
         error = part > 0 ? Target().Write(buffer, part, transferred) : kErrorSuccess;
         if (error == kErrorSuccess) error = fault->error;
+    } else if (const fault_detail::Fault* shortWrite = plan_->Match(Kind::ShortWrite, number)) {
+        error = Target().Write(buffer, std::min(shortWrite->bytes, length), transferred);
     } else {
         error = Target().Write(buffer, length, transferred);
     }

@@ -49,6 +49,7 @@ struct IoCounts {
     std::uint32_t closes = 0;
     std::uint32_t setEnds = 0;
     std::uint32_t flushes = 0;
+    std::uint32_t replaces = 0;  // ReplaceWithFinished and RenameFile together
     std::uint64_t bytesRead = 0;     // bytes the callers received
     std::uint64_t bytesWritten = 0;  // bytes that reached the real file
 };
@@ -72,6 +73,9 @@ public:
     // with `transferred` telling what was written. With `andLater` every later write fails too.
     void FailWrite(std::uint32_t nth, WinError error, std::uint32_t bytesFirst = 0,
                    bool andLater = false);
+    // The nth Write writes min(`maxBytes`, length) bytes for real and succeeds, with
+    // `transferred` telling how few it wrote.
+    void ShortenWrite(std::uint32_t nth, std::uint32_t maxBytes);
     // The nth Read reads min(`bytesFirst`, length) bytes for real, then returns `error`.
     void FailRead(std::uint32_t nth, WinError error, std::uint32_t bytesFirst = 0);
     // The nth Read asks the real file for at most `maxBytes` bytes and succeeds with what it got.
@@ -82,6 +86,9 @@ public:
     void FailSetEnd(std::uint32_t nth, WinError error);
     // The nth Flush flushes the real file, then returns `error`.
     void FailFlush(std::uint32_t nth, WinError error);
+    // The nth ReplaceWithFinished or RenameFile (counted together) fails with `error` without
+    // reaching the real file system.
+    void FailReplace(std::uint32_t nth, WinError error);
     // Drops every switch set so far; the counts stay.
     void ClearFaults();
 
@@ -105,6 +112,8 @@ public:
 private:
     // The error that FailCallsOn set for `call` on `path`, or 0.
     WinError PathFault(FileCall call, const std::string& path);
+    // Counts a ReplaceWithFinished or RenameFile: the error FailReplace set for it, or 0.
+    WinError ReplaceFault();
 
     struct PathRule {
         FileCall call;

@@ -53,6 +53,33 @@ TEST_F(FaultInjectingFileSystemTest, ALastingWriteFaultHitsEveryFileFromThenOn) 
     EXPECT_EQ(second->Write("b", 1, transferred), kErrorSuccess);
 }
 
+TEST_F(FaultInjectingFileSystemTest, ShortensTheNthWriteWithoutAnError) {
+    auto file = Open(BinaryOpenMode::Create);
+    ASSERT_TRUE(file);
+    fs_.ShortenWrite(1, 2);
+    std::uint32_t transferred = 0;
+    EXPECT_EQ(file->Write("abcdef", 6, transferred), kErrorSuccess);
+    EXPECT_EQ(transferred, 2u);
+    EXPECT_EQ(file->Write("gh", 2, transferred), kErrorSuccess);
+    EXPECT_EQ(transferred, 2u);
+    EXPECT_EQ(file->Close(), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(path_), "abgh");
+}
+
+TEST_F(FaultInjectingFileSystemTest, FailsTheNthReplaceOrRenameLeavingBothFiles) {
+    root_.WriteBytes(path_, "old");
+    root_.WriteBytes(root_.Path("new.bin"), "new");
+    root_.WriteBytes(root_.Path("other.bin"), "other");
+    fs_.FailReplace(2, kErrorAccessDenied);
+    EXPECT_EQ(fs_.RenameFile(root_.Path("other.bin"), root_.Path("moved.bin")), kErrorSuccess);
+    EXPECT_EQ(fs_.ReplaceWithFinished(path_, root_.Path("new.bin")), kErrorAccessDenied);
+    EXPECT_EQ(root_.ReadBytes(path_), "old");
+    EXPECT_EQ(root_.ReadBytes(root_.Path("new.bin")), "new");
+    EXPECT_EQ(fs_.ReplaceWithFinished(path_, root_.Path("new.bin")), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(path_), "new");
+    EXPECT_EQ(fs_.Counts().replaces, 3u);
+}
+
 TEST_F(FaultInjectingFileSystemTest, ShortensOrFailsTheNthRead) {
     root_.WriteBytes(path_, "0123456789");
     auto file = Open(BinaryOpenMode::Read);
