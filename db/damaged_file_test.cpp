@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "db/byte_order.h"
 #include "db/data_block.h"
@@ -320,7 +321,7 @@ TEST_F(DamagedFile, ALinkPastTheEndIsNoNeighbourForAnInsertion) {
         EXPECT_EQ((ark_.Datapointer.*c.insert)(), 0);
         const std::int32_t n = current().Pos;
         EXPECT_EQ(n, end);
-        EXPECT_THAT(TakeWrites(), ElementsAre(Write{p, 256}, Write{n, 256}));
+        EXPECT_THAT(TakeWrites(), ElementsAre(Write{n, 256}, Write{p, 256}));
         EXPECT_EQ(RecordAt(p).*c.forward, n);
         EXPECT_EQ(RecordAt(n).*c.back, p);
         EXPECT_EQ(RecordAt(n).*c.forward, 0);
@@ -335,25 +336,36 @@ TEST_F(DamagedFile, ALinkPastTheEndIsNoNeighbourForAnInsertion) {
     }
 }
 
-// A new record whose store failed is not in the file; an insertion next to it would write it
-// where its own new record goes, linking that to itself.
-TEST_F(DamagedFile, NoInsertionNextToARecordThatIsNotInTheFile) {
-    ark_.Datapointer.NewDown();
-    files_.FailWrite(2, kErrorDiskFull);  // the store of the next new record
-    ark_.Datapointer.NewDown();
-    ASSERT_EQ(current().Pos, 512);
-    ASSERT_EQ(FileSize(), 512);
-    NewLogLines();
-    const std::string before = Bytes(0);
-    using Insert = std::int32_t (tDatapointer::*)();
-    for (const Insert insert :
-         {&tDatapointer::NewDown, &tDatapointer::NewRight, &tDatapointer::NewLeft}) {
-        EXPECT_EQ((ark_.Datapointer.*insert)(), -1);
-        EXPECT_EQ(current().Pos, 512);
+// A new record whose store failed or was cut short is not linked from anywhere: the insertion
+// inserts nothing and the current record stays as it was, in the file and in memory, so the
+// next insertion goes on from it.
+TEST_F(DamagedFile, ANewRecordNotWrittenWholeIsNotLinked) {
+    const struct {
+        const char* name;
+        std::function<void(FaultInjectingFileSystem&)> fault;
+    } cases[] = {
+        {"fails", [](FaultInjectingFileSystem& fs) { fs.FailWrite(1, kErrorDiskFull); }},
+        {"torn", [](FaultInjectingFileSystem& fs) { fs.FailWrite(1, kErrorDiskFull, 7); }},
+        {"short", [](FaultInjectingFileSystem& fs) { fs.ShortenWrite(1, 7); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ark_.Datapointer.LoadPointer(0);
+        ark_.Datapointer.GoLast();
+        ark_.Datapointer.Direction = 1;
+        ark_.Datapointer.NewDown();
+        const std::int32_t p = current().Pos;
+        const std::string before = Bytes(0);
+        c.fault(files_);
+        EXPECT_EQ(ark_.Datapointer.NewDown(), -1);
+        EXPECT_EQ(current().Pos, p);
+        EXPECT_EQ(current().Down, 0);
+        EXPECT_EQ(Bytes(0).substr(0, before.size()), before);
+        files_.ClearFaults();
+        EXPECT_EQ(ark_.Datapointer.NewDown(), 0);
+        EXPECT_EQ(RecordAt(p).Down, current().Pos);
+        EXPECT_EQ(RecordAt(current().Pos).Up, p);
     }
-    EXPECT_EQ(Bytes(0), before);
-    const std::string refusal = Refusal("record outside the file at 512", 15);
-    EXPECT_THAT(NewLogLines(), ElementsAre(refusal, refusal, refusal));
 }
 
 // A FileHeader that cannot be loaded leaves the cursor on no record of the file: nothing is
@@ -369,7 +381,8 @@ TEST_F(DamagedFile, NothingIsWrittenFromAFileHeaderThatCouldNotBeLoaded) {
     EXPECT_EQ(ark_.Datapointer.SavePointer(), 0);
     EXPECT_EQ(Bytes(0), before);
     const std::string refusal = Refusal("record not read from the file at 0", 15);
-    EXPECT_THAT(NewLogLines(), ElementsAre(refusal, refusal, refusal, refusal));
+    // The insertion, the data and the store; the name of the record not inserted is not written.
+    EXPECT_THAT(NewLogLines(), ElementsAre(refusal, refusal, refusal));
     // A successful load makes the cursor usable again.
     ASSERT_EQ(ark_.Datapointer.LoadPointer(256), 0);
     ark_.HeaderObject.WriteHeader("Hosts again");

@@ -111,7 +111,7 @@ public:
     // Appends a new DataBlock with `payload` and points the current record at it: payload bytes
     // written - payload size. When the block's prefix could not be written, the payload is not
     // written either and the result is -size (-1 for an empty payload), as when the file's end
-    // could not be found.
+    // could not be found. The record points at the block only when the whole block was written.
     std::int32_t WriteData(std::span<const std::uint8_t> payload);
     // NewInDirection, then WriteData. When the insertion failed, no data is written (-size, or
     // -1 for an empty payload): it would replace the current record's.

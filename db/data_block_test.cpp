@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "db/byte_order.h"
 #include "db/data_block.h"
@@ -41,9 +42,9 @@ TEST_F(DataBlocks, AWriteGrowsTheFileByTheBlockAndReadsBack) {
     EXPECT_EQ(FileSize(), before + 5 + 16);
     EXPECT_EQ(current().DataPos, before);
     EXPECT_EQ(current().Flags, 2);
-    EXPECT_EQ(RecordAt(256).DataPos, before);  // stored before its block exists
+    EXPECT_EQ(RecordAt(256).DataPos, before);  // stored once its block is whole
     using W = WriteRecordingFile::WriteAt;
-    EXPECT_THAT(TakeWrites(), ElementsAre(W{256, 256}, W{before, 16}, W{before + 16, 5}));
+    EXPECT_THAT(TakeWrites(), ElementsAre(W{before, 16}, W{before + 16, 5}, W{256, 256}));
     EXPECT_EQ(Bytes(before), std::string("\x15\0\0\0", 4) + std::string(12, '\0') + "hello");
     std::vector<std::uint8_t> out(432, 0);
     EXPECT_EQ(ark_.ReadData(out), 5);
@@ -207,7 +208,7 @@ TEST_F(DataBlocks, WritingDataWithTheLargestFlagsWrapsRound) {
 }
 
 // A block whose prefix could not be written gets no payload, and the result says so, also for
-// an empty payload.
+// an empty payload; the record is not pointed at it.
 TEST_F(DataBlocks, AFailedPrefixWriteIsReportedAndNoPayloadFollows) {
     for (const std::string& text : {std::string(), std::string("hello")}) {
         SCOPED_TRACE(text.size());
@@ -216,12 +217,40 @@ TEST_F(DataBlocks, AFailedPrefixWriteIsReportedAndNoPayloadFollows) {
         ark_.Datapointer.Direction = 1;
         ark_.Datapointer.NewDown();
         const std::int32_t end = static_cast<std::int32_t>(FileSize());
-        files_.FailWrite(2, kErrorDiskFull);  // the record's store, then the prefix
+        files_.FailWrite(1, kErrorDiskFull);  // the prefix
         TakeWrites();
         EXPECT_EQ(ark_.WriteData(Payload(text)), text.empty() ? -1 : -5);
-        EXPECT_THAT(TakeWrites(), ElementsAre(WriteRecordingFile::WriteAt{current().Pos, 256},
-                                              WriteRecordingFile::WriteAt{end, 16}));
+        EXPECT_THAT(TakeWrites(), ElementsAre(WriteRecordingFile::WriteAt{end, 16}));
         EXPECT_EQ(ark_.IoError, 112);
+        EXPECT_EQ(current().DataPos, 0);
+        EXPECT_EQ(RecordAt(current().Pos).DataPos, 0);
+        files_.ClearFaults();
+    }
+}
+
+// A payload that is not written whole, with an error or cut short without one, leaves the
+// record without its data rather than pointing at a block cut off by the end of the file.
+TEST_F(DataBlocks, APayloadNotWrittenWholeIsNotPointedAt) {
+    const struct {
+        const char* name;
+        std::function<void(FaultInjectingFileSystem&)> fault;
+        std::int32_t result;
+    } cases[] = {
+        {"fails", [](FaultInjectingFileSystem& fs) { fs.FailWrite(2, kErrorDiskFull, 2); }, -3},
+        {"short", [](FaultInjectingFileSystem& fs) { fs.ShortenWrite(2, 2); }, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ark_.Datapointer.LoadPointer(0);
+        ark_.Datapointer.GoLast();
+        ark_.Datapointer.Direction = 1;
+        ark_.Datapointer.NewDown();
+        const std::int32_t record = current().Pos;
+        c.fault(files_);
+        EXPECT_EQ(ark_.WriteData(Payload("hello")), c.result);
+        EXPECT_EQ(current().DataPos, 0);
+        EXPECT_EQ(RecordAt(record).DataPos, 0);
+        EXPECT_EQ(RecordAt(record).Flags, 0);
         files_.ClearFaults();
     }
 }

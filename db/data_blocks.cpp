@@ -100,16 +100,20 @@ std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
     if (!Datapointer.CurrentRecordStorable()) return nothingWritten;
     const std::int32_t dataPos = FileEnd();
     if (dataPos < 0) return nothingWritten;
-    record.DataPos = dataPos;
-    record.Flags = AddToFlags(record.Flags, kFlagDataAdded);
-    Datapointer.SavePointer();
     // No copy step here: the record's own block does not exist yet, and the payload written next
     // would replace whatever it copied.
     if (Datapointer.SeekPos(dataPos) < 0) return nothingWritten;
     const DataPrefixBytes bytes = EncodeDataBlockPrefix(prefix);
     // Behind a prefix cut short the payload would stand where no reader looks for it.
-    if (WriteBlock(bytes.data(), kDataPrefixSize) != 0) return nothingWritten;
-    return WriteBlock(size > 0 ? payload.data() : &kNothing, size);
+    const std::int32_t result = WriteBlock(bytes.data(), kDataPrefixSize) == 0
+                                    ? WriteBlock(size > 0 ? payload.data() : &kNothing, size)
+                                    : nothingWritten;
+    // The record names the block only once it is whole in the file (read-only, its image does).
+    if (result != 0 && !engine_.ReadOnly) return result;
+    record.DataPos = dataPos;
+    record.Flags = AddToFlags(record.Flags, kFlagDataAdded);
+    Datapointer.SavePointer();
+    return result;
 }
 
 std::int32_t tDataArk::AppendData(std::span<const std::uint8_t> payload) {

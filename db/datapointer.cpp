@@ -106,13 +106,13 @@ std::int32_t tDatapointer::SavePointer() {
 }
 
 // Appends a new record N linked from the current record P through `forward`, between P and its
-// former neighbour, whose `back` link is then repaired. The writes come in this order: P with
-// its link to N, N, the neighbour. The repair loads records directly, so no filter can turn it
+// former neighbour, whose `back` link is then repaired. The writes come in this order: N, P with
+// its link to N, the neighbour. The repair loads records directly, so no filter can turn it
 // into more than one step; it touches the neighbour only when that was read whole.
 // A neighbour that is not a whole record inside the file (what an insertion cut short leaves
 // behind: the link written, the record not) counts as none: N would otherwise be taken for it.
-// 0, or -1 when the end of the file could not be found or the current record is not in the file
-// (nothing inserted).
+// 0, or -1 when the end of the file could not be found, the current record is not in the file or
+// N could not be written whole (nothing inserted; P stays current).
 std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDirection) {
     const std::int32_t current = Record.Pos;
     std::int32_t neighbour = Record.*forward;
@@ -131,18 +131,28 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
         }
         neighbour = 0;
     }
-    Record.*forward = created;
-    SavePointer();
+    const PointerRecord former = Record;
+    PointerRecord linking = Record;
+    linking.*forward = created;
     Record = PointerRecord{};
-    fromFile_ = true;  // appended next
+    fromFile_ = true;  // appended now
     Record.Pos = created;
     Record.*back = current;
     Record.*forward = neighbour;
     Record.RecordSize = kPointerRecordSize;
     Record.Created = Owner.clock_.Now();
+    Record.Signature.Assign(kFileSignature);
+    // N reaches the file whole before any link to it: a write that fails or is cut short leaves
+    // P as it was, and what was written of N lies beyond every link.
+    if (StorePointer(created) != 0 && !Owner.engine_.ReadOnly) {
+        Record = former;
+        return -1;
+    }
+    const PointerRecord inserted = Record;
+    Record = std::move(linking);
     SavePointer();
+    Record = inserted;
     if (neighbour > 0) {
-        const PointerRecord inserted = Record;
         if (LoadPointer(neighbour) == 0) {
             Record.*back = created;
             SavePointer();

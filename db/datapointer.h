@@ -63,8 +63,9 @@ public:
 
     // Insert a new record below, to the right of, or to the left of the current one, append it at
     // the end of the file and repair the former neighbour's back link. 0, with the new record
-    // current; -1 when the file's end could not be found or the current record is not a whole
-    // record inside the file (nothing inserted, reported). A former
+    // current; -1 when the file's end could not be found, the current record is not a whole
+    // record inside the file, or the new record could not be written whole (nothing inserted,
+    // reported; the current record stays current and unchanged). A former
     // neighbour that is not a whole record inside the file is dropped (reported): the new record
     // gets no link to it.
     std::int32_t NewDown();

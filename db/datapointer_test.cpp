@@ -49,7 +49,8 @@ TEST_F(Datapointer, OnANewFileTheFileHeaderIsCurrentAndNoMoveGoesAnywhere) {
 TEST_F(Datapointer, TheFirstRecordFollowsTheFileHeader) {
     NewLogLines();
     EXPECT_EQ(pointer().NewDown(), 0);
-    EXPECT_THAT(TakeWrites(), ElementsAre(Write{0, 256}, Write{256, 256}));
+    // The new record first, then the link to it.
+    EXPECT_THAT(TakeWrites(), ElementsAre(Write{256, 256}, Write{0, 256}));
     EXPECT_EQ(current().Pos, 256);
     EXPECT_EQ(pointer().Direction, 1);  // no neighbour to repair
     EXPECT_EQ(FileSize(), 512);
@@ -106,7 +107,7 @@ TEST_F(Datapointer, InsertionsBetweenTwoRecordsRepairBothLinks) {
         (pointer().*c.insert)();  // N, between P and Q
         const std::int32_t n = current().Pos;
         EXPECT_EQ(n, q + 256);
-        EXPECT_THAT(TakeWrites(), ElementsAre(Write{p, 256}, Write{n, 256}, Write{q, 256}));
+        EXPECT_THAT(TakeWrites(), ElementsAre(Write{n, 256}, Write{p, 256}, Write{q, 256}));
         EXPECT_EQ(RecordAt(p).*c.forward, n);
         EXPECT_EQ(RecordAt(n).*c.back, p);
         EXPECT_EQ(RecordAt(n).*c.forward, q);

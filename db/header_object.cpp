@@ -104,7 +104,12 @@ void tHeaderObject::WriteHeader(std::string_view name) {
             ark.log_.LogMessage("PELAPI: creating header \"" + std::string(name) +
                                 "\" at offset " + std::to_string(headerPos));
         }
-        ark.WriteBlock(Image.data(), length);
+        // A record never names a header that did not reach the file whole.
+        if (ark.WriteBlock(Image.data(), length) != 0 && !ark.engine_.ReadOnly) {
+            record.HeaderPos = 0;
+            record.Flags = AddToFlags(record.Flags, -kFlagHeaderAdded);
+            return;
+        }
     }
     ark.Datapointer.SavePointer();
 }
@@ -124,7 +129,10 @@ void tHeaderObject::RewriteName(std::string_view name) {
 void tHeaderObject::AddHeader(std::uint8_t direction, std::string_view name) {
     if (!Usable()) return;
     Owner->Datapointer.Direction = direction;
-    Owner->Datapointer.NewInDirection();
+    const bool inserts =
+        direction == kDirectionDown || direction == kDirectionLeft || direction == kDirectionRight;
+    // The name of a record that could not be inserted must not replace the current one's.
+    if (Owner->Datapointer.NewInDirection() < 0 && inserts) return;
     WriteHeader(name);
 }
 

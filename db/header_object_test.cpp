@@ -1,6 +1,7 @@
 // Names of records, the search by name and the position stack.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <type_traits>
 
 #include "db/byte_order.h"
@@ -36,6 +37,45 @@ TEST_F(Headers, NamingANewRecordAppends264Bytes) {
     EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: Datapointer.NewDown pos: 256",
                                            "PELAPI: creating header \"Hosts\" at offset 512"));
     EXPECT_EQ(headers().ReadHeader(), "Hosts");
+}
+
+// A name whose header does not reach the file whole is not named by its record; a record that
+// could not be inserted gets no name, and the current record keeps its own.
+TEST_F(Headers, ANameNotWrittenWholeIsNotPointedAt) {
+    // Writes of the insertion on the right of a record without neighbours: the new record, the
+    // record with its link to it, then the name.
+    const struct {
+        const char* name;
+        std::function<void(FaultInjectingFileSystem&)> fault;
+        bool inserted;
+    } cases[] = {
+        {"name write fails", [](auto& fs) { fs.FailWrite(3, kErrorDiskFull); }, true},
+        {"name write torn", [](auto& fs) { fs.FailWrite(3, kErrorDiskFull, 7); }, true},
+        {"name write short", [](auto& fs) { fs.ShortenWrite(3, 7); }, true},
+        {"record write fails", [](auto& fs) { fs.FailWrite(1, kErrorDiskFull); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ark_.Datapointer.LoadPointer(0);
+        ark_.Datapointer.GoLast();
+        headers().AddHeader(1, "Hosts");
+        const std::int32_t hosts = current().Pos;
+        c.fault(files_);
+        headers().AddHeader(4, "Lost");
+        files_.ClearFaults();
+        if (c.inserted) {
+            EXPECT_EQ(RecordAt(hosts).Right, current().Pos);
+            EXPECT_EQ(current().HeaderPos, 0);
+            EXPECT_EQ(current().Flags, 0);
+            EXPECT_EQ(RecordAt(current().Pos).HeaderPos, 0);
+            EXPECT_EQ(RecordAt(current().Pos).Flags, 0);
+        } else {
+            EXPECT_EQ(current().Pos, hosts);
+            EXPECT_EQ(RecordAt(hosts).Right, 0);
+        }
+        ark_.Datapointer.LoadPointer(hosts);
+        EXPECT_EQ(headers().ReadHeader(), "Hosts");
+    }
 }
 
 TEST_F(Headers, RenamingRewritesInPlace) {
