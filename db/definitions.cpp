@@ -21,6 +21,14 @@ bool AddAfterFirstChild(tDataArk& database, std::string_view listName, std::stri
     return true;
 }
 
+// Fills the room from the end of the file `end` up to `until` with zeros: 0, or the result of
+// the write. No write starts beyond the end of the file.
+std::int32_t FillUpTo(tDataArk& database, std::int32_t end, std::int64_t until) {
+    if (end >= until) return 0;
+    const std::vector<std::uint8_t> fill(static_cast<std::size_t>(until - end), 0);
+    return database.WriteBlock(fill.data(), static_cast<std::int32_t>(fill.size()));
+}
+
 }  // namespace
 
 std::int32_t AddIndex(tDataArk& database, std::string_view name) {
@@ -63,12 +71,9 @@ std::int32_t AddDefinition(tDataArk& database, const FieldDefinitionBytes& entry
     if (end < 0 || end > entryPos || entryPos > std::numeric_limits<std::int32_t>::max()) {
         return -1;
     }
-    // A write cut short left the file short of this entry's place. No write starts beyond the
-    // end of the file, so the rest of the room before it is filled with zeros first.
-    if (end < entryPos) {
-        const std::vector<std::uint8_t> fill(static_cast<std::size_t>(entryPos - end), 0);
-        database.WriteBlock(fill.data(), static_cast<std::int32_t>(fill.size()));
-    }
+    // A write cut short left the file short of this entry's place: the rest of the room before
+    // it is filled first.
+    FillUpTo(database, end, entryPos);
     database.WriteBlock(entry.data(), kFieldDefinitionSize);
     const FieldDefinition field = DecodeFieldDefinition(entry);
     ++prefix.FieldCount;
@@ -83,6 +88,15 @@ std::int32_t EndDefinitions(tDataArk& database) {
     const std::int32_t blockPos = database.DefinitionsPos;
     database.DefinitionsPos = 0;
     if (blockPos <= 0 || database.Datapointer.Record.DataPos != blockPos) return -1;
+    // After the last entry's write cut short the block would end beyond the file: its room is
+    // filled before the record points at it, and the record is not stored when that fails.
+    const DefinitionBlockPrefix prefix = DecodeDefinitionBlockPrefix(database.DefinitionsPrefix);
+    const std::int32_t end = database.FileEnd();
+    if (end < 0) return -1;
+    if (FillUpTo(database, end, std::int64_t{blockPos} + prefix.BlockSize) != 0 &&
+        !database.Engine().ReadOnly) {
+        return -1;
+    }
     database.Datapointer.SavePointer();
     if (database.PrepareData() < 0) return -1;
     database.WriteBlock(database.DefinitionsPrefix.data(), kDataPrefixSize);

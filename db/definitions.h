@@ -35,8 +35,10 @@ std::int32_t BeginDefinitions(tDataArk& database, std::string_view tableName);
 std::int32_t AddDefinition(tDataArk& database, const FieldDefinitionBytes& entry);
 
 // Stores the table's record and rewrites the block's prefix in place with its final values; the
-// block is then complete. 0; -1, with nothing written, when no block is under construction or the
-// current record is not the one it belongs to.
+// block is then complete. When the file ends before the block's last entry (its write was cut
+// short), the rest of the block is filled with zeros first. 0; -1, with nothing written, when no
+// block is under construction or the current record is not the one it belongs to; -1 with the
+// record not stored when that filling fails.
 std::int32_t EndDefinitions(tDataArk& database);
 
 }  // namespace ferrolin

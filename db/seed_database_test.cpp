@@ -345,5 +345,25 @@ TEST_F(SeedingOnOpen, ANewDatabaseHasItsKnownSizeAndStandsOnThePlaceholder) {
     }
 }
 
+// The last entry's write cut short: the block's room is filled at the end, so the record never
+// points at a block that ends beyond the file; when even that fails, the record is not stored.
+TEST_F(Seeding, ABlockWhoseLastEntryWasCutShortIsFilledBeforeTheRecordPointsAtIt) {
+    for (const bool fillFails : {false, true}) {
+        SCOPED_TRACE(fillFails);
+        ark_.Datapointer.LoadPointer(0);
+        if (!fillFails) SeedDatabase(ark_, settings_);
+        ASSERT_EQ(BeginDefinitions(ark_, "Kunder"), 0);
+        const std::int32_t table = ark_.Datapointer.Record.Pos;
+        const std::int32_t blockPos = ark_.DefinitionsPos;
+        files_.FailWrite(1, kErrorDiskFull, 10);
+        if (fillFails) files_.FailWrite(2, kErrorDiskFull);
+        EXPECT_EQ(AddDefinition(ark_, FieldDefinitionBytes{}), 0);
+        EXPECT_EQ(EndDefinitions(ark_), fillFails ? -1 : 0);
+        files_.ClearFaults();
+        EXPECT_EQ(FileSize(), fillFails ? blockPos + 16 + 10 : blockPos + 16 + 64);
+        EXPECT_EQ(RecordAt(table).DataPos, fillFails ? 0 : blockPos);
+    }
+}
+
 }  // namespace
 }  // namespace ferrolin
