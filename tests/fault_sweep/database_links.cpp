@@ -64,9 +64,10 @@ private:
     }
 
     void CheckRecord(std::int32_t position, const PointerRecord& record) {
-        const std::pair<const char*, std::int32_t> links[] = {
-            {"Up", record.Up}, {"Down", record.Down}, {"Left", record.Left},
-            {"Right", record.Right}};
+        const std::pair<const char*, std::int32_t> links[] = {{"Up", record.Up},
+                                                              {"Down", record.Down},
+                                                              {"Left", record.Left},
+                                                              {"Right", record.Right}};
         for (const auto& [name, link] : links) {
             if (link == 0) continue;
             if (link < 0 || !FitsOrBeyond(link, kPointerRecordSize)) {

@@ -35,8 +35,8 @@ std::vector<Fault> FaultsAtEveryCall(const IoCounts& counts) {
     AddEach(faults, counts.closes, "close fails:", [](FaultInjectingFileSystem& files, auto nth) {
         files.FailClose(nth, kErrorWriteFault);
     });
-    AddEach(faults, counts.replaces, "replace fails:",
-            [](FaultInjectingFileSystem& files, auto nth) {
+    AddEach(faults, counts.replaces,
+            "replace fails:", [](FaultInjectingFileSystem& files, auto nth) {
                 files.FailReplace(nth, kErrorAccessDenied);
             });
     return faults;
