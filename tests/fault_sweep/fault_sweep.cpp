@@ -32,6 +32,13 @@ std::vector<Fault> FaultsAtEveryCall(const IoCounts& counts) {
     AddEach(faults, counts.writes, "write short:", [](FaultInjectingFileSystem& files, auto nth) {
         files.ShortenWrite(nth, kTornWriteBytes);
     });
+    AddEach(faults, counts.flushes, "flush fails:", [](FaultInjectingFileSystem& files, auto nth) {
+        files.FailFlush(nth, kErrorWriteFault);
+    });
+    AddEach(faults, counts.setEnds,
+            "set end fails:", [](FaultInjectingFileSystem& files, auto nth) {
+                files.FailSetEnd(nth, kErrorDiskFull);
+            });
     AddEach(faults, counts.closes, "close fails:", [](FaultInjectingFileSystem& files, auto nth) {
         files.FailClose(nth, kErrorWriteFault);
     });
@@ -57,7 +64,8 @@ SweepTally SweepFaults(const std::string& jobName,
             ADD_FAILURE() << jobName << ", " << fault.name << ": " << problem;
         }
     }
-    std::cout << jobName << ": " << clean.counts.writes << " writes, " << clean.counts.closes
+    std::cout << jobName << ": " << clean.counts.writes << " writes, " << clean.counts.flushes
+              << " flushes, " << clean.counts.setEnds << " set ends, " << clean.counts.closes
               << " closes, " << clean.counts.replaces << " replaces; " << tally.injected
               << " faults injected, " << tally.sound << " left everything sound\n";
     return tally;

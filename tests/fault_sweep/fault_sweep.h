@@ -36,7 +36,7 @@ struct SweepTally {
 };
 
 // For each write: failing at once, failing after a few of its bytes, and cut short without an
-// error; for each close and each replace or rename: failing.
+// error; for each flush, end of file set, close and replace or rename: failing.
 std::vector<Fault> FaultsAtEveryCall(const IoCounts& counts);
 
 // Runs `job` without a fault, then with each fault of FaultsAtEveryCall, and reports each unsound
