@@ -336,6 +336,29 @@ TEST_F(DamagedFile, ALinkPastTheEndIsNoNeighbourForAnInsertion) {
     }
 }
 
+// A new record that never reached the file (made while the database was read-only) is not in
+// the file; an insertion next to it would write it where its own new record goes, linking that
+// to itself.
+TEST_F(DamagedFile, NoInsertionNextToARecordThatIsNotInTheFile) {
+    ark_.Datapointer.NewDown();
+    engine_.ReadOnly = true;
+    ark_.Datapointer.NewDown();
+    engine_.ReadOnly = false;
+    ASSERT_EQ(current().Pos, 512);
+    ASSERT_EQ(FileSize(), 512);
+    NewLogLines();
+    const std::string before = Bytes(0);
+    using Insert = std::int32_t (tDatapointer::*)();
+    for (const Insert insert :
+         {&tDatapointer::NewDown, &tDatapointer::NewRight, &tDatapointer::NewLeft}) {
+        EXPECT_EQ((ark_.Datapointer.*insert)(), -1);
+        EXPECT_EQ(current().Pos, 512);
+    }
+    EXPECT_EQ(Bytes(0), before);
+    const std::string refusal = Refusal("record outside the file at 512", 15);
+    EXPECT_THAT(NewLogLines(), ElementsAre(refusal, refusal, refusal));
+}
+
 // A new record whose store failed or was cut short is not linked from anywhere: the insertion
 // inserts nothing and the current record stays as it was, in the file and in memory, so the
 // next insertion goes on from it.
