@@ -139,7 +139,10 @@ void HostsDatabase::AppendLocalHosts(const HostTable& table) {
         const HostEntryBytes entry = EncodeHostEntry(local);
         // The first record of an empty column goes right of the header, every other one below.
         pointer.Direction = direction;
+        const std::int32_t last = pointer.Record.Pos;
         database_.AppendData(std::span<const std::uint8_t>(entry.data(), entry.size()));
+        // An insertion that failed leaves the last record current: it keeps its own marks.
+        if (pointer.Record.Pos == last) continue;
         pointer.Record.ListTag = listTag;
         pointer.Record.Flags = kFlagsReturnedHost;
         pointer.SavePointer();
