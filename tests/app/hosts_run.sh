@@ -3,10 +3,10 @@
 #   HOSTSDB="<command ...>" hosts_run.sh <scenario> <drive C folder> <work folder> <command ...>
 # The command runs ferrolin: natively the program with FERROLIN_ROOT set, under Wine run-wine.sh
 # with ferrolin.exe; for the scenarios about owners and refusals it runs ferrolin as the ordinary
-# test user (run-as-user.sh natively, run-wine-as-user.sh under Wine). Natively the drive folder
-# is the work folder's own; under Wine it is a prefix's drive_c, shared with other tests, so
-# every file touched there is put back. HOSTSDB runs hostsdb_probe the same way, to build the
-# hosts databases through the engine and to read them back.
+# test user (tests/run-as-user.sh natively, tests/wine/run-wine-as-user.sh under Wine). Natively
+# the drive folder is the work folder's own; under Wine it is a prefix's drive_c, shared with
+# other tests, so every file touched there is put back. HOSTSDB runs hostsdb_probe the same way,
+# to build the hosts databases through the engine and to read them back.
 set -eu
 scenario=$1 drive=$2 work=$3
 shift 3

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Whole-program runs of pdbtool on real files, one scenario per call.
-#   pdbtool_run.sh <scenario> <drive C folder> <work folder> <command ...>
+#   [FERROLIN="<command ...>"] pdbtool_run.sh <scenario> <drive C folder> <work folder> <command ...>
 # The command runs pdbtool: natively the program with FERROLIN_ROOT set, under Wine run-wine.sh
-# with pdbtool.exe. The files live in the drive's folder "pdbtool-tests", removed afterwards.
+# with pdbtool.exe. FERROLIN runs ferrolin the same way, for the scenario that uses the database
+# made. The files live in the drive's folder "pdbtool-tests", removed afterwards; c:\windows\hosts,
+# which a ferrolin run writes, is put back as it was.
 set -eu
 scenario=$1 drive=$2 work=$3
 shift 3
@@ -34,6 +36,19 @@ expect_out() {
 expect_err() { grep -qF -- "$1" "$work/stderr" || fail "no '$1' on standard error"; }
 quiet() { [ ! -s "$work/stderr" ] || fail "unexpected standard error"; }
 
+# The PC's hosts file, saved before a scenario writes it and put back afterwards.
+windows_hosts=$drive/windows/hosts
+save_windows_hosts() {
+    mkdir -p "$drive/windows"
+    rm -f "$work/saved-hosts"
+    [ ! -e "$windows_hosts" ] || mv "$windows_hosts" "$work/saved-hosts"
+    trap 'rm -rf "$folder"; rm -f "$windows_hosts";
+        [ ! -e "$work/saved-hosts" ] || mv "$work/saved-hosts" "$windows_hosts"' EXIT
+}
+same() {
+    cmp -s "$1" "$2" || { diff "$2" "$1" >&2 || true; fail "$1 differs from $2"; }
+}
+
 case $scenario in
 roundtrip)  # init, add, import, list and check, as an administrator starts a database
     run "$@" init "$db"; expect_rc 0; quiet
@@ -53,6 +68,36 @@ roundtrip)  # init, add, import, list and check, as an administrator starts a da
     run "$@" hosts remove "$db" 10.0.0.20; expect_rc 0; quiet
     run "$@" hosts list "$db"; expect_rc 0
     expect_out '21204\t10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n22612\t10.0.0.21\tmail\t\t# mail and calendar\n'
+    ;;
+ferrolin)  # the hosts that init, add and import put in are what a ferrolin run writes
+    [ -n "${FERROLIN:-}" ] || fail "FERROLIN names no command"
+    save_windows_hosts
+    run "$@" init "$db"; expect_rc 0; quiet
+    run "$@" hosts add "$db" 10.0.0.2 gateway gateway.example.org --comment "to the internet"
+    expect_rc 0; quiet
+    # A tab-separated line, a host name alone, Norwegian letters in Windows-1252, and a line that
+    # a later one with the same address overrides.
+    { printf '# office\r\n10.0.0.20\tintranet\tintranet.example.org\r\n'
+      printf '10.0.0.21 old-mail\r\n10.0.0.22 printer\n'
+      printf '10.0.0.23 kj\370kken.example # \346\370\345\r\n10.0.0.21 mail # mail and calendar'
+    } >"$folder/office-hosts"
+    run "$@" hosts import "$db" 'c:\pdbtool-tests\office-hosts'
+    expect_rc 0; quiet; expect_out '4 added, 1 skipped\n'
+    run "$@" hosts list "$db"; expect_rc 0; quiet
+    { printf '10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n'
+      printf '10.0.0.20\tintranet\tintranet.example.org\n10.0.0.22\tprinter\t\n'
+      printf '10.0.0.23\t\tkj\370kken.example\t# \346\370\345\n10.0.0.21\tmail\t\t# mail and calendar\n'
+    } >"$work/expected-lf"
+    cut -f 2- "$work/stdout" >"$work/listed"
+    same "$work/listed" "$work/expected-lf"
+    sed 's/$/\r/' "$work/expected-lf" >"$work/expected-crlf"
+    # The PC's own file holds only a comment and an address that the database names otherwise,
+    # so the file written holds the database's hosts alone, in the order of the list.
+    printf '# this PC\r\n10.0.0.2 old-gateway\r\n' >"$windows_hosts"
+    # shellcheck disable=SC2086 # FERROLIN is a command and its arguments
+    run $FERROLIN "$db" -unix 'c:\pdbtool-tests\hosts.unix'; expect_rc 0
+    same "$windows_hosts" "$work/expected-crlf"
+    same "$folder/hosts.unix" "$work/expected-lf"
     ;;
 damaged)  # check reports a link past the end of the file and leaves the file alone
     run "$@" init "$db"; expect_rc 0

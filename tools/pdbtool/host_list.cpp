@@ -1,8 +1,8 @@
 #include "tools/pdbtool/host_list.h"
 
-#include <set>
 #include <string_view>
 
+#include "app/host_column.h"
 #include "db/pointer_record.h"
 
 namespace ferrolin {
@@ -29,28 +29,16 @@ const HostRecord* HostList::Find(const std::string& address) const {
 std::optional<HostList> ReadHostList(tDataArk& database) {
     if (database.HeaderObject.ScanForString(kHostsHeaderName, true) < 1) return std::nullopt;
     tDatapointer& pointer = database.Datapointer;
-    HostList column;
-    column.header = pointer.Record.Pos;
-    if (pointer.Record.Right == 0) return column;
-    std::set<std::int32_t> seen;
-    if (pointer.GoRight() != 0 || pointer.Record.Pos == column.header) {
-        column.cutShort = true;
-        return column;
-    }
-    for (;;) {
-        const std::int32_t position = pointer.Record.Pos;
-        if (!seen.insert(position).second) {
-            column.cutShort = true;
-            break;
-        }
-        column.records.push_back({position, ReadEntry(database)});
-        if (pointer.Record.Down == 0) break;
-        if (pointer.GoDown() != 0 || pointer.Record.Pos == position) {
-            column.cutShort = true;
-            break;
-        }
-    }
-    return column;
+    HostList list;
+    list.header = pointer.Record.Pos;
+    const HostColumn column = WalkHostColumn(database, [&] {
+        list.records.push_back({pointer.Record.Pos, ReadEntry(database)});
+    });
+    // The walk leaves the last whole record (the header) current. A link left behind it leads
+    // nowhere whole: one the walk refused, or one below zero that it takes for the end.
+    const std::int32_t next = column.empty ? pointer.Record.Right : pointer.Record.Down;
+    list.cutShort = column.broken || next != 0;
+    return list;
 }
 
 std::int32_t AppendHostRecord(tDataArk& database, HostList& column, const HostEntry& entry) {
@@ -58,6 +46,12 @@ std::int32_t AppendHostRecord(tDataArk& database, HostList& column, const HostEn
     const bool empty = column.records.empty();
     pointer.LoadPointer(empty ? column.header : column.records.back().position);
     const std::int32_t listTag = pointer.Record.ListTag;
+    if (column.cutShort) {
+        // The damaged link goes: the new record takes its place, and the insertion does not
+        // "repair" a record it leads to (which could close a cycle).
+        (empty ? pointer.Record.Right : pointer.Record.Down) = 0;
+        column.cutShort = false;
+    }
     pointer.Direction = empty ? kDirectionRight : kDirectionDown;
     const HostEntryBytes bytes = EncodeHostEntry(entry);
     database.AppendData(bytes);

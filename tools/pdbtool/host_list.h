@@ -23,19 +23,21 @@ struct HostRecord {
 struct HostList {
     std::int32_t header = 0;  // the position of "Hosts"
     std::vector<HostRecord> records;
-    // The walk stopped at a link the engine refused or at a record already read, before the end.
+    // A link behind the last whole record leads nowhere whole: the engine refused it, it leads
+    // back to the header or a record already read, or it lies below zero.
     bool cutShort = false;
 
     // The first record whose Address equals `address` byte for byte; nullptr when none does.
     const HostRecord* Find(const std::string& address) const;
 };
 
-// Finds "Hosts" and reads its column top to bottom, each record once. Nothing when the database
-// has no "Hosts".
+// Finds "Hosts" and reads its column top to bottom, each record once, with the program's own
+// walk. Nothing when the database has no "Hosts".
 std::optional<HostList> ReadHostList(tDataArk& database);
 
 // Appends a record with `entry` below the last record of the column (as the first record of an
 // empty column), with the ListTag of the record above it (of the header); `column` then holds it.
+// A column cut short loses the damaged link behind its last whole record to the new one.
 // Its position.
 std::int32_t AppendHostRecord(tDataArk& database, HostList& column, const HostEntry& entry);
 

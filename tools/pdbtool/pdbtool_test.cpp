@@ -254,6 +254,62 @@ TEST_F(PdbTool, RemovingRelinksTheNeighboursAndTheFileOnlyGrows) {
     EXPECT_EQ(RunOk({"hosts", "list", db_}), At(4) + "\t10.0.0.5\th\t\n");
 }
 
+TEST_F(PdbTool, AListCutShortShowsItsWholeRecordsAndAnAddReplacesTheDamagedLink) {
+    struct Damage {
+        const char* what;
+        int records;        // whole records before the damage
+        std::int32_t link;  // the link behind the last of them
+    };
+    const std::int32_t first = kInitSize;
+    const std::int32_t second = kInitSize + kHostRecordSize;
+    const Damage damages[] = {
+        {"past the end of the file", 2, 1000000},
+        {"back to the first record", 2, first},
+        {"to the record itself", 2, second},
+        {"to the header", 2, 20684},
+        {"below zero", 2, -kPointerRecordSize},
+        {"of an empty list past the end", 0, 1000000},
+        {"of an empty list below zero", 0, -kPointerRecordSize},
+    };
+    int files = 0;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        db_ = root_.Path("damaged" + std::to_string(++files) + ".pdb");
+        Init();
+        const std::string warning = "pdbtool: warning: the \"Hosts\" list of " + db_ +
+                                    " ends in a damaged link after its last whole record; "
+                                    "pdbtool check tells more\n";
+        std::string listed;
+        for (int n = 0; n < damage.records; ++n) {
+            const std::string address = "10.0.0." + std::to_string(n + 1);
+            RunOk({"hosts", "add", db_, address, "h"});
+            listed += At(n) + "\t" + address + "\th\t\n";
+        }
+        if (damage.records == 0) {
+            PokeI32(20684 + pointer_offsets::kRight, damage.link);
+        } else {
+            PokeI32(second + pointer_offsets::kDown, damage.link);
+        }
+        const ToolRun list = Run({"hosts", "list", db_});
+        EXPECT_EQ(list.code, 0);
+        EXPECT_EQ(list.out, listed);
+        EXPECT_EQ(list.err, warning);
+
+        const ToolRun add = Run({"hosts", "add", db_, "10.0.0.9", "new"});
+        EXPECT_EQ(add.code, 0);
+        EXPECT_EQ(add.out, "added 10.0.0.9 at position " + At(damage.records) + "\n");
+        // Open for writing, the engine reports a link outside the file it is asked to follow.
+        const std::string report = "PELAPI: ERROR 13 Feil i data FILENAME:" + db_ +
+                                   " TASK:record outside the file at 1000000 CODE POSITION:15\n";
+        EXPECT_EQ(add.err, (damage.link == 1000000 ? report : "") + warning);
+        EXPECT_EQ(RunOk({"hosts", "list", db_}),
+                  listed + At(damage.records) + "\t10.0.0.9\tnew\t\n");
+        EXPECT_EQ(RunOk({"check", db_}), db_ + ": " + std::to_string(39 + damage.records) +
+                                             " records, " + At(damage.records + 1) +
+                                             " bytes, no problems\n");
+    }
+}
+
 TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
     Init();
     std::string hosts;
