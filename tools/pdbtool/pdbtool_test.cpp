@@ -270,6 +270,7 @@ TEST_F(PdbTool, AListCutShortShowsItsWholeRecordsAndAnAddReplacesTheDamagedLink)
         {"below zero", 2, -kPointerRecordSize},
         {"of an empty list past the end", 0, 1000000},
         {"of an empty list below zero", 0, -kPointerRecordSize},
+        {"of an empty list to the header", 0, 20684},
     };
     int files = 0;
     for (const Damage& damage : damages) {
