@@ -34,8 +34,8 @@ std::optional<HostList> ReadHostList(tDataArk& database) {
     const HostColumn column = WalkHostColumn(database, [&] {
         list.records.push_back({pointer.Record.Pos, ReadEntry(database)});
     });
-    // The walk leaves the last whole record (the header) current. A link left behind it leads
-    // nowhere whole: one the walk refused, or one below zero that it takes for the end.
+    // The walk leaves the last whole record current, or the header of an empty list. A link
+    // behind it leads nowhere whole: one the walk refused, or one below zero, its end too.
     const std::int32_t next = column.empty ? pointer.Record.Right : pointer.Record.Down;
     list.cutShort = column.broken || next != 0;
     return list;
