@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/report_codes.h"
+#include "db/write_lock.h"
 #include "platform/busy_retry.h"
 
 namespace ferrolin {
@@ -47,6 +48,19 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
     WinError error = OpenBinaryRetrying(files, database.FileName, BinaryOpenMode::ReadWriteShared,
                                         source, database.Engine().OpenRetry);
     if (!Step(database, error, code_position::kBackupReset, "creating backupfile (reset)")) return;
+    // Another PC may be appending: the copy is made under the write lock, so that it never holds
+    // half of an append. Without the lock there is no copy, and an older one stays as it was.
+    error = LockRangeRetrying(*source, kWriteLockOffset, kWriteLockLength,
+                              database.Engine().WriteLockWait);
+    if (error != 0) {
+        database.IoError = static_cast<std::int32_t>(error);
+        ++database.Log().ErrorCount;
+        if (database.Log().LogEnabled) {
+            database.ReportTask(code_position::kWriteLock, "lock database for backup");
+        }
+        source->Close();
+        return;
+    }
 
     std::unique_ptr<BinaryFile> backup;
     error = files.OpenBinary(database.FileName + ".backup", BinaryOpenMode::Create, backup);
@@ -67,6 +81,8 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
         return;
     }
 
+    // Released before the close, which on Windows may let it go only some time later.
+    source->UnlockRange(kWriteLockOffset, kWriteLockLength);
     const WinError sourceClosed = source->Close();
     const WinError backupClosed = backup->Close();
     Step(database, sourceClosed != 0 ? sourceClosed : backupClosed, code_position::kBackupClose,

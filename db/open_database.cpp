@@ -1,6 +1,8 @@
 #include "db/open_database.h"
 
 #include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "db/backup_database.h"
@@ -10,6 +12,7 @@
 #include "db/pointer_record.h"
 #include "db/report_codes.h"
 #include "db/seed_database.h"
+#include "db/write_lock.h"
 #include "platform/busy_retry.h"
 
 namespace ferrolin {
@@ -80,11 +83,65 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
     return file;
 }
 
+// Creates the missing file, open for reading and writing. The file, or none with IoError set;
+// kErrorFileExists, not reported, when another PC created it since the existence test.
+std::unique_ptr<BinaryFile> CreateNew(tDataArk& database, FileSystem& files) {
+    Logger& log = database.Log();
+    if (log.LogEnabled) log.LogMessage("PELAPI: creating file " + database.FileName);
+    std::unique_ptr<BinaryFile> file;
+    // Exclusive: a file that appeared since the existence test is never emptied.
+    database.IoError = static_cast<std::int32_t>(
+        files.OpenBinary(database.FileName, BinaryOpenMode::CreateExclusiveShared, file));
+    if (database.IoError == static_cast<std::int32_t>(kErrorFileExists)) return nullptr;
+    if (log.LogEnabled) database.ReportTask(code_position::kCreateDatabase, "create database");
+    if (database.IoError != 0) {
+        ++log.ErrorCount;
+        return nullptr;
+    }
+    return file;
+}
+
+// Writes the FileHeader of a new file, past the read-only guard: whether it was written.
+bool WriteFileHeader(tDataArk& database) {
+    const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
+    std::uint32_t written = 0;
+    WinError error = database.File()->Write(header.data(), kPointerRecordSize, written);
+    if (error == 0 && written != kPointerRecordSize) error = kErrorDiskWrite;
+    database.Transferred = static_cast<std::int32_t>(written);
+    ++database.WriteCount;
+    database.BytesWritten += database.Transferred;
+    database.IoError = static_cast<std::int32_t>(error);
+    if (database.Log().LogEnabled) {
+        database.ReportTask(code_position::kWriteInDatabase, "write in database");
+    }
+    if (error != 0) ++database.Log().ErrorCount;
+    return error == 0;
+}
+
+bool FileHeaderFits(BinaryFile& file, std::int64_t& size, WinError& error) {
+    error = file.Size(size);
+    return error == 0 && size >= kPointerRecordSize;
+}
+
 // A file too short to hold its FileHeader is no database: refused before anything touches it.
-bool HoldsFileHeader(tDataArk& database, BinaryFile& file) {
+// It may be one that another PC has just created, whose FileHeader follows under the write lock:
+// a short file is looked at again once the lock is held, and an empty one (its creator may not
+// hold the lock yet) a few more times, paced as the open's retry.
+bool HoldsFileHeader(tDataArk& database, std::optional<WriteLock>& lock) {
+    BinaryFile& file = *database.File();
+    const BusyRetry& retry = database.Engine().OpenRetry;
     std::int64_t size = 0;
-    const WinError error = file.Size(size);
-    if (error == 0 && size >= kPointerRecordSize) return true;
+    WinError error = 0;
+    for (std::uint32_t attempt = 1;; ++attempt) {
+        if (FileHeaderFits(file, size, error)) return true;
+        if (error != 0 || database.Engine().ReadOnly) break;
+        lock.emplace(database);
+        if (lock->Held() && FileHeaderFits(file, size, error)) return true;
+        const bool held = lock->Held();
+        lock.reset();
+        if (!held || error != 0 || size != 0 || attempt >= retry.attempts) break;
+        std::this_thread::sleep_for(retry.pause);
+    }
     database.IoError = static_cast<std::int32_t>(error != 0 ? error : kErrorInvalidData);
     ++database.Log().ErrorCount;
     if (database.Log().LogEnabled) {
@@ -95,37 +152,49 @@ bool HoldsFileHeader(tDataArk& database, BinaryFile& file) {
     return false;
 }
 
-// Creates the missing file with its FileHeader, written past the read-only guard. The file (also
-// when the FileHeader could not be written), or none with IoError set.
-std::unique_ptr<BinaryFile> CreateNew(tDataArk& database, FileSystem& files, bool& headerWritten) {
-    Logger& log = database.Log();
-    headerWritten = false;
-    if (log.LogEnabled) log.LogMessage("PELAPI: creating file " + database.FileName);
-    std::unique_ptr<BinaryFile> file;
-    // Exclusive: a file that appeared since the existence test is never emptied.
-    database.IoError = static_cast<std::int32_t>(
-        files.OpenBinary(database.FileName, BinaryOpenMode::CreateExclusiveShared, file));
-    if (log.LogEnabled) database.ReportTask(code_position::kCreateDatabase, "create database");
-    if (database.IoError != 0) {
-        ++log.ErrorCount;
-        return nullptr;
+// Seeds the database whose root had nothing below it. Other PCs may open the same new database
+// at the same moment: the seeding is done under the write lock, and only when the root, read
+// again from the file once the lock is held, still has nothing below it.
+void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<WriteLock>& lock) {
+    // Every write of a read-only database is refused; there is nothing to take turns for.
+    if (database.Engine().ReadOnly) {
+        SeedDatabase(database, settings);
+        return;
     }
-    file = std::make_unique<CachedBinaryFile>(std::move(file));
-    const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
-    std::uint32_t written = 0;
-    WinError error = file->Write(header.data(), kPointerRecordSize, written);
-    if (error == 0 && written != kPointerRecordSize) error = kErrorDiskWrite;
-    database.Transferred = static_cast<std::int32_t>(written);
-    ++database.WriteCount;
-    database.BytesWritten += database.Transferred;
-    database.IoError = static_cast<std::int32_t>(error);
-    if (log.LogEnabled) database.ReportTask(code_position::kWriteInDatabase, "write in database");
-    if (error != 0) {
-        ++log.ErrorCount;
-    } else {
-        headerWritten = true;
+    if (!lock) lock.emplace(database);
+    if (!lock->Held()) {
+        database.IoError = static_cast<std::int32_t>(lock->Result());
+        ++database.Log().ErrorCount;
+        if (database.Log().LogEnabled) {
+            database.ReportTask(code_position::kWriteLock, "lock database for seeding");
+        }
+        return;
     }
-    return file;
+    database.Datapointer.SetUp();
+    if (database.Datapointer.Record.Down == 0) SeedDatabase(database, settings);
+}
+
+// Makes the first record right of "Data" current: whether there is one.
+bool GoToData(tDataArk& database) {
+    if (database.HeaderObject.ScanForString("Data", true) < 1) return false;
+    database.Datapointer.GoRight();
+    return true;
+}
+
+// Opens the existing file, or creates the missing one when allowed. The file, or none.
+std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, FileSystem& files, bool& created) {
+    created = false;
+    if (!files.FileExists(database.FileName)) {
+        if (!database.Engine().AutoCreateDatabase) {
+            database.Log().LogMessage("PELAPI: Did NOT creating database " + database.FileName);
+            return nullptr;
+        }
+        std::unique_ptr<BinaryFile> file = CreateNew(database, files);
+        created = file != nullptr;
+        // Created by another PC since the existence test: opened as any existing file.
+        if (database.IoError != static_cast<std::int32_t>(kErrorFileExists)) return file;
+    }
+    return OpenExisting(database, files);
 }
 
 void Open(tDataArk& database, DatabaseServices services, const std::string& fileName) {
@@ -133,43 +202,47 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
     ReadSettingsAndBackUp(database, services, fileName);
     database.StartSession();
     database.HeaderObject.SetUp();
-    Logger& log = database.Log();
 
-    std::unique_ptr<BinaryFile> file;
-    if (services.files.FileExists(fileName)) {
-        file = OpenExisting(database, services.files);
-        if (file != nullptr && !HoldsFileHeader(database, *file)) {
-            file->Close();
-            file.reset();
-        }
-        if (file == nullptr) {
-            database.HeaderObject.Release();
-            return;
-        }
-        file = std::make_unique<CachedBinaryFile>(std::move(file));
-        if (log.LogEnabled) database.ReportTask(code_position::kOpenDatabase, "open database");
-    } else {
-        if (!database.Engine().AutoCreateDatabase) {
-            log.LogMessage("PELAPI: Did NOT creating database " + fileName);
-            database.HeaderObject.Release();
-            return;
-        }
-        bool headerWritten = false;
-        file = CreateNew(database, services.files, headerWritten);
-        if (!headerWritten) {
+    bool created = false;
+    std::unique_ptr<BinaryFile> file = OpenOrCreate(database, services.files, created);
+    if (file == nullptr) {
+        database.HeaderObject.Release();
+        return;
+    }
+    database.TakeFile(std::make_unique<CachedBinaryFile>(std::move(file)));
+    std::optional<WriteLock> lock;
+    if (created) {
+        // Held from before the FileHeader to the end of the seeding, so that another PC that
+        // finds the new file too short waits for it.
+        lock.emplace(database);
+        if (!WriteFileHeader(database)) {
             // A new file whose FileHeader failed stays open until CloseDatabase, but unused.
-            database.TakeFile(std::move(file));
             database.HeaderObject.Release();
             return;
+        }
+    } else {
+        if (!HoldsFileHeader(database, lock)) {
+            lock.reset();
+            database.DetachFile()->Close();
+            database.HeaderObject.Release();
+            return;
+        }
+        if (database.Log().LogEnabled) {
+            database.ReportTask(code_position::kOpenDatabase, "open database");
         }
     }
 
-    database.TakeFile(std::move(file));
     // The first load of a new session never follows a link: the root is no jump.
     database.Datapointer.FollowLinks = false;
     database.Datapointer.SetUp();
-    if (database.Datapointer.Record.Down == 0) SeedDatabase(database, services.settings);
-    if (database.HeaderObject.ScanForString("Data", true) >= 1) database.Datapointer.GoRight();
+    if (database.Datapointer.Record.Down == 0) SeedUnderLock(database, services.settings, lock);
+    if (!GoToData(database) && !database.Engine().ReadOnly) {
+        // Another PC may be seeding the new database: its "Data" comes before it lets go of the
+        // write lock.
+        if (!lock) lock.emplace(database);
+        if (lock->Held()) GoToData(database);
+    }
+    lock.reset();
 }
 
 }  // namespace

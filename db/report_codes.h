@@ -32,6 +32,7 @@ inline constexpr std::int32_t kStackFull = 20;         // a step skipped for wan
 inline constexpr std::int32_t kWriteOutsideFile = 21;  // a write beyond the end of the file
 inline constexpr std::int32_t kRecordMisplaced = 22;   // a record whose Pos is not where it lies
 inline constexpr std::int32_t kNoFileHeader = 23;      // an existing file too short for a FileHeader
+inline constexpr std::int32_t kWriteLock = 24;         // the write lock not had within its wait
 
 }  // namespace ferrolin::code_position
 

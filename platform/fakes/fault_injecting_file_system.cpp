@@ -9,7 +9,7 @@ namespace ferrolin {
 
 namespace fault_detail {
 
-enum class Kind { Open, Write, ShortWrite, Read, ShortRead, Close, SetEnd, Flush, Replace };
+enum class Kind { Open, Write, ShortWrite, Read, ShortRead, Lock, Close, SetEnd, Flush, Replace };
 
 struct Fault {
     Kind kind;
@@ -73,6 +73,10 @@ void FaultInjectingFileSystem::FailRead(std::uint32_t nth, WinError error,
 
 void FaultInjectingFileSystem::ShortenRead(std::uint32_t nth, std::uint32_t maxBytes) {
     plan_->Add(Kind::ShortRead, plan_->totals.reads, nth, false, kErrorSuccess, maxBytes);
+}
+
+void FaultInjectingFileSystem::FailLock(std::uint32_t nth, WinError error, bool andLater) {
+    plan_->Add(Kind::Lock, plan_->totals.locks, nth, andLater, error, 0);
 }
 
 void FaultInjectingFileSystem::FailClose(std::uint32_t nth, WinError error) {
@@ -265,6 +269,19 @@ WinError FaultInjectingBinaryFile::Flush() {
     const WinError error = Target().Flush();
     const fault_detail::Fault* fault = plan_->Match(Kind::Flush, number);
     return fault != nullptr && error == kErrorSuccess ? fault->error : error;
+}
+
+WinError FaultInjectingBinaryFile::TryLockRange(std::int64_t offset, std::int64_t length) {
+    ++plan_->counts.locks;
+    const std::uint64_t number = ++plan_->totals.locks;
+    if (const fault_detail::Fault* fault = plan_->Match(Kind::Lock, number)) return fault->error;
+    return Target().TryLockRange(offset, length);
+}
+
+WinError FaultInjectingBinaryFile::UnlockRange(std::int64_t offset, std::int64_t length) {
+    ++plan_->counts.unlocks;
+    ++plan_->totals.unlocks;
+    return Target().UnlockRange(offset, length);
 }
 
 WinError FaultInjectingBinaryFile::Close() {

@@ -50,6 +50,8 @@ struct IoCounts {
     std::uint32_t setEnds = 0;
     std::uint32_t flushes = 0;
     std::uint32_t replaces = 0;  // ReplaceWithFinished and RenameFile together
+    std::uint32_t locks = 0;    // TryLockRange
+    std::uint32_t unlocks = 0;  // UnlockRange
     std::uint64_t bytesRead = 0;     // bytes the callers received
     std::uint64_t bytesWritten = 0;  // bytes that reached the real file
 };
@@ -80,6 +82,9 @@ public:
     void FailRead(std::uint32_t nth, WinError error, std::uint32_t bytesFirst = 0);
     // The nth Read asks the real file for at most `maxBytes` bytes and succeeds with what it got.
     void ShortenRead(std::uint32_t nth, std::uint32_t maxBytes);
+    // The nth TryLockRange returns `error` (kErrorLockViolation: as if another PC held the
+    // range) without taking the lock; with `andLater` every later one fails too.
+    void FailLock(std::uint32_t nth, WinError error, bool andLater = false);
     // The nth Close closes the real file (so no handle leaks) and returns `error`.
     void FailClose(std::uint32_t nth, WinError error);
     // The nth SetEnd fails with `error` and leaves the real file's size as it was.
@@ -138,6 +143,8 @@ public:
     WinError Size(std::int64_t& size) override;
     WinError SetEnd() override;
     WinError Flush() override;
+    WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
+    WinError UnlockRange(std::int64_t offset, std::int64_t length) override;
     WinError Close() override;
 
 private:

@@ -125,6 +125,25 @@ TEST_F(FaultInjectingFileSystemTest, FailsTheNthOpenAndEveryCallOnOnePath) {
     EXPECT_EQ(fs_.Counts().opens, 3u);
 }
 
+TEST_F(FaultInjectingFileSystemTest, FailsTheNthLockWithoutTakingItAndCountsLocks) {
+    auto file = Open(BinaryOpenMode::Create);
+    auto other = Open(BinaryOpenMode::ReadWriteShared);
+    ASSERT_TRUE(file && other);
+    fs_.FailLock(2, kErrorLockViolation, true);
+    EXPECT_EQ(file->TryLockRange(100, 1), kErrorSuccess);
+    EXPECT_EQ(file->UnlockRange(100, 1), kErrorSuccess);
+    EXPECT_EQ(file->TryLockRange(100, 1), kErrorLockViolation);
+    EXPECT_EQ(other->TryLockRange(100, 1), kErrorLockViolation);  // and every later one
+    fs_.ClearFaults();
+    // The failed tries took nothing: the range is free for either file.
+    EXPECT_EQ(other->TryLockRange(100, 1), kErrorSuccess);
+    EXPECT_EQ(file->TryLockRange(100, 1), kErrorLockViolation);  // now really held by `other`
+    EXPECT_EQ(fs_.Counts().locks, 5u);
+    EXPECT_EQ(fs_.Counts().unlocks, 1u);
+    fs_.ResetCounts();
+    EXPECT_EQ(fs_.Counts().locks, 0u);
+}
+
 TEST_F(FaultInjectingFileSystemTest, CountsSeeksReadsAndWritesUntilReset) {
     auto file = Open(BinaryOpenMode::Create);
     ASSERT_TRUE(file);
