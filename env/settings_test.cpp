@@ -142,6 +142,47 @@ TEST_F(SettingsTest, WriteSettingChangesMemoryOnlyAndSaveWritesTheWholeFileWithC
     EXPECT_EQ(root_.ReadBytes(path_), saved);
 }
 
+// The library would take the text of the broken line, line end and all, as the next key's
+// section, and each save would add a line to the file.
+TEST_F(SettingsTest, ALineOpeningASectionWithoutClosingItIsKeptAsACommentAndNoSectionLine) {
+    LoadText("[STANDARD]\r\nLogToFile=1\r\n[FOLDERS\r\nVerboseLogging=1\r\n");
+    EXPECT_TRUE(settings_.ReadBoolSetting("VerboseLogging"));  // still in the section above
+    ASSERT_EQ(settings_.Save(), kErrorSuccess);
+    const std::string saved =
+        "[STANDARD]\r\n"
+        "LogToFile=1\r\n"
+        "\r\n"
+        ";[FOLDERS\r\n"
+        "VerboseLogging=1\r\n";
+    EXPECT_EQ(root_.ReadBytes(path_), saved);
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_EQ(settings_.Load(), kErrorSuccess);
+        ASSERT_EQ(settings_.Save(), kErrorSuccess);
+        EXPECT_EQ(root_.ReadBytes(path_), saved);
+    }
+    // The same as the first line, after a UTF-8 signature or blanks, and at the end of the file
+    // (where the library keeps no comment, having no key to keep it with).
+    struct Case {
+        std::string text;
+        bool commentKept;
+    };
+    for (const Case& c : {Case{"\xEF\xBB\xBF[FOLDERS\nLogToFile=1\n", true},
+                          Case{" \t[FOLDERS\rLogToFile=1", true}, Case{"LogToFile=1\n[FOLDERS", false}}) {
+        SCOPED_TRACE(c.text);
+        Settings other(fs_, path_);
+        root_.WriteBytes(path_, c.text);
+        ASSERT_EQ(other.Load(), kErrorSuccess);
+        other.SetSection("");  // the keys before any section
+        EXPECT_TRUE(other.ReadBoolSetting("LogToFile"));
+        ASSERT_EQ(other.Save(), kErrorSuccess);
+        const std::string once = root_.ReadBytes(path_);
+        EXPECT_EQ(once.find(";[FOLDERS") != std::string::npos, c.commentKept) << once;
+        ASSERT_EQ(other.Load(), kErrorSuccess);
+        ASSERT_EQ(other.Save(), kErrorSuccess);
+        EXPECT_EQ(root_.ReadBytes(path_), once);
+    }
+}
+
 TEST_F(SettingsTest, AMissingFileGivesEmptySettingsAndIsFirstWrittenBySave) {
     EXPECT_EQ(settings_.Load(), kErrorSuccess);
     EXPECT_FALSE(root_.Exists(path_));

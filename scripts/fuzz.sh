@@ -12,7 +12,8 @@
 # The target's build folder keeps the corpus (corpus/, grown from run to run) and the findings
 # (artefacts/). The engine's target starts from its seeds and from the former findings in
 # db/fuzz/regressions, the hosts-file reader's (hosts_reader_fuzzer) from the hosts files in
-# app/fuzz/seeds and app/fuzz/regressions; each new reproducer belongs with its target's.
+# app/fuzz/seeds and app/fuzz/regressions, the settings target's (env_settings_fuzzer) from
+# env/fuzz/seeds and env/fuzz/regressions; each new reproducer belongs with its target's.
 set -eu
 cd "$(dirname "$0")/.."
 target="${1:-db_engine_fuzzer}"
@@ -39,6 +40,8 @@ if [ "$target" = db_engine_fuzzer ]; then
     set -- "$@" "$dir/seeds" "$(pwd)/db/fuzz/regressions"
 elif [ "$target" = hosts_reader_fuzzer ]; then
     set -- "$@" "$(pwd)/app/fuzz/seeds" "$(pwd)/app/fuzz/regressions"
+elif [ "$target" = env_settings_fuzzer ]; then
+    set -- "$@" "$(pwd)/env/fuzz/seeds" "$(pwd)/env/fuzz/regressions"
 fi
 
 limit="-max_total_time=$seconds"
