@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <latch>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,6 +65,26 @@ private:
     private:
         RacingFileSystem& owner_;
     };
+};
+
+// Lets threads go on together once all have arrived (std::latch hangs with the Windows build's
+// thread library).
+class StartGate {
+public:
+    explicit StartGate(int count) : waiting_(count) {}
+    void ArriveAndWait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (--waiting_ == 0) {
+            opened_.notify_all();
+            return;
+        }
+        opened_.wait(lock, [this] { return waiting_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    int waiting_;
 };
 
 class OpenRaceTest : public OpenDatabaseFixture {
@@ -307,12 +328,12 @@ TEST_F(OpenRaceTest, ManyPcsCreatingOneMissingDatabaseAtOnceAllOpenItAndSeedItOn
         std::filesystem::remove(root_.NativePath(fileName_));
         std::vector<std::unique_ptr<Pc>> pcs;
         for (int i = 0; i < kPcs; ++i) pcs.push_back(std::make_unique<Pc>(files));
-        std::latch start(kPcs);
+        StartGate start(kPcs);
         std::vector<std::thread> threads;
         for (const std::unique_ptr<Pc>& pc : pcs) {
             threads.emplace_back([&, pc = pc.get()] {
                 tDataArk ark(pc->log, pc->engine, pc->clock);
-                start.arrive_and_wait();
+                start.ArriveAndWait();
                 OpenDatabase(ark, {files, pc->settings}, fileName_);
                 pc->ioError = ark.IoError;
                 pc->open = ark.IsOpen();

@@ -51,18 +51,29 @@ WinError ReadWholeFile(FileSystem& fs, const std::string& path, std::string& byt
     return error != kErrorSuccess ? error : closeError;
 }
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
-// A line that opens a section name without closing it ("[STANDARD" and a line end) is no section
-// line. The INI library skips it but gives its text, up to the next equals sign, as the section
-// of the key that follows, so every save would write that key under a new section holding a line
-// end and the file would grow by a line each time. Such a line is made a comment: its keys stay
-// in the section above, as the library means, and its text is kept.
-std::string WithUnclosedSectionsAsComments(std::string bytes) {
-    std::size_t at = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // after a UTF-8 signature
+// The file as the INI library should see it. A line that opens a section name without closing it
+// ("[STANDARD" and a line end) is no section line: the library skips it but gives its text, up to
+// the next equals sign, as the section of the key that follows, so every save would write that
+// key under a new section holding a line end and the file would grow by a line each time. Such a
+// line is made a comment: its keys stay in the section above, as the library means, and its text
+// is kept. A UTF-8 signature at the start of a later line, or after blanks (files put together),
+// is dropped: the library takes only the one that starts the file for a signature, and a key that
+// began with another would make it the signature of the saved file.
+std::string PreparedForLibrary(std::string bytes) {
+    constexpr std::string_view kSignature = "\xEF\xBB\xBF";
+    std::size_t at = bytes.starts_with(kSignature) ? kSignature.size() : 0;
     while (at < bytes.size()) {
         const std::size_t start = bytes.find_first_not_of(" \t", at);
         if (start == std::string::npos) break;
+        if (bytes.compare(start, kSignature.size(), kSignature) == 0) {
+            bytes.erase(start, kSignature.size());
+            at = start;
+            continue;
+        }
         std::size_t end = start;
         while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
         if (bytes[start] == '[' && bytes.find(']', start) >= end) {
@@ -102,7 +113,7 @@ WinError Settings::Load() {
     if (error == kErrorFileNotFound || error == kErrorPathNotFound) return kErrorSuccess;
     // The INI library stops reading at a zero byte, so saving would drop everything after it.
     if (error == kErrorSuccess && bytes.find('\0') != std::string::npos) error = kErrorInvalidData;
-    if (error == kErrorSuccess) bytes = WithUnclosedSectionsAsComments(std::move(bytes));
+    if (error == kErrorSuccess) bytes = PreparedForLibrary(std::move(bytes));
     if (error == kErrorSuccess && content_->ini.LoadData(bytes.data(), bytes.size()) < 0) {
         error = kErrorNotEnoughMemory;
     }

@@ -183,6 +183,21 @@ TEST_F(SettingsTest, ALineOpeningASectionWithoutClosingItIsKeptAsACommentAndNoSe
     }
 }
 
+// Two files put together: the second one's signature is no part of its first line.
+TEST_F(SettingsTest, ASignatureAtTheStartOfALaterLineIsDropped) {
+    LoadText("\xEF\xBB\xBF[STANDARD]\r\nLogToFile=1\r\n\xEF\xBB\xBF[FOLDERS]\r\nlog_folder=C:\\\r\n"
+             "\x01\n\xEF\xBB\xBFtmp_folder=D:\\\r\n \t\xEF\xBB\xBF\xEF\xBB\xBF" "etc_folder=E:\\\r\n");
+    settings_.SetSection("FOLDERS");
+    EXPECT_EQ(settings_.ReadStringSetting("log_folder"), "C:\\");
+    EXPECT_EQ(settings_.ReadStringSetting("tmp_folder"), "D:\\");
+    EXPECT_EQ(settings_.ReadStringSetting("etc_folder"), "E:\\");
+    ASSERT_EQ(settings_.Save(), kErrorSuccess);
+    const std::string saved = root_.ReadBytes(path_);
+    EXPECT_EQ(saved.find("\xEF\xBB\xBF"), std::string::npos) << "no signature inside the file";
+    ASSERT_EQ(settings_.Load(), kErrorSuccess);
+    EXPECT_EQ(settings_.ReadStringSetting("tmp_folder"), "D:\\");
+}
+
 TEST_F(SettingsTest, AMissingFileGivesEmptySettingsAndIsFirstWrittenBySave) {
     EXPECT_EQ(settings_.Load(), kErrorSuccess);
     EXPECT_FALSE(root_.Exists(path_));

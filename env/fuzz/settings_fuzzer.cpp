@@ -4,19 +4,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
 #include "env/fuzz/settings_session.h"
-#include "platform/fakes/scoped_temp_root.h"
+#include "platform/fakes/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One folder for the whole run (under TMPDIR: a memory file system makes it fast).
-    static ferrolin::ScopedTempRoot root;
-    static const std::unique_ptr<ferrolin::SystemPlatform> platform = root.CreatePlatform();
-    const std::vector<std::string> broken =
-        ferrolin::RunSettingsSession(platform->Services().fileSystem, root.Path("TARVOLEN.INI"),
-                                     {reinterpret_cast<const char*>(data), size});
+    // In memory: thousands of load-and-save cycles a second. The replay test runs the same
+    // sessions on the real file system.
+    ferrolin::MemoryFileSystem files;
+    const std::vector<std::string> broken = ferrolin::RunSettingsSession(
+        files, "C:\\Tarvolen\\etc\\TARVOLEN.INI", {reinterpret_cast<const char*>(data), size});
     for (const std::string& contract : broken)
         std::fprintf(stderr, "broken: %s\n", contract.c_str());
     if (!broken.empty()) std::abort();

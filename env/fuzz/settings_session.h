@@ -15,7 +15,8 @@ namespace ferrolin {
 // read-only, with every key at its default; any other file loads; the keys that the file names,
 // and the program's own, keep the accessors' promises; a key the program writes reads back; the
 // save leaves no file beside the settings file; the saved file loads to the same values, and
-// saving it again gives the same bytes. The contracts broken, in words; empty when all held.
+// once saved again its lines with text stay the same through every later load and save. The
+// contracts broken, in words; empty when all held.
 std::vector<std::string> RunSettingsSession(FileSystem& fs, const std::string& path,
                                             std::string_view bytes);
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/fakes/memory_file_system.h"
 #include "platform/fakes/scoped_temp_root.h"
 
 namespace ferrolin {
@@ -25,10 +26,18 @@ std::string ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The contracts broken on the real file system, and on the one in memory that the fuzzer uses.
 std::vector<std::string> RunOnFile(std::string_view bytes) {
     ScopedTempRoot root;
     const std::unique_ptr<SystemPlatform> platform = root.CreatePlatform();
-    return RunSettingsSession(platform->Services().fileSystem, root.Path("TARVOLEN.INI"), bytes);
+    std::vector<std::string> broken =
+        RunSettingsSession(platform->Services().fileSystem, root.Path("TARVOLEN.INI"), bytes);
+    MemoryFileSystem memory;
+    for (const std::string& contract :
+         RunSettingsSession(memory, "C:\\Tarvolen\\etc\\TARVOLEN.INI", bytes)) {
+        broken.push_back("in memory: " + contract);
+    }
+    return broken;
 }
 
 // Every file in `folder` but its README: how many there were.

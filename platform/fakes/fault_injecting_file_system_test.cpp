@@ -126,7 +126,7 @@ TEST_F(FaultInjectingFileSystemTest, FailsTheNthOpenAndEveryCallOnOnePath) {
 }
 
 TEST_F(FaultInjectingFileSystemTest, FailsTheNthLockWithoutTakingItAndCountsLocks) {
-    auto file = Open(BinaryOpenMode::Create);
+    auto file = Open(BinaryOpenMode::CreateExclusiveShared);
     auto other = Open(BinaryOpenMode::ReadWriteShared);
     ASSERT_TRUE(file && other);
     fs_.FailLock(2, kErrorLockViolation, true);
