@@ -55,6 +55,16 @@ public:
         size = open_ ? static_cast<std::int64_t>(bytes_->size()) : 0;
         return open_ ? kErrorSuccess : kErrorFileNotOpen;
     }
+    WinError SetEnd() override {
+        if (!open_) return kErrorFileNotOpen;
+        if (!writable_) return kErrorAccessDenied;
+        bytes_->resize(static_cast<std::size_t>(position_));
+        return kErrorSuccess;
+    }
+    WinError Flush() override {
+        if (!open_) return kErrorFileNotOpen;
+        return writable_ ? kErrorSuccess : kErrorAccessDenied;
+    }
     WinError TryLockRange(std::int64_t, std::int64_t) override { return kErrorSuccess; }
     WinError UnlockRange(std::int64_t, std::int64_t) override { return kErrorSuccess; }
     WinError Close() override {
@@ -133,6 +143,15 @@ WinError MemoryFileSystem::SetAttributes(const std::string& path, std::uint32_t 
     const auto it = files_.find(Key(path));
     if (it == files_.end()) return kErrorSuccess;  // a folder's attributes are not kept
     it->second.attributes = attributes == kAttributeNormal ? 0 : attributes;
+    return kErrorSuccess;
+}
+
+WinError MemoryFileSystem::GetFileFacts(const std::string& path, FileFacts& facts) {
+    facts = FileFacts{};
+    const std::string key = Key(path);
+    if (files_.count(key) == 0) return kErrorFileNotFound;
+    facts.linkCount = 1;
+    facts.identity = key;
     return kErrorSuccess;
 }
 

@@ -28,6 +28,8 @@ public:
     WinError RenameFile(const std::string& from, const std::string& to) override;
     WinError GetAttributes(const std::string& path, std::uint32_t& attributes) override;
     WinError SetAttributes(const std::string& path, std::uint32_t attributes) override;
+    // A file is one name with no owner or permissions; its identity is its upper-case path.
+    WinError GetFileFacts(const std::string& path, FileFacts& facts) override;
     WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
     std::string CurrentFolder() override { return "C:\\"; }
     std::string FullPath(const std::string& name) override { return name; }
