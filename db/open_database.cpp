@@ -174,13 +174,6 @@ void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<Wr
     if (database.Datapointer.Record.Down == 0) SeedDatabase(database, settings);
 }
 
-// Makes the first record right of "Data" current: whether there is one.
-bool GoToData(tDataArk& database) {
-    if (database.HeaderObject.ScanForString("Data", true) < 1) return false;
-    database.Datapointer.GoRight();
-    return true;
-}
-
 // Opens the existing file, or creates the missing one when allowed. The file, or none.
 std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, FileSystem& files, bool& created) {
     created = false;
@@ -236,13 +229,8 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
     database.Datapointer.FollowLinks = false;
     database.Datapointer.SetUp();
     if (database.Datapointer.Record.Down == 0) SeedUnderLock(database, services.settings, lock);
-    if (!GoToData(database) && !database.Engine().ReadOnly) {
-        // Another PC may be seeding the new database: its "Data" comes before it lets go of the
-        // write lock.
-        if (!lock) lock.emplace(database);
-        if (lock->Held()) GoToData(database);
-    }
     lock.reset();
+    if (database.HeaderObject.ScanForString("Data", true) >= 1) database.Datapointer.GoRight();
 }
 
 }  // namespace

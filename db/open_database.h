@@ -33,8 +33,7 @@ struct DatabaseServices {
 // another process created meanwhile is opened instead). A root with nothing below it is seeded
 // under the write lock (write_lock.h), and only when the root read again under the lock still has
 // nothing below it; without the lock (after the engine's WriteLockWait) there is no seeding, the
-// failure is counted and reported (code position 24), and the file stays open. A root without
-// "Data" is searched again under the lock, which a PC seeding the file holds. The file is
+// failure is counted and reported (code position 24), and the file stays open. The file is
 // read through the engine's cache, and OpenLink becomes the object's LinkFollower. An object that
 // is still open is closed first.
 void OpenDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName);
