@@ -112,6 +112,10 @@ WinError MemoryFileSystem::RemoveFile(const std::string& path) {
     return kErrorSuccess;
 }
 
+WinError MemoryFileSystem::RemoveLink(const std::string& path) {
+    return FileExists(path) ? kErrorNotAReparsePoint : kErrorFileNotFound;
+}
+
 WinError MemoryFileSystem::ReplaceWithFinished(const std::string& target,
                                                const std::string& replacement) {
     const auto old = files_.find(Key(target));

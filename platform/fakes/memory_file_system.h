@@ -23,6 +23,8 @@ public:
     WinError CreateFolderTree(const std::string& path) override;
     WinError RemoveFolder(const std::string& path) override;
     WinError RemoveFile(const std::string& path) override;
+    // There are no links: kErrorNotAReparsePoint for a file, kErrorFileNotFound otherwise.
+    WinError RemoveLink(const std::string& path) override;
     WinError ReplaceWithFinished(const std::string& target,
                                  const std::string& replacement) override;
     WinError RenameFile(const std::string& from, const std::string& to) override;
