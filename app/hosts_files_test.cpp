@@ -45,6 +45,7 @@ protected:
         std::vector<FolderEntry> entries;
         ASSERT_EQ(fs_.ListFolder(root_.Folder(), entries), kErrorSuccess);
         std::vector<std::string> names;
+        names.reserve(entries.size());
         for (const FolderEntry& entry : entries) names.push_back(entry.name);
         std::sort(names.begin(), names.end());
         std::vector<std::string> sorted = expected;

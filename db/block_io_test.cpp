@@ -137,7 +137,7 @@ TEST_F(BlockIo, ReportLinesByteForByte) {
 }
 
 TEST_F(BlockIo, WithoutAFileEveryCallReportsNotOpen) {
-    ark_.DetachFile()->Close();
+    EXPECT_EQ(ark_.DetachFile()->Close(), kErrorSuccess);
     NewLogLines();
     char buffer[16];
     EXPECT_EQ(ark_.ReadBlock(buffer, 16), -16);

@@ -28,8 +28,8 @@ protected:
         plain_ = Open(BinaryOpenMode::Read);  // a second reader beside the writer
     }
     ~CachedFile() override {
-        cached_->Close();
-        plain_->Close();
+        static_cast<void>(cached_->Close());
+        static_cast<void>(plain_->Close());
     }
     std::unique_ptr<BinaryFile> Open(BinaryOpenMode mode) {
         std::unique_ptr<BinaryFile> file;
@@ -78,14 +78,14 @@ TEST_F(CachedFile, ReadsMatchTheFileEverywhere) {
                  static_cast<std::uint32_t>(random() % 600));
     }
     // Sequential reads continue where the last one ended.
-    cached_->Seek(1000);
-    plain_->Seek(1000);
+    EXPECT_EQ(cached_->Seek(1000), kErrorSuccess);
+    EXPECT_EQ(plain_->Seek(1000), kErrorSuccess);
     std::string a(300, '\0'), b(300, '\0');
     std::uint32_t got = 0;
-    cached_->Read(a.data(), 300, got);
-    cached_->Read(a.data(), 300, got);
-    plain_->Read(b.data(), 300, got);
-    plain_->Read(b.data(), 300, got);
+    EXPECT_EQ(cached_->Read(a.data(), 300, got), kErrorSuccess);
+    EXPECT_EQ(cached_->Read(a.data(), 300, got), kErrorSuccess);
+    EXPECT_EQ(plain_->Read(b.data(), 300, got), kErrorSuccess);
+    EXPECT_EQ(plain_->Read(b.data(), 300, got), kErrorSuccess);
     EXPECT_EQ(a, b);
 }
 
@@ -93,22 +93,22 @@ TEST_F(CachedFile, WritesAreInTheFileAtOnceAndSeenByLaterReads) {
     UseCache();
     ReadBoth(0, 256);  // cache the first block
     std::uint32_t written = 0;
-    cached_->Seek(100);
+    EXPECT_EQ(cached_->Seek(100), kErrorSuccess);
     ASSERT_EQ(cached_->Write("written", 7, written), 0u);
     EXPECT_EQ(written, 7u);
     EXPECT_EQ(ReadBoth(100, 7), "written");  // the plain handle sees the file itself
     // Growing the file at its end extends the cached tail block.
     const auto size = static_cast<std::int64_t>(content_.size());
     ReadBoth(size - 10, 10);
-    cached_->Seek(size);
-    cached_->Write("tail", 4, written);
+    EXPECT_EQ(cached_->Seek(size), kErrorSuccess);
+    EXPECT_EQ(cached_->Write("tail", 4, written), kErrorSuccess);
     EXPECT_EQ(ReadBoth(size - 2, 6).substr(2), "tail");
     std::int64_t length = 0;
     EXPECT_EQ(cached_->Size(length), 0u);
     EXPECT_EQ(length, size + 4);
     // A write past the end leaves a gap of zeros that reads back the same through both.
-    cached_->Seek(size + 100);
-    cached_->Write("far", 3, written);
+    EXPECT_EQ(cached_->Seek(size + 100), kErrorSuccess);
+    EXPECT_EQ(cached_->Write("far", 3, written), kErrorSuccess);
     EXPECT_EQ(ReadBoth(size, 103).substr(100), "far");
 }
 
@@ -174,13 +174,13 @@ TEST_F(CachedFile, FailuresOfTheFileComeThroughUnchanged) {
     files_.FailRead(1, kErrorReadFault, 10);
     std::string buffer(256, '\0');
     std::uint32_t got = 0;
-    cached_->Seek(4096);
+    EXPECT_EQ(cached_->Seek(4096), kErrorSuccess);
     EXPECT_EQ(cached_->Read(buffer.data(), 256, got), kErrorReadFault);
     EXPECT_EQ(got, 0u);
     ReadBoth(4096, 256);  // afterwards it reads normally
 
     files_.FailWrite(1, kErrorDiskFull, 3);
-    cached_->Seek(0);
+    EXPECT_EQ(cached_->Seek(0), kErrorSuccess);
     EXPECT_EQ(cached_->Write("abcdef", 6, got), kErrorDiskFull);
     EXPECT_EQ(got, 3u);
     EXPECT_EQ(ReadBoth(0, 6).substr(0, 3), "abc");
@@ -196,10 +196,10 @@ TEST_F(CachedFile, SmallReadsInFileOrderCostOneFileReadPerBlock) {
     files_.ResetCounts();
     std::string record(256, '\0');
     std::uint32_t got = 0;
-    for (std::int64_t position = 0; position + 256 <= 2 * CachedBinaryFile::kBlockSize;
+    for (std::int64_t position = 0; position + 256 <= std::int64_t{2} * CachedBinaryFile::kBlockSize;
          position += 256) {
-        cached_->Seek(position);
-        cached_->Read(record.data(), 256, got);
+        EXPECT_EQ(cached_->Seek(position), kErrorSuccess);
+        EXPECT_EQ(cached_->Read(record.data(), 256, got), kErrorSuccess);
     }
     EXPECT_EQ(files_.Counts().reads, 2u);
 }
@@ -223,7 +223,7 @@ protected:
         clock_.now = kFixtureClockStart;  // the same time stamps in both runs
         ark_.HeaderObject.Image = HeaderRecordBytes{};  // and the same stale bytes behind names
         std::unique_ptr<BinaryFile> file = ark_.DetachFile();
-        file->Close();
+        EXPECT_EQ(file->Close(), kErrorSuccess);
         const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
         root_.WriteBytes(fileName_, std::string(header.begin(), header.end()));
         std::unique_ptr<BinaryFile> opened;

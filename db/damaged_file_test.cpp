@@ -157,7 +157,7 @@ TEST_F(DamagedFile, ATruncatedFileReadsAsFarAsItGoes) {
     auto cutFile = [&](std::int64_t size) {
         std::unique_ptr<BinaryFile> file = ark_.DetachFile();
         const std::string keep = Bytes(0, size);
-        file->Close();
+        EXPECT_EQ(file->Close(), kErrorSuccess);
         root_.WriteBytes(fileName_, keep);
         std::unique_ptr<BinaryFile> reopened;
         ASSERT_EQ(files_.OpenBinary(fileName_, BinaryOpenMode::ReadWrite, reopened), 0u);

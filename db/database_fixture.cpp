@@ -44,7 +44,7 @@ DatabaseFixture::DatabaseFixture()
 
 DatabaseFixture::~DatabaseFixture() {
     std::unique_ptr<BinaryFile> file = ark_.DetachFile();
-    if (file) file->Close();
+    if (file) static_cast<void>(file->Close());
 }
 
 std::string DatabaseFixture::Bytes(std::int64_t position, std::int64_t length) {

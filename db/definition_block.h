@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "db/data_block.h"
@@ -21,6 +22,16 @@
 namespace ferrolin {
 
 inline constexpr std::int32_t kFieldDefinitionSize = 64;
+
+namespace definition_offsets {
+inline constexpr std::size_t kBlockSize = 0, kDefRecordSize = 4, kFieldCount = 8,
+                             kHasUntypedField = 10;
+}
+
+namespace field_offsets {
+inline constexpr std::size_t kFieldSize = 0, kFieldType = 2, kFieldLength = 4, kDisplayWidth = 8,
+                             kKeyField = 11, kFieldName = 12;
+}
 
 // Field types of the seeded definitions; 0 marks an untyped field.
 inline constexpr std::uint16_t kFieldTypeUntyped = 0;

@@ -11,7 +11,7 @@ namespace ferrolin {
 namespace {
 // Names are passed as string[255]: a longer text stands for its first 255 characters.
 std::string_view AsName(std::string_view text) {
-    return text.substr(0, static_cast<std::size_t>(kNameCapacity - 1));
+    return text.substr(0, static_cast<std::size_t>(kMaxNameLength));
 }
 }  // namespace
 

@@ -23,7 +23,7 @@ public:
     // returns -1.
     tDataArk* Owner = nullptr;
     // Room for a name: every HeaderRecord is NameCapacity + 8 = 264 bytes, the size of Image.
-    static constexpr std::int32_t NameCapacity = kNameCapacity;
+    static constexpr std::int32_t NameCapacity = kNameFieldSize;
 
     // Owner = the database object.
     void SetUp();

@@ -15,8 +15,10 @@
 
 namespace ferrolin {
 
-inline constexpr std::int32_t kNameCapacity = 256;
-inline constexpr std::int32_t kHeaderRecordSize = kNameCapacity + 8;
+// The Name field, string[255]: its length byte and room for 255 characters.
+inline constexpr std::int32_t kMaxNameLength = 255;
+inline constexpr std::int32_t kNameFieldSize = kMaxNameLength + 1;
+inline constexpr std::int32_t kHeaderRecordSize = kNameFieldSize + 8;
 
 namespace header_offsets {
 inline constexpr std::size_t kLength = 0, kReserved = 2, kOwnerPos = 4, kName = 8;

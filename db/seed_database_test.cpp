@@ -49,8 +49,8 @@ protected:
     void Outline(std::int32_t first, int depth, std::vector<std::string>& lines) {
         for (std::int32_t at = first; at != 0 && lines.size() < 100; at = RecordAt(at).Down) {
             const PointerRecord record = RecordAt(at);
-            lines.push_back(std::string(2 * depth, ' ') + NameAt(at) + " " +
-                            std::to_string(record.Flags));
+            const std::string indent(2 * static_cast<std::size_t>(depth), ' ');
+            lines.push_back(indent + NameAt(at) + " " + std::to_string(record.Flags));
             Outline(record.Right, depth + 1, lines);
         }
     }

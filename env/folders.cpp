@@ -48,7 +48,7 @@ std::string Folders::tarvolenpath(const std::string& name) {
     if (path.empty()) path = base + name + "\\";
     if (!fs_.FolderExists(path) && name != "bin" && InsideBaseFolder(path)) {
         log_.LogMessage("kv_reg.tarvolenpath(" + name + "): Lager mappen " + path);
-        fs_.CreateFolderTree(path);
+        static_cast<void>(fs_.CreateFolderTree(path));
     }
     path = WithBackslash(path);
     SetFolder(name, path);
@@ -90,7 +90,7 @@ void Folders::CreateInstallTree() {
     const std::string bin = BinFolder();
     SetFolder("doc", fs_.FullPath(bin + "..\\doc"));
     const std::string base = BaseFolder();
-    if (!fs_.FolderExists(base)) fs_.CreateFolderTree(base);
+    if (!fs_.FolderExists(base)) static_cast<void>(fs_.CreateFolderTree(base));
     for (const std::string_view name : kInstallTreeFolders) {
         mkdirsafe(base + std::string(name));
         SetFolder(std::string(name), base + std::string(name));
@@ -101,7 +101,7 @@ std::string Folders::LogFolder() {
     const std::string path = tarvolenpath("log");
     if (!fs_.FolderExists(path)) {
         SetFolder("log", BaseFolder() + "log\\");
-        fs_.CreateFolderTree(tarvolenpath("log"));
+        static_cast<void>(fs_.CreateFolderTree(tarvolenpath("log")));
     }
     return tarvolenpath("log");
 }

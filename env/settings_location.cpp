@@ -26,7 +26,7 @@ SettingsLocation LocateSettingsFile(FileSystem& fs, Process& process) {
         folder = workingFolder;
     } else {
         folder = DefaultSettingsFolder(process);
-        if (!fs.FolderExists(folder)) fs.CreateFolderTree(folder);
+        if (!fs.FolderExists(folder)) static_cast<void>(fs.CreateFolderTree(folder));
     }
     SettingsLocation location;
     location.fileName = fs.FullPath(folder + std::string(kSettingsFileName));

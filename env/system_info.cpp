@@ -102,7 +102,7 @@ std::string SystemInfo::FindInterfaceAddress() {
         std::unique_ptr<RegistryKey> interfaces;
         if (registry_.OpenKey(std::string(kInterfacesKey), interfaces) == kErrorSuccess &&
             interfaces) {
-            interfaces->ListSubKeys(names);
+            static_cast<void>(interfaces->ListSubKeys(names));
         }
     }
     for (const std::string& name : names) {

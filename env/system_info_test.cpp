@@ -225,12 +225,10 @@ TEST_F(SystemInfoTest, AddressSearchWithoutAnInterfacesKeyGivesNoAddressFound) {
     EXPECT_EQ(info.QueryIpAddress(), "0.0.0.0");
 }
 
-// The queries over the backend's own registry: natively the file registry.txt of the root (the
-// Windows build's registry is set up with "wine reg add" in tests/textfile).
+#ifndef _WIN32
+// The queries over the posix backend's registry, the file registry.txt of the root. The Windows
+// build's registry is set up with "wine reg add" and queried in tests/textfile.
 TEST(SystemInfoRegistryFile, QueriesReadTheBackendsRegistry) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the Windows registry is tested through the Wine prefix";
-#else
     ScopedTempRoot root;
     {
         std::ofstream file(root.NativeRoot() / "registry.txt", std::ios::binary);
@@ -258,8 +256,8 @@ TEST(SystemInfoRegistryFile, QueriesReadTheBackendsRegistry) {
     EXPECT_EQ(info.QuerySpoolFolder(), "C:\\WINDOWS\\System32\\spool\\PRINTERS");
     EXPECT_EQ(info.QueryLogonUser(), "");  // the key is there, its value is not
     EXPECT_EQ(info.CurrentUserName(), "BRUKER");
-#endif
 }
+#endif
 
 }  // namespace
 }  // namespace ferrolin

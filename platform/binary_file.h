@@ -33,22 +33,22 @@ public:
     // Moves the position to `position` bytes from the start. Positions beyond the end are allowed
     // (a later write extends the file). 0 on success; kErrorNegativeSeek for a negative position;
     // on failure the position is unchanged.
-    virtual WinError Seek(std::int64_t position) = 0;
+    [[nodiscard]] virtual WinError Seek(std::int64_t position) = 0;
 
     // Reads up to `length` bytes at the position into `buffer` and advances by what was read.
     // `transferred` is the number of bytes read, also on failure. Reaching the end of the file is
     // not an error: 0 with `transferred` < `length`.
-    virtual WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) = 0;
+    [[nodiscard]] virtual WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) = 0;
 
     // Writes `length` bytes from `buffer` at the position and advances by what was written.
     // Success (0) means that all `length` bytes were written: a backend never reports success for
     // fewer (a disk that takes no more is kErrorDiskFull), so callers need no loop of their own.
     // Every byte written is in the file when the call returns (no buffering that a crash loses).
     // `transferred` is the number of bytes written, also on failure (kErrorDiskFull, ...).
-    virtual WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) = 0;
+    [[nodiscard]] virtual WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) = 0;
 
     // The file's size in bytes in `size`; the position does not move. On failure `size` is 0.
-    virtual WinError Size(std::int64_t& size) = 0;
+    [[nodiscard]] virtual WinError Size(std::int64_t& size) = 0;
 
     // Tries once, without waiting, to take an exclusive lock on the `length` bytes at `offset`
     // for this open file; the range may lie beyond the end of the file. While it is held, every
@@ -73,7 +73,7 @@ public:
 
     // Closes the file; afterwards every call returns kErrorFileNotOpen. Closing twice gives
     // kErrorFileNotOpen the second time.
-    virtual WinError Close() = 0;
+    [[nodiscard]] virtual WinError Close() = 0;
 
     BinaryFile() = default;
     BinaryFile(const BinaryFile&) = delete;
@@ -84,8 +84,8 @@ public:
 // every byte was written; otherwise the error of the write that failed, with `written` telling how
 // many bytes reached the file. A file that reports success for fewer bytes than asked breaks the
 // promise of Write above and gives kErrorDiskWrite. The one helper for writing a whole buffer.
-WinError WriteAll(BinaryFile& file, std::string_view bytes, std::size_t& written);
-WinError WriteAll(BinaryFile& file, std::string_view bytes);
+[[nodiscard]] WinError WriteAll(BinaryFile& file, std::string_view bytes, std::size_t& written);
+[[nodiscard]] WinError WriteAll(BinaryFile& file, std::string_view bytes);
 
 // Forwards every call to the file it owns, so that a test double overrides only what it fakes.
 class BinaryFileWrapper : public BinaryFile {

@@ -797,12 +797,11 @@ TEST_F(ContractTest, MainWindowRunsItsShowHandlerOnceAndPassesItsExceptions) {
                                          }),
               0);
     EXPECT_EQ(shows, 1);
-    EXPECT_THROW(services_.ui.RunMainWindow(
-                     layout,
-                     [](MainWindow& window) {
-                         window.Terminate();
-                         throw std::runtime_error("from the show handler");
-                     }),
+    const auto throwing = [](MainWindow& window) {
+        window.Terminate();
+        throw std::runtime_error("from the show handler");
+    };
+    EXPECT_THROW(static_cast<void>(services_.ui.RunMainWindow(layout, throwing)),
                  std::runtime_error);
 }
 

@@ -56,40 +56,40 @@ public:
 
     // Creates one folder; its parent must exist. 0; kErrorAlreadyExists when the folder (or a file
     // of that name) exists; kErrorPathNotFound when the parent is missing; kErrorAccessDenied.
-    virtual WinError CreateFolder(const std::string& path) = 0;
+    [[nodiscard]] virtual WinError CreateFolder(const std::string& path) = 0;
     // Creates the folder and every missing folder above it. 0 also when it already existed.
-    virtual WinError CreateFolderTree(const std::string& path) = 0;
+    [[nodiscard]] virtual WinError CreateFolderTree(const std::string& path) = 0;
     // Removes an empty folder. kErrorDirNotEmpty, kErrorFileNotFound / kErrorPathNotFound, ...
-    virtual WinError RemoveFolder(const std::string& path) = 0;
+    [[nodiscard]] virtual WinError RemoveFolder(const std::string& path) = 0;
     // Deletes a file. kErrorFileNotFound; kErrorAccessDenied for a read-only file or a folder.
-    virtual WinError RemoveFile(const std::string& path) = 0;
+    [[nodiscard]] virtual WinError RemoveFile(const std::string& path) = 0;
     // Removes the symbolic link or junction `path` itself (to a file or a folder; a trailing
     // backslash is ignored), never what it leads to. kErrorNotAReparsePoint, with nothing removed,
     // when `path` is no link, or when the system reaches only the link's target through that name
     // (Wine's view of a Unix symbolic link); kErrorFileNotFound / kErrorPathNotFound, ...
-    virtual WinError RemoveLink(const std::string& path) = 0;
+    [[nodiscard]] virtual WinError RemoveLink(const std::string& path) = 0;
 
     // Replaces the existing file `target` by the finished file `replacement` (same folder), keeping
     // the target's attributes and permissions; `replacement` is gone afterwards. On failure both
     // files are as they were (kErrorFileNotFound when `target` is missing, kErrorAccessDenied ...).
-    virtual WinError ReplaceWithFinished(const std::string& target, const std::string& replacement) = 0;
+    [[nodiscard]] virtual WinError ReplaceWithFinished(const std::string& target, const std::string& replacement) = 0;
     // Renames `from` to `to`, which must not exist (kErrorAlreadyExists when it does).
-    virtual WinError RenameFile(const std::string& from, const std::string& to) = 0;
+    [[nodiscard]] virtual WinError RenameFile(const std::string& from, const std::string& to) = 0;
 
     // The attributes of a file or folder in `attributes`; 0 on failure.
-    virtual WinError GetAttributes(const std::string& path, std::uint32_t& attributes) = 0;
+    [[nodiscard]] virtual WinError GetAttributes(const std::string& path, std::uint32_t& attributes) = 0;
     // Sets the attributes of a file or folder (kAttributeDirectory and kAttributeReparsePoint in
     // `attributes` are ignored). kAttributeNormal or 0 clears them all.
-    virtual WinError SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
+    [[nodiscard]] virtual WinError SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
 
     // The facts of the file `path`; owner, permissions and link count are those of the file the
     // name leads to. On failure `facts` is empty (kErrorFileNotFound, kErrorAccessDenied, ...).
-    virtual WinError GetFileFacts(const std::string& path, FileFacts& facts) = 0;
+    [[nodiscard]] virtual WinError GetFileFacts(const std::string& path, FileFacts& facts) = 0;
 
     // Lists the entries of a folder, without "." and "..", in the order the system gives them.
     // A symbolic link or junction is reported with isLink and kAttributeReparsePoint, also where
     // the system shows it as the file it leads to. `entries` is empty on failure.
-    virtual WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) = 0;
+    [[nodiscard]] virtual WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) = 0;
 
     // The current folder, without a trailing backslash except at a drive root ("C:\").
     virtual std::string CurrentFolder() = 0;
@@ -99,7 +99,7 @@ public:
     // Opens a file addressed in bytes. On success `file` holds it; on failure `file` is empty and
     // the result says why (kErrorFileNotFound, kErrorPathNotFound, kErrorAccessDenied,
     // kErrorSharingViolation, kErrorFileExists for CreateExclusive, ...).
-    virtual WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
+    [[nodiscard]] virtual WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                                 std::unique_ptr<BinaryFile>& file) = 0;
 };
 

@@ -32,7 +32,7 @@ public:
     // The value `name` of this key. Never fails: a value that is not there is Kind::Missing.
     virtual RegistryValue ReadValue(const std::string& name) = 0;
     // The names of the key's direct sub-keys in `names` (empty on failure).
-    virtual WinError ListSubKeys(std::vector<std::string>& names) = 0;
+    [[nodiscard]] virtual WinError ListSubKeys(std::vector<std::string>& names) = 0;
 };
 
 class Registry {
@@ -42,7 +42,7 @@ public:
     // below HKEY_LOCAL_MACHINE for reading. On success `key` holds it and closing happens when it
     // is destroyed; on failure `key` is empty (kErrorFileNotFound for a missing key,
     // kErrorAccessDenied).
-    virtual WinError OpenKey(const std::string& path, std::unique_ptr<RegistryKey>& key) = 0;
+    [[nodiscard]] virtual WinError OpenKey(const std::string& path, std::unique_ptr<RegistryKey>& key) = 0;
 };
 
 // Forwards every call to another registry, so that a test double overrides only what it fakes.

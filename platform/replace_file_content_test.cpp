@@ -25,6 +25,7 @@ protected:
         std::vector<FolderEntry> entries;
         EXPECT_EQ(fs_.ListFolder(root_.Folder(), entries), kErrorSuccess);
         std::vector<std::string> names;
+        names.reserve(entries.size());
         for (const FolderEntry& entry : entries) names.push_back(entry.name);
         std::sort(names.begin(), names.end());
         return names;

@@ -77,7 +77,7 @@ public:
     // and when it did not call Terminate the texts of the labels are written to standard error
     // instead of waiting for the button. Exceptions from `onShow` pass through to the caller after
     // the window is gone. Returns 0, or a non-zero value when the window could not be created.
-    virtual int RunMainWindow(const WindowLayout& layout,
+    [[nodiscard]] virtual int RunMainWindow(const WindowLayout& layout,
                               const std::function<void(MainWindow&)>& onShow) = 0;
 
     // A modal message box: title, text, one OK button, no icon; returns when the user closed it.

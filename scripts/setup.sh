@@ -2,7 +2,8 @@
 # Installs what the builds and tests need on Debian 12, as root, and only what is missing.
 set -eu
 
-native="cmake ninja-build g++ clang file googletest libgtest-dev libgmock-dev libbenchmark-dev libsimpleini-dev"
+native="cmake ninja-build g++ clang clang-tidy clang-format file googletest libgtest-dev libgmock-dev
+    libbenchmark-dev libsimpleini-dev"
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686"
 desktop="xvfb imagemagick x11-utils"
 

@@ -7,13 +7,17 @@
 
 namespace ferrolin {
 
-RegistryValue Sz(const std::string& text) { return {RegistryValue::Kind::Text, {text}}; }
+RegistryValue Sz(const std::string& text) {
+    return {RegistryValue::Kind::Text, {text}};
+}
 
 RegistryValue MultiSz(std::vector<std::string> texts) {
     return {RegistryValue::Kind::TextList, std::move(texts)};
 }
 
-RegistryValue Dword() { return {RegistryValue::Kind::Other, {}}; }
+RegistryValue Dword() {
+    return {RegistryValue::Kind::Other, {}};
+}
 
 class MemoryRegistry::OpenedKey final : public RegistryKey {
 public:

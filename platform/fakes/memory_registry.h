@@ -39,7 +39,7 @@ private:
 
     Key* Find(const std::string& path);
 
-    std::vector<Key> keys_;  // in the order of their creation, which is the listing order
+    std::vector<Key> keys_;            // in the order of their creation, which is the listing order
     std::vector<std::string> locked_;  // upper case
 };
 

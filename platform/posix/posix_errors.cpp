@@ -32,7 +32,7 @@ WinError TranslateErrno(int error, const std::string& nativePath) {
         case ETXTBSY: return kErrorAccessDenied;
         case EEXIST: return kErrorAlreadyExists;
         case ENOSPC:
-        case EDQUOT: return kErrorDiskFull;
+        case EDQUOT:
         case EFBIG: return kErrorDiskFull;
         case EBADF: return kErrorInvalidHandle;
         case ENOTEMPTY: return kErrorDirNotEmpty;

@@ -214,7 +214,7 @@ WinError PosixFileSystem::ListFolder(const std::string& path, std::vector<Folder
     while (const dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
-        const std::string full = native + '/' + name;
+        const std::string full = std::string(native).append("/").append(name);
         struct stat info{};
         if (lstat(full.c_str(), &info) != 0) continue;  // gone since readdir saw it
         FolderEntry item;

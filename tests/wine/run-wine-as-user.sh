@@ -17,9 +17,12 @@
 # Started by anyone else it does the same as that user, who is an ordinary user already.
 # The exit code is the program's; 124 means the time-out stopped it.
 #
-# <prefix> and its parent folders must be reachable by the user. Files a test places in
-# <prefix>/drive_c or in <work folder> for the program must be the user's (chown them to
-# $FERROLIN_TEST_USER), unless the test means them to be refused.
+# <prefix> and <work folder> must lie in folders the user can reach: not in the build tree, which
+# may be closed to others (a clone in root's home), but for example below /var/tmp. The folders
+# this script makes above them must be new or already the caller's own: a folder that someone
+# else put into a shared one is refused. Files a test places in <prefix>/drive_c or in <work
+# folder> for the program must be the user's (chown them to $FERROLIN_TEST_USER), unless the test
+# means them to be refused.
 set -eu
 
 user="${FERROLIN_TEST_USER:-ferrolintest}"
@@ -57,8 +60,22 @@ ensure_user() {
     [ -n "$home" ] || home="${HOME:-/tmp}"
 }
 
+# Makes the folders above <folder> that are missing, and refuses any of them that is a link or
+# belongs to someone other than the caller below a folder that everyone may write to.
+make_parents() {
+    parent="$(dirname "$1")"
+    [ "$parent" = "/" ] || [ -d "$parent" ] || make_parents "$parent"
+    [ -d "$parent" ] || mkdir -m 755 "$parent" || fail "cannot make $parent"
+    above="$(dirname "$parent")"
+    if [ -k "$above" ] || [ "$(stat -c %a "$above")" = 777 ]; then
+        [ ! -L "$parent" ] && [ "$(stat -c %u "$parent")" = "$(id -u)" ] ||
+            fail "$parent is not a folder of $(id -un); remove it"
+    fi
+}
+
 # Gives <folder> to the user (root only), creating it when it is missing.
 own_folder() {
+    make_parents "$1"
     mkdir -p "$1"
     if [ "$(id -u)" -eq 0 ]; then
         chown "$user" "$1"
@@ -67,7 +84,7 @@ own_folder() {
 }
 
 ensure_prefix() {
-    mkdir -p "$(dirname "$prefix")"
+    make_parents "$prefix"
     (
         flock 9
         if [ ! -f "$prefix/system.reg" ]; then
