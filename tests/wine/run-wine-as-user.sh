@@ -60,17 +60,28 @@ ensure_user() {
     [ -n "$home" ] || home="${HOME:-/tmp}"
 }
 
-# Makes the folders above <folder> that are missing, and refuses any of them that is a link or
-# belongs to someone other than the caller below a folder that everyone may write to.
+# Makes the folders above <folder> that are missing. Below a folder that everyone may write to
+# (/var/tmp), each folder on the way must be the caller's own and no link: anyone could have put
+# one there.
 make_parents() {
-    parent="$(dirname "$1")"
-    [ "$parent" = "/" ] || [ -d "$parent" ] || make_parents "$parent"
-    [ -d "$parent" ] || mkdir -m 755 "$parent" || fail "cannot make $parent"
-    above="$(dirname "$parent")"
-    if [ -k "$above" ] || [ "$(stat -c %a "$above")" = 777 ]; then
-        [ ! -L "$parent" ] && [ "$(stat -c %u "$parent")" = "$(id -u)" ] ||
-            fail "$parent is not a folder of $(id -un); remove it"
-    fi
+    missing=""
+    folder="$(dirname "$1")"
+    while [ ! -d "$folder" ]; do
+        missing="$folder $missing"
+        folder="$(dirname "$folder")"
+    done
+    for folder in $missing; do
+        mkdir -m 755 "$folder" 2>/dev/null || [ -d "$folder" ] || fail "cannot make $folder"
+    done
+    folder="$(dirname "$1")"
+    while [ "$folder" != "/" ]; do
+        above="$(dirname "$folder")"
+        if [ -k "$above" ] || [ "$(stat -c %a "$above")" = 777 ]; then
+            [ ! -L "$folder" ] && [ "$(stat -c %u "$folder")" = "$(id -u)" ] ||
+                fail "$folder is not a folder of $(id -un); remove it"
+        fi
+        folder="$above"
+    done
 }
 
 # Gives <folder> to the user (root only), creating it when it is missing.
