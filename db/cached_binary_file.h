@@ -37,6 +37,7 @@ public:
     WinError SetEnd() override;
     WinError Flush() override;
     WinError Close() override;
+    int LastSystemError() override { return file_->LastSystemError(); }
 
     // Forgets every cached byte and where the file stands; later reads go to the file.
     void DropCachedBlocks();

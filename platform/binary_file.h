@@ -75,6 +75,13 @@ public:
     // kErrorFileNotOpen the second time.
     [[nodiscard]] virtual WinError Close() = 0;
 
+    // The operating system's own number behind the last of this object's calls that failed in
+    // the system, kept until the next such failure: errno on posix, where several numbers share
+    // one Windows number and some have none (kErrorInvalidFunction), so that a log line can say
+    // what really happened. 0 while none failed, and on win32, where the result already is the
+    // system's own number.
+    virtual int LastSystemError() { return 0; }
+
     BinaryFile() = default;
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
@@ -110,6 +117,7 @@ public:
     WinError SetEnd() override { return target_->SetEnd(); }
     WinError Flush() override { return target_->Flush(); }
     WinError Close() override { return target_->Close(); }
+    int LastSystemError() override { return target_->LastSystemError(); }
 
 protected:
     BinaryFile& Target() { return *target_; }

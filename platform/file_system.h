@@ -101,6 +101,13 @@ public:
     // kErrorSharingViolation, kErrorFileExists for CreateExclusive, ...).
     [[nodiscard]] virtual WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                                 std::unique_ptr<BinaryFile>& file) = 0;
+
+    // The operating system's own number behind the last of this object's calls that failed in
+    // the system, kept until the next such failure: errno on posix, where several numbers share
+    // one Windows number and some have none (kErrorInvalidFunction), so that a log line can say
+    // what really happened. 0 while none failed, and on win32, where the result already is the
+    // system's own number.
+    virtual int LastSystemError() { return 0; }
 };
 
 // Forwards every call to another file system, so that a test double overrides only what it fakes
@@ -143,6 +150,7 @@ public:
                         std::unique_ptr<BinaryFile>& file) override {
         return target_.OpenBinary(path, mode, file);
     }
+    int LastSystemError() override { return target_.LastSystemError(); }
 
 protected:
     FileSystem& Target() { return target_; }

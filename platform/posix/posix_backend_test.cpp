@@ -1,7 +1,9 @@
 // What only the posix backend does: its path mapping, the attributes it derives from Linux files,
 // its registry file, its text formats and its headless user interface.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_binary_file.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_paths.h"
 #include "platform/posix/posix_process.h"
@@ -211,6 +214,41 @@ TEST_F(PosixBackendTest, FolderCornerCases) {
     std::unique_ptr<BinaryFile> file;
     EXPECT_EQ(fs_.OpenBinary(root_.Path(std::string(300, 'n')), BinaryOpenMode::Create, file),
               kErrorFilenameTooLong);
+}
+
+// What the system said stays known beside the Windows number, also where no Windows number fits.
+TEST(PosixErrors, TheSystemsOwnNumberIsKeptBesideTheWindowsOne) {
+    ScopedTempRoot root;
+    auto platform = root.CreatePlatform();
+    FileSystem& fs = platform->Services().fileSystem;
+    EXPECT_EQ(fs.LastSystemError(), 0);
+
+    // A socket cannot be opened as a file: ENXIO, which has no Windows number of its own.
+    const std::string socketPath = root.NativePath(root.Path("socket")).string();
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(listener);
+    std::unique_ptr<BinaryFile> file;
+    EXPECT_EQ(fs.OpenBinary(root.Path("socket"), BinaryOpenMode::Read, file),
+              kErrorInvalidFunction);
+    EXPECT_EQ(fs.LastSystemError(), ENXIO);
+    EXPECT_EQ(fs.RemoveFolder(root.Path("missing")), kErrorFileNotFound);
+    EXPECT_EQ(fs.LastSystemError(), ENOENT);
+
+    // A file over a folder's descriptor: reading it is EISDIR, access denied to Windows.
+    const int fd = open(root.NativePath(root.Folder()).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    PosixBinaryFile folder(fd, root.NativePath(root.Folder()).string(), true, false);
+    EXPECT_EQ(folder.LastSystemError(), 0);
+    char byte = 0;
+    std::uint32_t got = 0;
+    EXPECT_EQ(folder.Read(&byte, 1, got), kErrorAccessDenied);
+    EXPECT_EQ(folder.LastSystemError(), EISDIR);
 }
 
 TEST(PosixErrors, TranslateErrnoIntoWindowsNumbers) {

@@ -18,7 +18,10 @@ PosixBinaryFile::~PosixBinaryFile() {
     if (fd_ >= 0) close(fd_);
 }
 
-WinError PosixBinaryFile::LastError() const { return TranslateErrno(errno, nativePath_); }
+WinError PosixBinaryFile::LastError() {
+    systemError_ = errno;
+    return TranslateErrno(systemError_, nativePath_);
+}
 
 WinError PosixBinaryFile::Seek(std::int64_t position) {
     if (fd_ < 0) return kErrorFileNotOpen;

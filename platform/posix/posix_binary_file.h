@@ -24,15 +24,18 @@ public:
     WinError SetEnd() override;
     WinError Flush() override;
     WinError Close() override;
+    int LastSystemError() override { return systemError_; }
 
 private:
-    WinError LastError() const;
+    // Keeps errno and gives its Windows number.
+    WinError LastError();
     WinError SetLock(short type, std::int64_t offset, std::int64_t length);
 
     int fd_;
     std::string nativePath_;
     bool canRead_;
     bool canWrite_;
+    int systemError_ = 0;
 };
 
 }  // namespace ferrolin::posix

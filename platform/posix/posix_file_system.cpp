@@ -17,8 +17,6 @@ namespace ferrolin::posix {
 
 namespace {
 
-WinError LastError(const std::string& nativePath) { return TranslateErrno(errno, nativePath); }
-
 std::string BaseName(const std::string& nativePath) {
     const std::size_t slash = nativePath.find_last_of('/');
     return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
@@ -62,14 +60,20 @@ WinError CheckOpenable(const std::string& native, BinaryOpenMode mode) {
     return kErrorSuccess;
 }
 
+}  // namespace
+
+WinError PosixFileSystem::LastError(const std::string& nativePath) {
+    systemError_ = errno;
+    return TranslateErrno(systemError_, nativePath);
+}
+
 // Makes one folder of a tree; an existing folder is fine.
-WinError MakeFolderStep(const std::string& native) {
+WinError PosixFileSystem::MakeFolderStep(const std::string& native) {
     if (mkdir(native.c_str(), 0777) == 0) return kErrorSuccess;
     if (errno == EEXIST) return IsFolder(native) ? kErrorSuccess : kErrorAlreadyExists;
     return LastError(native);
 }
 
-}  // namespace
 
 bool PosixFileSystem::FileExists(const std::string& path) {
     struct stat info{};

@@ -43,9 +43,16 @@ public:
     std::string FullPath(const std::string& name) override;
     WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                         std::unique_ptr<BinaryFile>& file) override;
+    int LastSystemError() override { return systemError_; }
 
 private:
+    // Keeps errno and gives its Windows number for a call on `nativePath`.
+    WinError LastError(const std::string& nativePath);
+    // Makes one folder of a tree; an existing folder is fine.
+    WinError MakeFolderStep(const std::string& native);
+
     const PosixPaths& paths_;
+    int systemError_ = 0;
 };
 
 }  // namespace ferrolin::posix
