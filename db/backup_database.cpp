@@ -65,7 +65,7 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
     std::unique_ptr<BinaryFile> backup;
     error = files.OpenBinary(database.FileName + ".backup", BinaryOpenMode::Create, backup);
     if (!Step(database, error, code_position::kBackupRewrite, "creating backupfile (rewrite)")) {
-        source->Close();
+        static_cast<void>(source->Close());
         return;
     }
 
@@ -76,8 +76,8 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
             database.ReportTask(code_position::kBackupWrite, "write error");
         }
         ++database.Log().ErrorCount;
-        source->Close();
-        backup->Close();
+        static_cast<void>(source->Close());
+        static_cast<void>(backup->Close());
         return;
     }
 

@@ -121,21 +121,21 @@ TEST_F(CachedFile, AGapWrittenIntoAReusedBlockReadsAsTheFileHasIt) {
     // Past the end: the block is cached empty, in the slot of block 0 with its old bytes.
     EXPECT_EQ(ReadBoth(9 * block, 16), "");
     std::uint32_t written = 0;
-    cached_->Seek(9 * block + 100);
+    EXPECT_EQ(cached_->Seek(9 * block + 100), kErrorSuccess);
     ASSERT_EQ(cached_->Write("far", 3, written), 0u);
     EXPECT_EQ(ReadBoth(9 * block, 103), std::string(100, '\0') + "far");
     // The same within the last block of the file, after its valid bytes.
     const auto size = static_cast<std::int64_t>(content_.size());
     ReadBoth(size - 4, 4);
-    cached_->Seek(size + 50);
-    cached_->Write("gap", 3, written);
+    EXPECT_EQ(cached_->Seek(size + 50), kErrorSuccess);
+    EXPECT_EQ(cached_->Write("gap", 3, written), kErrorSuccess);
     EXPECT_EQ(ReadBoth(size, 53), std::string(50, '\0') + "gap");
 }
 
 // Another writer of a shared file changes it while this one holds no lock; once this one has
 // the lock, its reads come from the file again, old blocks and the grown end alike.
 TEST_F(CachedFile, TakingALockDropsTheBlocksOthersMayHaveChanged) {
-    cached_->Close();  // the fixture's writer does not share
+    EXPECT_EQ(cached_->Close(), kErrorSuccess);  // the fixture's writer does not share
     constexpr std::int64_t kLock = 0xFFFFFFFF;
     auto mine = std::make_unique<CachedBinaryFile>(Open(BinaryOpenMode::ReadWriteShared));
     std::unique_ptr<BinaryFile> other = Open(BinaryOpenMode::ReadWriteShared);
@@ -165,7 +165,7 @@ TEST_F(CachedFile, TakingALockDropsTheBlocksOthersMayHaveChanged) {
     EXPECT_EQ(mine->UnlockRange(kLock, 1), 0u);
     EXPECT_EQ(mine->Close(), 0u);
     EXPECT_EQ(mine->TryLockRange(kLock, 1), kErrorFileNotOpen);
-    other->Close();
+    EXPECT_EQ(other->Close(), kErrorSuccess);
     cached_ = Open(BinaryOpenMode::ReadWrite);
 }
 

@@ -216,7 +216,7 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
     } else {
         if (!HoldsFileHeader(database, lock)) {
             lock.reset();
-            database.DetachFile()->Close();
+            static_cast<void>(database.DetachFile()->Close());
             database.HeaderObject.Release();
             return;
         }

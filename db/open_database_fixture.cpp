@@ -21,7 +21,7 @@ OpenDatabaseFixture::OpenDatabaseFixture()
 
 OpenDatabaseFixture::~OpenDatabaseFixture() {
     std::unique_ptr<BinaryFile> file = ark_.DetachFile();
-    if (file) file->Close();
+    if (file) static_cast<void>(file->Close());
 }
 
 void OpenDatabaseFixture::Open(const std::string& fileName) {

@@ -47,7 +47,7 @@ private:
         CloseFailing(std::unique_ptr<BinaryFile> file, WinError error)
             : BinaryFileWrapper(std::move(file)), error_(error) {}
         WinError Close() override {
-            Target().Close();
+            static_cast<void>(Target().Close());
             return error_;
         }
 

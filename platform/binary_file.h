@@ -58,18 +58,18 @@ public:
     // unlocking it. 0 on success; kErrorLockViolation while another open file holds an
     // overlapping lock; kErrorAccessDenied when the file is not open for writing;
     // kErrorInvalidParameter for a negative offset or a length below 1.
-    virtual WinError TryLockRange(std::int64_t offset, std::int64_t length) = 0;
+    [[nodiscard]] virtual WinError TryLockRange(std::int64_t offset, std::int64_t length) = 0;
     // Releases the lock that TryLockRange took with the same `offset` and `length`. 0 on success.
-    virtual WinError UnlockRange(std::int64_t offset, std::int64_t length) = 0;
+    [[nodiscard]] virtual WinError UnlockRange(std::int64_t offset, std::int64_t length) = 0;
     // Makes the position the end of the file: bytes beyond it are cut off, and a position beyond
     // the end extends the file. The position does not move. 0 on success; kErrorAccessDenied for
     // a file opened for reading only; on failure the size is as it was.
-    virtual WinError SetEnd() = 0;
+    [[nodiscard]] virtual WinError SetEnd() = 0;
 
     // Makes the system put everything written so far on the disk (or the server holding the
     // file) before it returns. 0 on success; kErrorAccessDenied for a file opened for reading
     // only; kErrorWriteFault, kErrorDiskFull, ... when the bytes may not have reached the disk.
-    virtual WinError Flush() = 0;
+    [[nodiscard]] virtual WinError Flush() = 0;
 
     // Closes the file; afterwards every call returns kErrorFileNotOpen. Closing twice gives
     // kErrorFileNotOpen the second time.

@@ -41,7 +41,7 @@ int Run(const std::string& mode, const std::string& root, const std::string& pat
     std::unique_ptr<BinaryFile> sign;
     error = fs.OpenBinary(path + ".held", BinaryOpenMode::CreateExclusive, sign);
     if (error != kErrorSuccess) return Fail("sign", error);
-    sign->Close();
+    static_cast<void>(sign->Close());
     std::this_thread::sleep_for(std::chrono::seconds(120));
     return 0;
 }
