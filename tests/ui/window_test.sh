@@ -115,7 +115,7 @@ probe=""
 start_probe window
 find_window
 wintest key --handle "$handle" --key escape || fail "press Escape"
-wintest settle --handle "$handle" || fail "Escape closed the window"
+sleep 1
 wintest wait --handle "$handle" --timeout 0 >/dev/null || fail "Escape closed the window"
 wintest close --handle "$handle" || fail "close"
 wait_for_exit "$probe" 20

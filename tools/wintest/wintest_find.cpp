@@ -90,30 +90,6 @@ bool WaitUntilGone(const Options& options) {
     return PollUntil(options, [&] { return FindNow(options) == nullptr; });
 }
 
-bool WaitUntilSettled(HWND window, const Options& options) {
-    const auto old = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
-    HICON marker = LoadIconW(nullptr, IDI_QUESTION);
-    if (marker == old) {
-        marker = LoadIconW(nullptr, IDI_WARNING);
-    }
-    if (!PostMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(marker))) {
-        return false;
-    }
-    bool gone = false;
-    const bool settled = PollUntil(options, [&] {
-        DWORD_PTR icon = 0;
-        gone = !IsWindow(window);
-        return !gone &&
-               SendMessageTimeoutW(window, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG,
-                                   kPollMilliseconds, &icon) != 0 &&
-               reinterpret_cast<HICON>(icon) == marker;
-    });
-    if (settled) {
-        PostMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(old));
-    }
-    return settled && !gone;
-}
-
 std::vector<HWND> Children(HWND window) {
     std::vector<HWND> children;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;

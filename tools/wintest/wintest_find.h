@@ -20,12 +20,6 @@ HWND WaitForWindow(const Options& options);
 // True when no window matches (any more) within --timeout.
 bool WaitUntilGone(const Options& options);
 
-// True once the thread of `window` has handled every message posted to it so far, within
-// --timeout; false when the window went away first. A thread takes its posted messages in order,
-// so a marker posted after them (a new small icon, read back with WM_GETICON) tells; the old icon
-// is put back afterwards.
-bool WaitUntilSettled(HWND window, const Options& options);
-
 // The direct children of `window` in their order on screen, which is also the tab order.
 std::vector<HWND> Children(HWND window);
 

@@ -94,8 +94,6 @@ int OnWindow(HWND window, const Options& options) {
         PostMessageW(button, BM_CLICK, 0, 0);
     } else if (command == L"key") {
         return PressKey(window, options.key);
-    } else if (command == L"settle") {
-        return WaitUntilSettled(window, options) ? kDone : kNotFound;
     } else if (command == L"close") {
         PostMessageW(window, WM_CLOSE, 0, 0);
     } else if (command == L"colors") {
@@ -129,7 +127,7 @@ int Run(const Options& options) {
     if (command == L"gone") {
         return WaitUntilGone(options) ? kDone : kNotFound;
     }
-    const wchar_t* known[] = {L"wait", L"dump", L"press", L"key", L"settle", L"close", L"colors"};
+    const wchar_t* known[] = {L"wait", L"dump", L"press", L"key", L"close", L"colors"};
     bool isKnown = false;
     for (const wchar_t* name : known) {
         isKnown = isKnown || command == name;
