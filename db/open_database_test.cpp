@@ -267,7 +267,7 @@ TEST_F(OpenDatabaseTest, ADatabaseThatOthersHaveOpenOpensForWritingToo) {
     EXPECT_EQ(FileBytes(fileName_ + ".backup"), FileBytes(fileName_));
     EXPECT_EQ(ark_.Datapointer.StorePointer(ark_.Datapointer.Record.Pos), 0);
     CloseDatabase(writer);
-    reader->Close();
+    EXPECT_EQ(reader->Close(), kErrorSuccess);
 }
 
 TEST_F(OpenDatabaseTest, FilesTooShortForAFileHeaderAreRefusedUnchanged) {

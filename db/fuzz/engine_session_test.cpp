@@ -43,7 +43,7 @@ TEST(EngineSession, TheTreeSeedIsReadAndWrittenLikeARealDatabase) {
     EXPECT_THAT(RunEngineSession(file), IsEmpty());
     const std::size_t appendedHost = 256 + 16 + 432;
     const std::size_t namedRecord = 256 + 264 + 16 + 100;
-    EXPECT_EQ(file.size(), tree->bytes.size() + appendedHost + namedRecord + 3 * 256);
+    EXPECT_EQ(file.size(), tree->bytes.size() + appendedHost + namedRecord + std::size_t{3} * 256);
 }
 
 TEST(EngineSession, KeepsItsContractsOnEveryFormerFinding) {
