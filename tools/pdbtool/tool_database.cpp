@@ -20,10 +20,10 @@ constexpr char kEngineSection[] = "PELMORAN-SERVER";
 class EngineSettingsOverride final {
 public:
     EngineSettingsOverride(SettingsStore& settings,
-                           std::vector<std::pair<std::string, std::string>> values)
+                           const std::vector<std::pair<std::string, std::string>>& values)
         : settings_(settings) {
         settings_.SetSection(kEngineSection);
-        for (auto& [key, value] : values) {
+        for (const auto& [key, value] : values) {
             saved_.emplace_back(key, settings_.ReadStringSetting(key));
             settings_.WriteSetting(key, value);
         }
@@ -62,7 +62,7 @@ bool LooksLikeDatabase(FileSystem& files, const std::string& fileName) {
     PointerRecordBytes bytes{};
     std::uint32_t got = 0;
     const WinError error = file->Read(bytes.data(), kPointerRecordSize, got);
-    file->Close();
+    static_cast<void>(file->Close());  // only read from
     if (error != kErrorSuccess) return true;
     if (got < kPointerRecordSize) return false;
     const PointerRecord header = DecodePointerRecord(bytes);
