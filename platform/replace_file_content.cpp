@@ -112,17 +112,17 @@ Outcome ReplaceByRename(FileSystem& fs, const std::string& path, const FileFacts
     UserFileStep step = UserFileStep::Write;
     WinError error = FinishNewFile(*file, content, step);
     if (error != kErrorSuccess) {
-        fs.RemoveFile(temporary);
+        static_cast<void>(fs.RemoveFile(temporary));
         Fail(failure, step, temporary, error);
         return Outcome::Failed;
     }
     if (!KeepsOwnerAndPermissions(fs, temporary, old)) {
-        fs.RemoveFile(temporary);
+        static_cast<void>(fs.RemoveFile(temporary));
         return Outcome::NotPossible;
     }
     error = fs.ReplaceWithFinished(path, temporary);
     if (error == kErrorSuccess) return Outcome::Done;
-    fs.RemoveFile(temporary);
+    static_cast<void>(fs.RemoveFile(temporary));
     // Denied, or held open by a program that does not share its deletion: a rewrite may still
     // be allowed.
     if (error == kErrorAccessDenied || error == kErrorSharingViolation) return Outcome::NotPossible;
@@ -185,7 +185,7 @@ WinError CreateNewFile(FileSystem& fs, const std::string& path, std::string_view
         error = fs.RenameFile(temporary, path);
     }
     if (error == kErrorSuccess) return kErrorSuccess;
-    fs.RemoveFile(made);
+    static_cast<void>(fs.RemoveFile(made));
     return Fail(failure, step, step == UserFileStep::Create ? path : made, error);
 }
 
