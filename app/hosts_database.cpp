@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kHostsHeader[] = "Hosts";
 // Room for one payload: host records hold 432 bytes; a longer one is read whole up to this.
-constexpr std::size_t kPayloadRoom = 64 * 1024;
+constexpr std::size_t kPayloadRoom = std::size_t{64} * 1024;
 
 std::string Text(std::string_view cp1252) {
     return std::string(cp1252);
