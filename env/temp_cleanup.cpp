@@ -46,7 +46,8 @@ void RemoveFileEntry(const CleanupServices& services, const std::string& folder,
                      const FolderEntry& entry) {
     const std::string path = folder + entry.name;
     if ((entry.attributes & kAttributeReadOnly) != 0) {
-        services.fileSystem.SetAttributes(path, kAttributeNormal);
+        // A file whose attribute stays is refused by the removal below, which reports it.
+        static_cast<void>(services.fileSystem.SetAttributes(path, kAttributeNormal));
     }
     if (services.log.Verbose) services.log.LogMessage("Sletter " + path);
     if (services.fileSystem.RemoveFile(path) != kErrorSuccess) {
@@ -62,7 +63,7 @@ void DeleteTree(const CleanupServices& services, const std::string& folder,
     if (services.log.Verbose) services.log.LogMessage("Sletter mappen " + folder);
     // A folder that cannot be listed is left to the removal below, which then reports it.
     std::vector<FolderEntry> entries;
-    services.fileSystem.ListFolder(folder, entries);
+    static_cast<void>(services.fileSystem.ListFolder(folder, entries));
     for (const FolderEntry& entry : entries) {
         if (entry.isLink) {
             RemoveLinkEntry(services, folder, entry);
