@@ -244,7 +244,7 @@ TEST_F(HostsDatabaseTest, AColumnEndingInARefusedLinkIsReadToItsLastWholeRecord)
         std::string bytes = root_.ReadBytes(defaultDatabase_);
         const std::int32_t down = c.down(static_cast<std::int64_t>(bytes.size()), positions);
         for (int i = 0; i < 4; ++i) {
-            bytes[static_cast<std::size_t>(positions[2] + 12 + i)] =
+            bytes[static_cast<std::size_t>(positions[2]) + 12 + static_cast<std::size_t>(i)] =
                 static_cast<char>((down >> (8 * i)) & 0xFF);
         }
         root_.WriteBytes(defaultDatabase_, bytes);

@@ -58,7 +58,7 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
         if (database.Log().LogEnabled) {
             database.ReportTask(code_position::kWriteLock, "lock database for backup");
         }
-        source->Close();
+        static_cast<void>(source->Close());
         return;
     }
 
@@ -82,7 +82,8 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
     }
 
     // Released before the close, which on Windows may let it go only some time later.
-    source->UnlockRange(kWriteLockOffset, kWriteLockLength);
+    // A lock not let go here goes with the close.
+    static_cast<void>(source->UnlockRange(kWriteLockOffset, kWriteLockLength));
     const WinError sourceClosed = source->Close();
     const WinError backupClosed = backup->Close();
     Step(database, sourceClosed != 0 ? sourceClosed : backupClosed, code_position::kBackupClose,

@@ -149,7 +149,7 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
         return -1;
     }
     const PointerRecord inserted = Record;
-    Record = std::move(linking);
+    Record = linking;
     SavePointer();
     Record = inserted;
     if (neighbour > 0) {

@@ -204,7 +204,7 @@ TEST_F(OpenRaceTest, ANewFileStillWithoutItsFileHeaderIsWaitedForWhileItsCreator
             EXPECT_EQ(FileBytes(fileName_), "");
         }
         Close();
-        creator->Close();
+        EXPECT_EQ(creator->Close(), kErrorSuccess);
         NewLogLines();
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -352,7 +353,8 @@ TEST_F(EnvironmentTest, TemporaryFilesGoAtStartWithDetailLinesOnlyAfterASwitch) 
         const std::vector<std::string> lines = LogLines(logFile);
         ASSERT_EQ(lines.size(), 1 + c.detail.size() + 4);
         EXPECT_EQ(lines[0], "Sletter midlertidige filer opprettet av Tarvolen programmer");
-        std::vector<std::string> detail(lines.begin() + 1, lines.begin() + 1 + c.detail.size());
+        const auto detailEnd = lines.begin() + 1 + static_cast<std::ptrdiff_t>(c.detail.size());
+        std::vector<std::string> detail(lines.begin() + 1, detailEnd);
         std::sort(detail.begin(), detail.end());
         EXPECT_EQ(detail, c.detail);
         EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),

@@ -266,7 +266,8 @@ TEST_F(DeleteTreeTest, EmptiesEveryLevelAndKeepsTheTopFolder) {
     root_.SetReadOnly(top_ + "ro.txt", true);
     root_.SetReadOnly(top_ + "sub\\ro2.txt", true);
     // Hidden and system (ignored by the posix backend, which has neither).
-    realFs_.SetAttributes(top_ + "hs.txt", kAttributeHidden | kAttributeSystem);
+    ASSERT_EQ(realFs_.SetAttributes(top_ + "hs.txt", kAttributeHidden | kAttributeSystem),
+              kErrorSuccess);
     log_.Verbose = true;
 
     EmptyFolder(services_, root_.Path("tmp"));

@@ -107,7 +107,8 @@ public:
         while (got == sizeof chunk && file->Read(chunk, sizeof chunk, got) == kErrorSuccess) {
             bytes.append(chunk, got);
         }
-        file->Close();
+        // Only read: a failed close loses nothing.
+        static_cast<void>(file->Close());
         return bytes;
     }
 

@@ -25,7 +25,7 @@ DatabaseBench::DatabaseBench()
 
 DatabaseBench::~DatabaseBench() {
     std::unique_ptr<BinaryFile> file = ark.DetachFile();
-    if (file) file->Close();
+    if (file) static_cast<void>(file->Close());
 }
 
 void DatabaseBench::Setting(const std::string& key, const std::string& value) {

@@ -51,7 +51,7 @@ struct Scenario {
 // The names in the file's folder, sorted.
 std::vector<std::string> Names(FileSystem& real, const std::string& folder) {
     std::vector<FolderEntry> entries;
-    real.ListFolder(folder, entries);
+    EXPECT_EQ(real.ListFolder(folder, entries), kErrorSuccess);
     std::vector<std::string> names;
     for (const FolderEntry& entry : entries) names.push_back(entry.name);
     std::sort(names.begin(), names.end());

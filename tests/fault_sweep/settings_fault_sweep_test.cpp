@@ -22,7 +22,7 @@ constexpr char kSecondName[] = "TARVOLEN.LNK";
 // The names in the folder other than the settings file and its second name.
 std::vector<std::string> Leftovers(FileSystem& real, const ScopedTempRoot& root) {
     std::vector<FolderEntry> entries;
-    real.ListFolder(root.Folder(), entries);
+    EXPECT_EQ(real.ListFolder(root.Folder(), entries), kErrorSuccess);
     std::vector<std::string> names;
     for (const FolderEntry& entry : entries) {
         if (entry.name != kSettingsFileName && entry.name != kSecondName) {
