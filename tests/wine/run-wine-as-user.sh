@@ -60,39 +60,7 @@ ensure_user() {
     [ -n "$home" ] || home="${HOME:-/tmp}"
 }
 
-# Makes the folders above <folder> that are missing. Below a folder that everyone may write to
-# (/var/tmp), each folder on the way must be the caller's own and no link: anyone could have put
-# one there.
-make_parents() {
-    missing=""
-    folder="$(dirname "$1")"
-    while [ ! -d "$folder" ]; do
-        missing="$folder $missing"
-        folder="$(dirname "$folder")"
-    done
-    for folder in $missing; do
-        mkdir -m 755 "$folder" 2>/dev/null || [ -d "$folder" ] || fail "cannot make $folder"
-    done
-    folder="$(dirname "$1")"
-    while [ "$folder" != "/" ]; do
-        above="$(dirname "$folder")"
-        if [ -k "$above" ] || [ "$(stat -c %a "$above")" = 777 ]; then
-            [ ! -L "$folder" ] && [ "$(stat -c %u "$folder")" = "$(id -u)" ] ||
-                fail "$folder is not a folder of $(id -un); remove it"
-        fi
-        folder="$above"
-    done
-}
-
-# Gives <folder> to the user (root only), creating it when it is missing.
-own_folder() {
-    make_parents "$1"
-    mkdir -p "$1"
-    if [ "$(id -u)" -eq 0 ]; then
-        chown "$user" "$1"
-    fi
-    as_user test -w "$1" || fail "$user cannot write to $1 (is every folder above it open to it?)"
-}
+. "$(dirname "$0")/../user_folders.sh"
 
 ensure_prefix() {
     make_parents "$prefix"
@@ -132,13 +100,6 @@ ensure_user
 ensure_prefix
 start_server
 own_folder "$work"
-if [ -f "$program" ]; then
-    copy="$work/$(basename "$program")"
-    if [ "$(realpath "$program")" != "$copy" ]; then
-        cp "$program" "$copy"
-        [ "$(id -u)" -ne 0 ] || chown "$user" "$copy"
-    fi
-    program="$copy"
-fi
+program="$(copy_program "$program" "$work")"
 cd "$work"
 as_user timeout -k 5 "${FERROLIN_WINE_TIMEOUT:-240}" wine "$program" "$@"
