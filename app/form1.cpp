@@ -8,8 +8,7 @@
 
 namespace ferrolin {
 
-TForm1::TForm1(Platform& platform, RunOptions& options, HostTable& table,
-               HostsDatabase& database)
+TForm1::TForm1(Platform& platform, RunOptions& options, HostTable& table, HostsDatabase& database)
     : platform_(platform), options_(options), table_(table), database_(database) {}
 
 void TForm1::FormShow(MainWindow& sender) {
@@ -37,14 +36,15 @@ void TForm1::FormShow(MainWindow& sender) {
 int RunForm1(Platform& platform, RunOptions& options, HostTable& table, HostsDatabase& database) {
     TForm1 form(platform, options, table, database);
     bool failed = false;
-    const int windowResult = platform.ui.RunMainWindow(UsageWindowLayout(), [&](MainWindow& window) {
-        try {
-            form.FormShow(window);
-        } catch (const std::exception& error) {
-            failed = true;
-            platform.ui.ShowMessage("Ferrolin", error.what());
-        }
-    });
+    const int windowResult =
+        platform.ui.RunMainWindow(UsageWindowLayout(), [&](MainWindow& window) {
+            try {
+                form.FormShow(window);
+            } catch (const std::exception& error) {
+                failed = true;
+                platform.ui.ShowMessage("Ferrolin", error.what());
+            }
+        });
     if (windowResult != 0) return windowResult;
     if (failed || form.ReturnFailed()) return kExitJobFailed;
     return form.EndedEarly() ? kExitNothingDone : kExitSuccess;

@@ -27,7 +27,8 @@ HostEntryBytes EncodeHostEntry(const HostEntry& entry) {
         const std::string& text = entry.*layout.field;
         const std::size_t length = std::min(text.size(), layout.width);
         bytes[layout.offset] = static_cast<unsigned char>(length);
-        std::copy_n(text.begin(), length, bytes.begin() + static_cast<std::ptrdiff_t>(layout.offset + 1));
+        std::copy_n(text.begin(), length,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(layout.offset + 1));
     }
     return bytes;
 }

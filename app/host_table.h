@@ -18,7 +18,7 @@ inline constexpr std::int32_t kHostTableCapacity = 200;
 struct HostTable {
     std::array<HostEntry, kHostTableCapacity> entries{};
     std::array<char, kHostTableCapacity> Origin{};  // a zero byte for an entry not in use
-    std::int32_t Count = 0;       // entries in use: indices 0..Count-1
+    std::int32_t Count = 0;                         // entries in use: indices 0..Count-1
     std::int32_t LocalCount = 0;  // of them read from the hosts file: indices 0..LocalCount-1
 };
 

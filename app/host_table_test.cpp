@@ -13,8 +13,8 @@ namespace {
 struct DuplicateCase {
     const char* name;
     std::vector<std::string> addresses;
-    std::vector<char> origins;   // before marking
-    std::string expected;        // origins after marking
+    std::vector<char> origins;  // before marking
+    std::string expected;       // origins after marking
 };
 
 class MarkDuplicatesTest : public ::testing::TestWithParam<DuplicateCase> {};
@@ -33,15 +33,19 @@ TEST_P(MarkDuplicatesTest, OnlyTheLastOfOneAddressStays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkDuplicatesTest,
     ::testing::Values(
-        DuplicateCase{"ThreeLocalLinesOneAddress", {"10.0.0.1", "10.0.0.1", "10.0.0.1"},
-                      {'H', 'H', 'H'}, "DDH"},
-        DuplicateCase{"DatabaseBeatsLocal", {"10.0.0.1", "10.0.0.2", "10.0.0.1"},
-                      {'H', 'H', 'P'}, "DHP"},
+        DuplicateCase{"ThreeLocalLinesOneAddress",
+                      {"10.0.0.1", "10.0.0.1", "10.0.0.1"},
+                      {'H', 'H', 'H'},
+                      "DDH"},
+        DuplicateCase{
+            "DatabaseBeatsLocal", {"10.0.0.1", "10.0.0.2", "10.0.0.1"}, {'H', 'H', 'P'}, "DHP"},
         DuplicateCase{"LowerDatabaseRecordWins", {"10.0.0.5", "10.0.0.5"}, {'P', 'P'}, "DP"},
         DuplicateCase{"CaseMatters", {"host-a.lan", "HOST-A.lan"}, {'H', 'H'}, "HH"},
         DuplicateCase{"EmptyAddressesTakePart", {"", "10.0.0.1", ""}, {'H', 'P', 'P'}, "DPP"},
-        DuplicateCase{"Interleaved", {"a.b.c.d", "e.f.g.h", "a.b.c.d", "e.f.g.h", "a.b.c.d"},
-                      {'H', 'H', 'H', 'P', 'P'}, "DDDPP"},
+        DuplicateCase{"Interleaved",
+                      {"a.b.c.d", "e.f.g.h", "a.b.c.d", "e.f.g.h", "a.b.c.d"},
+                      {'H', 'H', 'H', 'P', 'P'},
+                      "DDDPP"},
         DuplicateCase{"NoDuplicates", {"1.1.1.1", "2.2.2.2"}, {'H', 'P'}, "HP"},
         DuplicateCase{"PrefixIsNotEqual", {"10.0.0.1", "10.0.0.10"}, {'H', 'H'}, "HH"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "app/hosts_reader.h"
-
 #include "app/host_entry_print.h"
+#include "app/hosts_reader.h"
 
 namespace ferrolin {
 namespace {
@@ -26,13 +25,15 @@ TEST_P(FormatHostLineTest, GivesTheBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, FormatHostLineTest,
     ::testing::Values(
-        FormatCase{"AllFields", {"10.0.0.1", "alpha.example", "alpha", ""},
+        FormatCase{"AllFields",
+                   {"10.0.0.1", "alpha.example", "alpha", ""},
                    "10.0.0.1\talpha\talpha.example"},
-        FormatCase{"WithComment", {"10.0.0.1", "alpha.example", "alpha", "note"},
+        FormatCase{"WithComment",
+                   {"10.0.0.1", "alpha.example", "alpha", "note"},
                    "10.0.0.1\talpha\talpha.example\t# note"},
         FormatCase{"OnlyHostName", {"10.0.0.1", "", "alpha", ""}, "10.0.0.1\talpha\t"},
-        FormatCase{"OnlyFullName", {"10.0.0.1", "alpha.example", "", ""},
-                   "10.0.0.1\t\talpha.example"},
+        FormatCase{
+            "OnlyFullName", {"10.0.0.1", "alpha.example", "", ""}, "10.0.0.1\t\talpha.example"},
         FormatCase{"AllEmpty", {"", "", "", ""}, "\t\t"},
         FormatCase{"CommentOnly", {"", "", "", "c"}, "\t\t\t# c"},
         FormatCase{"FullWidthsNotCut",
@@ -40,15 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(255, 'c')},
                    std::string(15, 'a') + "\t" + std::string(31, 'h') + "\t" +
                        std::string(127, 'f') + "\t# " + std::string(255, 'c')},
-        FormatCase{"OverlongAddressEatsItsTab", {std::string(17, 'a'), "f.x", "h", ""},
+        FormatCase{"OverlongAddressEatsItsTab",
+                   {std::string(17, 'a'), "f.x", "h", ""},
                    std::string(16, 'a') + "h\tf.x"},
         FormatCase{"ShortAddressLeavesRoomForLongerHostName",
                    {"1.2.3.4", "", std::string(40, 'h'), ""},
                    "1.2.3.4\t" + std::string(39, 'h') + "\t"},
-        FormatCase{"FullNameCutAt175",
-                   {std::string(15, 'a'), std::string(200, 'f'), std::string(31, 'h'), ""},
-                   std::string(15, 'a') + "\t" + std::string(31, 'h') + "\t" +
-                       std::string(127, 'f')}),
+        FormatCase{
+            "FullNameCutAt175",
+            {std::string(15, 'a'), std::string(200, 'f'), std::string(31, 'h'), ""},
+            std::string(15, 'a') + "\t" + std::string(31, 'h') + "\t" + std::string(127, 'f')}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A hosts file goes through the reader and writer again on every run: after the first run has
@@ -60,7 +62,8 @@ TEST(HostLineRoundTrip, WrittenLinesSurviveEveryRun) {
         "10.0.0.3 gamma.example  #no blank",
         "10.0.0.4 delta",
         "#10.0.0.5 disabled.example old # still here",
-        "10.0.0.6 m\xF8te r\xE5" "d.example # \xE6\xF8\xE5",
+        "10.0.0.6 m\xF8te r\xE5"
+        "d.example # \xE6\xF8\xE5",
         "10.0.0.7 " + std::string(31, 'x') + " " + std::string(100, 'y') + ".z #" +
             std::string(100, 'c'),
     };

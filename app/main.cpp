@@ -4,8 +4,8 @@
 
 #include "app/form1.h"
 #include "app/host_table.h"
-#include "app/run_options.h"
 #include "app/hosts_database.h"
+#include "app/run_options.h"
 #include "db/data_ark.h"
 #include "db/database_engine.h"
 #include "db/open_database.h"
@@ -36,7 +36,9 @@ int main() {
     const auto database = std::make_unique<ferrolin::tDataArk>(log, engine, platform.clock);
     ferrolin::HostsDatabase hostsDatabase(
         *database, {platform.fileSystem, environment.settings()},
-        [&environment](const std::string& name) { return environment.folders().tarvolenpath(name); },
+        [&environment](const std::string& name) {
+            return environment.folders().tarvolenpath(name);
+        },
         log);
     const int exitCode = ferrolin::RunForm1(platform, options, *table, hostsDatabase);
     environment.StopEnvironment();

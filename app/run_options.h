@@ -13,7 +13,7 @@ struct RunOptions {
     std::string DatabaseFileName;  // empty: the default database
     bool UnixWanted = false;       // write the Unix hosts file as well
     std::string UnixFileName;
-    bool ReturnWanted = false;     // add the local-only entries to the database
+    bool ReturnWanted = false;  // add the local-only entries to the database
 };
 
 // Arguments beyond this many are ignored.

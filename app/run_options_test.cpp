@@ -30,7 +30,9 @@ public:
         attributes = 0;
         return kErrorAccessDenied;
     }
-    WinError SetAttributes(const std::string&, std::uint32_t) override { return kErrorAccessDenied; }
+    WinError SetAttributes(const std::string&, std::uint32_t) override {
+        return kErrorAccessDenied;
+    }
     WinError GetFileFacts(const std::string&, FileFacts& facts) override {
         facts = FileFacts{};
         return kErrorAccessDenied;
@@ -77,25 +79,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionsCase{"NoArguments", {}, "", false, "", false},
         OptionsCase{"ExistingDatabase", {"x.pdb"}, "x.pdb", false, "", false},
-        OptionsCase{"UncDatabase", {"\\\\server\\data\\hosts.pdb"}, "\\\\server\\data\\hosts.pdb",
-                    false, "", false},
+        OptionsCase{"UncDatabase",
+                    {"\\\\server\\data\\hosts.pdb"},
+                    "\\\\server\\data\\hosts.pdb",
+                    false,
+                    "",
+                    false},
         OptionsCase{"MissingCandidateEmptiesAgain", {"a.pdb", "b.pdb"}, "", false, "", false},
         OptionsCase{"LastExistingCandidateWins", {"b.pdb", "a.pdb"}, "a.pdb", false, "", false},
-        OptionsCase{"AllOptions", {"x.pdb", "-unix", "u.txt", "-return"}, "x.pdb", true, "u.txt",
-                    true},
+        OptionsCase{
+            "AllOptions", {"x.pdb", "-unix", "u.txt", "-return"}, "x.pdb", true, "u.txt", true},
         OptionsCase{"UnixValueIsNoCandidate", {"-unix", "x.pdb"}, "", true, "x.pdb", false},
         OptionsCase{"UnixAsLastArgument", {"x.pdb", "-unix"}, "x.pdb", true, "", false},
-        OptionsCase{"UnixTwiceLaterWins", {"-unix", "u.txt", "-unix", "v.txt"}, "", true, "v.txt",
-                    false},
+        OptionsCase{
+            "UnixTwiceLaterWins", {"-unix", "u.txt", "-unix", "v.txt"}, "", true, "v.txt", false},
         OptionsCase{"UnixTakesUnixAsValue", {"-unix", "-unix", "u.txt"}, "", true, "u.txt", false},
-        OptionsCase{"UnixTakesReturnAsValueAndReturnCounts", {"-unix", "-return"}, "", true,
-                    "-return", true},
-        OptionsCase{"OptionWordsAreCaseSensitive", {"x.pdb", "-Unix", "u.txt", "-RETURN"}, "",
-                    false, "", false},
-        OptionsCase{"EnvironmentSwitchAfterNameEmptiesIt", {"x.pdb", "--debug"}, "", false, "",
+        OptionsCase{"UnixTakesReturnAsValueAndReturnCounts",
+                    {"-unix", "-return"},
+                    "",
+                    true,
+                    "-return",
+                    true},
+        OptionsCase{"OptionWordsAreCaseSensitive",
+                    {"x.pdb", "-Unix", "u.txt", "-RETURN"},
+                    "",
+                    false,
+                    "",
                     false},
-        OptionsCase{"EnvironmentSwitchBeforeNameKeepsIt", {"--debug", "x.pdb"}, "x.pdb", false, "",
-                    false},
+        OptionsCase{
+            "EnvironmentSwitchAfterNameEmptiesIt", {"x.pdb", "--debug"}, "", false, "", false},
+        OptionsCase{
+            "EnvironmentSwitchBeforeNameKeepsIt", {"--debug", "x.pdb"}, "x.pdb", false, "", false},
         OptionsCase{"LaterHelpIsACandidate", {"x.pdb", "-help"}, "-help", false, "", false},
         OptionsCase{"EmptyArgumentIsACandidate", {"x.pdb", ""}, "", false, "", false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

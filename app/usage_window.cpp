@@ -27,7 +27,7 @@ FontStyle Font(bool bold, int pixelHeight = kDefaultFontHeight) {
 
 // A single-line label sized to its text.
 LabelLayout Label(const char* name, int left, int top, FontStyle font, std::optional<Rgb> color,
-                std::string_view text) {
+                  std::string_view text) {
     LabelLayout label;
     label.name = name;
     label.left = left;
@@ -39,9 +39,10 @@ LabelLayout Label(const char* name, int left, int top, FontStyle font, std::opti
 }
 
 LabelLayout WrappedIntroduction() {
-    LabelLayout label = Label("Label12", 16, 16, Font(true), kMaroon,
-                            "Programmet oppdaterer hostfilen på den enkelte PC fra en Pelmoran "
-                            "database. Kan benyttes i påloggings-script eller kjøres manuelt."_cp);
+    LabelLayout label =
+        Label("Label12", 16, 16, Font(true), kMaroon,
+              "Programmet oppdaterer hostfilen på den enkelte PC fra en Pelmoran "
+              "database. Kan benyttes i påloggings-script eller kjøres manuelt."_cp);
     label.width = 389;
     label.height = 26;
     label.wordWrap = true;
@@ -84,7 +85,8 @@ WindowLayout UsageWindowLayout() {
         Label("Label10", 48, 144, Font(false), plain,
               "Oppdaterer en unix hosts-fil . Filen har ikke CR LF, kun LF (unix-format)"),
         Label("Label9", 24, 168, Font(true), plain, "-return"),
-        Label("Label6", 48, 184, Font(false), plain, "Oppdaterer også databasen i fra hostfilen"_cp),
+        Label("Label6", 48, 184, Font(false), plain,
+              "Oppdaterer også databasen i fra hostfilen"_cp),
         Label("Label2", 16, 216, Font(true), kBlack, "Eksempel:"),
         Label("Label4", 40, 232, Font(true), kBlack, R"(ferrolin \\server\data\hosts.pdb)"),
         Label("Label3", 40, 248, Font(true), kBlack,

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "db/database_fixture.h"
-#include "db/report_codes.h"
 #include "db/error_message_table.h"
+#include "db/report_codes.h"
 
 namespace ferrolin {
 namespace {
@@ -145,8 +145,7 @@ TEST_F(BlockIo, WithoutAFileEveryCallReportsNotOpen) {
     EXPECT_EQ(ark_.FileEnd(), -1);
     EXPECT_EQ(ark_.WriteBlock(buffer, 16), -16);
     EXPECT_EQ(log_.ErrorCount, 3);
-    const std::string notOpen = "PELAPI: ERROR 103 " + kNotOpenText +
-                                " FILENAME:" + fileName_;
+    const std::string notOpen = "PELAPI: ERROR 103 " + kNotOpenText + " FILENAME:" + fileName_;
     EXPECT_THAT(NewLogLines(), ElementsAre(notOpen + " TASK:read file CODE POSITION:10",
                                            notOpen + " TASK:file size CODE POSITION:12",
                                            notOpen + " TASK:write file CODE POSITION:9"));

@@ -33,7 +33,9 @@ inline void PutI32(std::uint8_t* at, std::int32_t value) {
     PutU32(at, static_cast<std::uint32_t>(value));
 }
 
-inline std::int32_t GetI32(const std::uint8_t* at) { return static_cast<std::int32_t>(GetU32(at)); }
+inline std::int32_t GetI32(const std::uint8_t* at) {
+    return static_cast<std::int32_t>(GetU32(at));
+}
 
 inline void PutDouble(std::uint8_t* at, double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);

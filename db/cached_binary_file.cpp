@@ -34,8 +34,9 @@ CachedBinaryFile::Block* CachedBinaryFile::Find(std::int64_t position) {
 WinError CachedBinaryFile::Fill(std::int64_t position, Block*& block) {
     block = Find(position);
     if (block == nullptr) {
-        block = &*std::min_element(blocks_.begin(), blocks_.end(),
-                                   [](const Block& a, const Block& b) { return a.lastUse < b.lastUse; });
+        block = &*std::min_element(
+            blocks_.begin(), blocks_.end(),
+            [](const Block& a, const Block& b) { return a.lastUse < b.lastUse; });
     }
     block->start = position - position % kBlockSize;
     block->valid = 0;

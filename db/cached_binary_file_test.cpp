@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/fakes/fault_injecting_file_system.h"
-#include "platform/fakes/scoped_temp_root.h"
 #include "db/database_fixture.h"
 #include "db/pointer_record.h"
+#include "platform/fakes/fault_injecting_file_system.h"
+#include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
 
 namespace ferrolin {
@@ -68,8 +68,8 @@ TEST_F(CachedFile, ReadsMatchTheFileEverywhere) {
         std::int64_t position;
         std::uint32_t length;
     };
-    const Case cases[] = {{0, 256},          {block - 100, 264}, {block - 1, 2},  {size - 100, 256},
-                          {size, 16},        {size + 5000, 16},  {0, 0},          {5, 200000},
+    const Case cases[] = {{0, 256},           {block - 100, 264}, {block - 1, 2}, {size - 100, 256},
+                          {size, 16},         {size + 5000, 16},  {0, 0},         {5, 200000},
                           {2 * block, 65536}, {3 * block - 4, 8}, {block * 9, 4}, {17, 1}};
     for (const Case& c : cases) ReadBoth(c.position, c.length);
     std::mt19937 random(1);
@@ -196,8 +196,8 @@ TEST_F(CachedFile, SmallReadsInFileOrderCostOneFileReadPerBlock) {
     files_.ResetCounts();
     std::string record(256, '\0');
     std::uint32_t got = 0;
-    for (std::int64_t position = 0; position + 256 <= std::int64_t{2} * CachedBinaryFile::kBlockSize;
-         position += 256) {
+    for (std::int64_t position = 0;
+         position + 256 <= std::int64_t{2} * CachedBinaryFile::kBlockSize; position += 256) {
         EXPECT_EQ(cached_->Seek(position), kErrorSuccess);
         EXPECT_EQ(cached_->Read(record.data(), 256, got), kErrorSuccess);
     }
@@ -220,7 +220,7 @@ protected:
     };
     // The same work on a fresh database file, plain or through the cache.
     Outcome Run(bool cached) {
-        clock_.now = kFixtureClockStart;  // the same time stamps in both runs
+        clock_.now = kFixtureClockStart;                // the same time stamps in both runs
         ark_.HeaderObject.Image = HeaderRecordBytes{};  // and the same stale bytes behind names
         std::unique_ptr<BinaryFile> file = ark_.DetachFile();
         EXPECT_EQ(file->Close(), kErrorSuccess);
@@ -242,8 +242,8 @@ protected:
         const std::int32_t found = ark_.HeaderObject.ScanForString("n299", true);
         ark_.HeaderObject.ScanForString("absent", true);
         // Read below the cache, last: the cache expects no other use of its file.
-        return {found, ark_.ReadCount, ark_.BytesRead, ark_.WriteCount, ark_.BytesWritten,
-                Bytes(0)};
+        return {found,           ark_.ReadCount,    ark_.BytesRead,
+                ark_.WriteCount, ark_.BytesWritten, Bytes(0)};
     }
 };
 

@@ -217,7 +217,9 @@ std::int64_t tDataArk::FileSize() {
     return size;
 }
 
-std::int64_t tDataArk::RecordLimit() { return FileSize() / kPointerRecordSize + 1; }
+std::int64_t tDataArk::RecordLimit() {
+    return FileSize() / kPointerRecordSize + 1;
+}
 
 WinError tDataArk::SeekFile(std::int64_t position) {
     const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Seek(position);

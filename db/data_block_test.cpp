@@ -1,11 +1,12 @@
 // Payloads: writing, reading in one and two pieces, appending, and the copy step.
+#include "db/data_block.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
 
 #include "db/byte_order.h"
-#include "db/data_block.h"
 #include "db/database_fixture.h"
 
 namespace ferrolin {
@@ -14,7 +15,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::uint8_t> Payload(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Payload(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 std::string Text(const std::vector<std::uint8_t>& bytes, std::int32_t length) {
     return {bytes.begin(), bytes.begin() + std::max(length, 0)};
@@ -159,9 +162,8 @@ TEST_F(CopyStep, CopiesTheSourceWithinTheRecordsOwnPayload) {
     EXPECT_EQ(Bytes(ownData_ + 16, 6), "SOURCE");
     EXPECT_EQ(current().Pos, target_);
     EXPECT_EQ(ark_.PosStack.top, 0);
-    EXPECT_EQ(NewLogLines().front(),
-              "PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ +
-                  " TASK:copy of 14 bytes cut to 6 CODE POSITION:19");
+    EXPECT_EQ(NewLogLines().front(), "PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ +
+                                         " TASK:copy of 14 bytes cut to 6 CODE POSITION:19");
 }
 
 TEST_F(CopyStep, ASourceWithoutDataCopiesNothing) {

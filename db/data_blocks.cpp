@@ -9,7 +9,9 @@
 namespace ferrolin {
 
 namespace {
-std::string Number(std::int64_t value) { return std::to_string(value); }
+std::string Number(std::int64_t value) {
+    return std::to_string(value);
+}
 }  // namespace
 
 // Reads the 16-byte prefix at the file's position (which is `position`). False, reported, for a
@@ -176,8 +178,8 @@ void tDataArk::CopyStep() {
     if (!sourceRead || Datapointer.SeekPos(ownPos) < 0 || !ReadPrefix(ownPos, own)) return;
     const auto room = static_cast<std::size_t>(own.PayloadSize());
     if (copy.size() > room) {
-        RefuseDamage(code_position::kCopyCut, "copy of " + Number(static_cast<std::int64_t>(
-                                                               copy.size())) +
+        RefuseDamage(code_position::kCopyCut, "copy of " +
+                                                  Number(static_cast<std::int64_t>(copy.size())) +
                                                   " bytes cut to " + Number(own.PayloadSize()));
         copy.resize(room);
     }

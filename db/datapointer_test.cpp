@@ -135,8 +135,8 @@ TEST_F(Datapointer, ADownInsertInTheMiddleLeavesDirectionUpSoTheNextInsertsNothi
 }
 
 TEST_F(Datapointer, TheTreeIsReadAsFirstChildAndNextSibling) {
-    pointer().NewDown();          // 256: a top-level record
-    pointer().NewRight();         // 512: its first child
+    pointer().NewDown();              // 256: a top-level record
+    pointer().NewRight();             // 512: its first child
     EXPECT_EQ(pointer().GoUp(), -1);  // a first child has no Up ...
     EXPECT_EQ(current().Pos, 512);
     EXPECT_EQ(pointer().GoLeft(), 0);  // ... its parent is on its Left

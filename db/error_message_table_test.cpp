@@ -16,10 +16,14 @@ TEST(ErrorMessageTable, TextsAreWindows1252ByteForByte) {
         {1, "Feil funksjonsnummer"},
         {5, "Ikke tilgang til fil/mappe"},
         {4, "For mange filer \xE5pne"},
-        {7, "Kontrollblokker i minnet er \xF8" "delagt"},
+        {7,
+         "Kontrollblokker i minnet er \xF8"
+         "delagt"},
         {25, "S\xF8kefeil p\xE5 disken"},
         {32, "Sharing violation"},
-        {61, "SKRIVERK\xD8" "EN ER FULL"},
+        {61,
+         "SKRIVERK\xD8"
+         "EN ER FULL"},
         {90, "SYSTEM KOMPONENTER IKKE HENTET"},
         {103, "ER IKKE \xC5PEN"},
         {106, "FEIL I DET NUMERISKE FORMAT"},

@@ -65,9 +65,8 @@ TEST(PointerRecord, EveryFieldAtItsOffset) {
         std::size_t offset;
         std::int32_t value;
     };
-    const Field fields[] = {{0, 256},   {4, 0x11},  {8, 0x22},  {12, 0x33}, {16, 0x44},
-                            {20, 0x55}, {32, 0x66}, {40, 0x77}, {44, 0x88}, {52, -7},
-                            {64, 640},  {68, 0x99}};
+    const Field fields[] = {{0, 256},   {4, 0x11},  {8, 0x22},  {12, 0x33}, {16, 0x44}, {20, 0x55},
+                            {32, 0x66}, {40, 0x77}, {44, 0x88}, {52, -7},   {64, 640},  {68, 0x99}};
     for (const Field& field : fields) {
         EXPECT_EQ(GetI32(bytes.data() + field.offset), field.value) << "offset " << field.offset;
     }

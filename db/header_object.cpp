@@ -32,9 +32,13 @@ void tHeaderObject::SetUp() {
     Owner = &ark_;
 }
 
-void tHeaderObject::Release() { Owner = nullptr; }
+void tHeaderObject::Release() {
+    Owner = nullptr;
+}
 
-bool tHeaderObject::Usable() const { return Owner != nullptr && Owner->IsOpen(); }
+bool tHeaderObject::Usable() const {
+    return Owner != nullptr && Owner->IsOpen();
+}
 
 bool tHeaderObject::LoadImage(std::int32_t headerPos, bool lengthFirst) {
     tDataArk& ark = *Owner;
@@ -101,8 +105,8 @@ void tHeaderObject::WriteHeader(std::string_view name) {
         PutI32(Image.data() + header_offsets::kOwnerPos, record.Pos);
         SetHeaderName(Image, name);
         if (ark.log_.Verbose) {
-            ark.log_.LogMessage("PELAPI: creating header \"" + std::string(name) +
-                                "\" at offset " + std::to_string(headerPos));
+            ark.log_.LogMessage("PELAPI: creating header \"" + std::string(name) + "\" at offset " +
+                                std::to_string(headerPos));
         }
         // A record never names a header that did not reach the file whole.
         if (ark.WriteBlock(Image.data(), length) != 0 && !ark.engine_.ReadOnly) {

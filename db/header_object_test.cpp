@@ -92,7 +92,9 @@ TEST_F(Headers, RenamingRewritesInPlace) {
     EXPECT_EQ(FileSize(), 776);
     EXPECT_EQ(current().Flags, 1);
     EXPECT_EQ(headers().ReadHeader(), "Data");
-    EXPECT_EQ(Bytes(512 + 8, 6), "\x04" "Dataa");  // the old name's room stays behind
+    EXPECT_EQ(Bytes(512 + 8, 6),
+              "\x04"
+              "Dataa");  // the old name's room stays behind
     headers().WriteHeader("");
     EXPECT_EQ(FileSize(), 776);
     EXPECT_EQ(headers().ReadHeader(), "");

@@ -72,8 +72,8 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
                    CodeAndText(database.IoError));
     if (database.IoError != static_cast<std::int32_t>(kErrorAccessDenied)) return nullptr;
     log.LogMessage("PELAPI: trying to open database in Read Only Mode");
-    database.IoError = static_cast<std::int32_t>(OpenBinaryRetrying(
-        files, database.FileName, BinaryOpenMode::Read, file, engine.OpenRetry));
+    database.IoError = static_cast<std::int32_t>(
+        OpenBinaryRetrying(files, database.FileName, BinaryOpenMode::Read, file, engine.OpenRetry));
     if (database.IoError != 0) {
         log.LogMessage("PELAPI: retry opening file ERROR:" + CodeAndText(database.IoError));
         return nullptr;

@@ -20,19 +20,19 @@ inline constexpr std::int32_t kWriteFile = 9;
 inline constexpr std::int32_t kReadFile = 10;
 inline constexpr std::int32_t kCloseDatabase = 11;
 
-inline constexpr std::int32_t kFileSize = 12;          // the file's size could not be read
-inline constexpr std::int32_t kLinkCycle = 13;         // a walk took more steps than records fit
-inline constexpr std::int32_t kBadHeaderLength = 14;   // a HeaderRecord not 264 bytes long
-inline constexpr std::int32_t kOutsideFile = 15;       // a structure before 0 or past the end
-inline constexpr std::int32_t kBadBlockSize = 16;      // a DataBlock shorter than its prefix
-inline constexpr std::int32_t kPayloadCut = 17;        // a payload longer than the destination
+inline constexpr std::int32_t kFileSize = 12;         // the file's size could not be read
+inline constexpr std::int32_t kLinkCycle = 13;        // a walk took more steps than records fit
+inline constexpr std::int32_t kBadHeaderLength = 14;  // a HeaderRecord not 264 bytes long
+inline constexpr std::int32_t kOutsideFile = 15;      // a structure before 0 or past the end
+inline constexpr std::int32_t kBadBlockSize = 16;     // a DataBlock shorter than its prefix
+inline constexpr std::int32_t kPayloadCut = 17;       // a payload longer than the destination
 inline constexpr std::int32_t kFirstPieceTooLarge = 18;
 inline constexpr std::int32_t kCopyCut = 19;           // a copy source longer than the payload
 inline constexpr std::int32_t kStackFull = 20;         // a step skipped for want of a stack slot
 inline constexpr std::int32_t kWriteOutsideFile = 21;  // a write beyond the end of the file
 inline constexpr std::int32_t kRecordMisplaced = 22;   // a record whose Pos is not where it lies
-inline constexpr std::int32_t kNoFileHeader = 23;      // an existing file too short for a FileHeader
-inline constexpr std::int32_t kWriteLock = 24;         // the write lock not had within its wait
+inline constexpr std::int32_t kNoFileHeader = 23;  // an existing file too short for a FileHeader
+inline constexpr std::int32_t kWriteLock = 24;     // the write lock not had within its wait
 
 }  // namespace ferrolin::code_position
 

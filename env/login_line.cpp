@@ -3,8 +3,8 @@
 namespace ferrolin {
 
 void LogLogin(Logger& log, SystemInfo& systemInfo) {
-    log.LogMessage("LOGIN: " + systemInfo.QueryLogonUser() + "  node: " +
-                   systemInfo.QueryComputerName() + "." + systemInfo.QueryDomain() +
+    log.LogMessage("LOGIN: " + systemInfo.QueryLogonUser() +
+                   "  node: " + systemInfo.QueryComputerName() + "." + systemInfo.QueryDomain() +
                    " IP:" + systemInfo.QueryIpAddress());
 }
 

@@ -166,8 +166,9 @@ TEST_F(SettingsTest, ALineOpeningASectionWithoutClosingItIsKeptAsACommentAndNoSe
         std::string text;
         bool commentKept;
     };
-    for (const Case& c : {Case{"\xEF\xBB\xBF[FOLDERS\nLogToFile=1\n", true},
-                          Case{" \t[FOLDERS\rLogToFile=1", true}, Case{"LogToFile=1\n[FOLDERS", false}}) {
+    for (const Case& c :
+         {Case{"\xEF\xBB\xBF[FOLDERS\nLogToFile=1\n", true}, Case{" \t[FOLDERS\rLogToFile=1", true},
+          Case{"LogToFile=1\n[FOLDERS", false}}) {
         SCOPED_TRACE(c.text);
         Settings other(fs_, path_);
         root_.WriteBytes(path_, c.text);
@@ -185,8 +186,10 @@ TEST_F(SettingsTest, ALineOpeningASectionWithoutClosingItIsKeptAsACommentAndNoSe
 
 // Two files put together: the second one's signature is no part of its first line.
 TEST_F(SettingsTest, ASignatureAtTheStartOfALaterLineIsDropped) {
-    LoadText("\xEF\xBB\xBF[STANDARD]\r\nLogToFile=1\r\n\xEF\xBB\xBF[FOLDERS]\r\nlog_folder=C:\\\r\n"
-             "\x01\n\xEF\xBB\xBFtmp_folder=D:\\\r\n \t\xEF\xBB\xBF\xEF\xBB\xBF" "etc_folder=E:\\\r\n");
+    LoadText(
+        "\xEF\xBB\xBF[STANDARD]\r\nLogToFile=1\r\n\xEF\xBB\xBF[FOLDERS]\r\nlog_folder=C:\\\r\n"
+        "\x01\n\xEF\xBB\xBFtmp_folder=D:\\\r\n \t\xEF\xBB\xBF\xEF\xBB\xBF"
+        "etc_folder=E:\\\r\n");
     settings_.SetSection("FOLDERS");
     EXPECT_EQ(settings_.ReadStringSetting("log_folder"), "C:\\");
     EXPECT_EQ(settings_.ReadStringSetting("tmp_folder"), "D:\\");

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "platform/fakes/fixed_process.h"
 #include "platform/fakes/memory_registry.h"
-#include "platform/cp1252.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
 

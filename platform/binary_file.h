@@ -15,7 +15,8 @@ enum class BinaryOpenMode {
     Read,             // existing file, reading only; position 0
     ReadWrite,        // existing file, reading and writing; position 0
     Create,           // new file or an existing one emptied, reading and writing; position 0
-    CreateExclusive,  // new file only (kErrorFileExists when the name is taken), reading and writing
+    CreateExclusive,  // new file only (kErrorFileExists when the name is taken), reading and
+                      // writing
     Append,           // existing file, writing only; position at its end
     // As ReadWrite and CreateExclusive, but other processes may open the file for reading and
     // writing meanwhile (a database that several PCs use at once; writers take turns by a lock,
@@ -38,14 +39,16 @@ public:
     // Reads up to `length` bytes at the position into `buffer` and advances by what was read.
     // `transferred` is the number of bytes read, also on failure. Reaching the end of the file is
     // not an error: 0 with `transferred` < `length`.
-    [[nodiscard]] virtual WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) = 0;
+    [[nodiscard]] virtual WinError Read(void* buffer, std::uint32_t length,
+                                        std::uint32_t& transferred) = 0;
 
     // Writes `length` bytes from `buffer` at the position and advances by what was written.
     // Success (0) means that all `length` bytes were written: a backend never reports success for
     // fewer (a disk that takes no more is kErrorDiskFull), so callers need no loop of their own.
     // Every byte written is in the file when the call returns (no buffering that a crash loses).
     // `transferred` is the number of bytes written, also on failure (kErrorDiskFull, ...).
-    [[nodiscard]] virtual WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) = 0;
+    [[nodiscard]] virtual WinError Write(const void* buffer, std::uint32_t length,
+                                         std::uint32_t& transferred) = 0;
 
     // The file's size in bytes in `size`; the position does not move. On failure `size` is 0.
     [[nodiscard]] virtual WinError Size(std::int64_t& size) = 0;

@@ -206,9 +206,10 @@ TEST_F(ContractTest, LinksAreListedAsLinksAndRemovedWithoutTheirTargets) {
         bool isFolder;
         bool isLink;
     };
-    const Expected expected[] = {
-        {"file-link", false, true}, {"folder-link", true, true},
-        {"plain.txt", false, false}, {"sub", true, false}};
+    const Expected expected[] = {{"file-link", false, true},
+                                 {"folder-link", true, true},
+                                 {"plain.txt", false, false},
+                                 {"sub", true, false}};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].name, expected[i].name);
         EXPECT_EQ(entries[i].isFolder, expected[i].isFolder) << expected[i].name;
@@ -570,9 +571,8 @@ protected:
 
     std::unique_ptr<ChildProcess> Probe(const char* mode) {
         return std::make_unique<ChildProcess>(
-            LockProbeProgram(),
-            std::vector<std::string>{mode, root_.NativeRoot().string(), path_,
-                                     std::to_string(kLockOffset), "1"});
+            LockProbeProgram(), std::vector<std::string>{mode, root_.NativeRoot().string(), path_,
+                                                         std::to_string(kLockOffset), "1"});
     }
 
     // Waits until the probe started with "hold" shows that it holds the lock.
@@ -826,10 +826,11 @@ TEST(HeadlessWindow, ShowsTheLabelsAndTheCaptionWithoutItsAccelerator) {
     int shows = 0;
     EXPECT_EQ(RunHeadlessWindow(layout, [&](MainWindow&) { ++shows; }),
               "Bruk: ferrolin\n\xE6\xF8\xE5\nOk\n");
-    EXPECT_EQ(RunHeadlessWindow(layout, [&](MainWindow& window) {
-                  ++shows;
-                  window.Terminate();
-              }),
+    EXPECT_EQ(RunHeadlessWindow(layout,
+                                [&](MainWindow& window) {
+                                    ++shows;
+                                    window.Terminate();
+                                }),
               "");
     EXPECT_EQ(shows, 2);
     EXPECT_THROW(RunHeadlessWindow(layout, [](MainWindow&) { throw std::runtime_error("x"); }),

@@ -32,8 +32,8 @@ TEST(UpperCase1252, FollowsTheWindowsRules) {
     };
     const Case cases[] = {
         {"ola nordmann", "OLA NORDMANN"},
-        {"\xE6\xF8\xE5", "\xC6\xD8\xC5"},           // æøå -> ÆØÅ
-        {"\xF7\xDF", "\xF7\xDF"},                   // division sign and ß stay
+        {"\xE6\xF8\xE5", "\xC6\xD8\xC5"},          // æøå -> ÆØÅ
+        {"\xF7\xDF", "\xF7\xDF"},                  // division sign and ß stay
         {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},  // šœžÿ -> ŠŒŽŸ
         {"ABC-123_", "ABC-123_"},
     };

@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kAttributeNormal = 0x80;
 inline constexpr std::uint32_t kAttributeReparsePoint = 0x400;
 
 struct FolderEntry {
-    std::string name;              // the bare name, without the folder
+    std::string name;  // the bare name, without the folder
     bool isFolder = false;
     bool isLink = false;           // a symbolic link or junction: never followed by a deletion
     std::uint32_t attributes = 0;  // kAttribute... values
@@ -72,15 +72,18 @@ public:
     // Replaces the existing file `target` by the finished file `replacement` (same folder), keeping
     // the target's attributes and permissions; `replacement` is gone afterwards. On failure both
     // files are as they were (kErrorFileNotFound when `target` is missing, kErrorAccessDenied ...).
-    [[nodiscard]] virtual WinError ReplaceWithFinished(const std::string& target, const std::string& replacement) = 0;
+    [[nodiscard]] virtual WinError ReplaceWithFinished(const std::string& target,
+                                                       const std::string& replacement) = 0;
     // Renames `from` to `to`, which must not exist (kErrorAlreadyExists when it does).
     [[nodiscard]] virtual WinError RenameFile(const std::string& from, const std::string& to) = 0;
 
     // The attributes of a file or folder in `attributes`; 0 on failure.
-    [[nodiscard]] virtual WinError GetAttributes(const std::string& path, std::uint32_t& attributes) = 0;
+    [[nodiscard]] virtual WinError GetAttributes(const std::string& path,
+                                                 std::uint32_t& attributes) = 0;
     // Sets the attributes of a file or folder (kAttributeDirectory and kAttributeReparsePoint in
     // `attributes` are ignored). kAttributeNormal or 0 clears them all.
-    [[nodiscard]] virtual WinError SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
+    [[nodiscard]] virtual WinError SetAttributes(const std::string& path,
+                                                 std::uint32_t attributes) = 0;
 
     // The facts of the file `path`; owner, permissions and link count are those of the file the
     // name leads to. On failure `facts` is empty (kErrorFileNotFound, kErrorAccessDenied, ...).
@@ -89,7 +92,8 @@ public:
     // Lists the entries of a folder, without "." and "..", in the order the system gives them.
     // A symbolic link or junction is reported with isLink and kAttributeReparsePoint, also where
     // the system shows it as the file it leads to. `entries` is empty on failure.
-    [[nodiscard]] virtual WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) = 0;
+    [[nodiscard]] virtual WinError ListFolder(const std::string& path,
+                                              std::vector<FolderEntry>& entries) = 0;
 
     // The current folder, without a trailing backslash except at a drive root ("C:\").
     virtual std::string CurrentFolder() = 0;
@@ -100,7 +104,7 @@ public:
     // the result says why (kErrorFileNotFound, kErrorPathNotFound, kErrorAccessDenied,
     // kErrorSharingViolation, kErrorFileExists for CreateExclusive, ...).
     [[nodiscard]] virtual WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
-                                std::unique_ptr<BinaryFile>& file) = 0;
+                                              std::unique_ptr<BinaryFile>& file) = 0;
 
     // The operating system's own number behind the last of this object's calls that failed in
     // the system, kept until the next such failure: errno on posix, where several numbers share

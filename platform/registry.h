@@ -42,7 +42,8 @@ public:
     // below HKEY_LOCAL_MACHINE for reading. On success `key` holds it and closing happens when it
     // is destroyed; on failure `key` is empty (kErrorFileNotFound for a missing key,
     // kErrorAccessDenied).
-    [[nodiscard]] virtual WinError OpenKey(const std::string& path, std::unique_ptr<RegistryKey>& key) = 0;
+    [[nodiscard]] virtual WinError OpenKey(const std::string& path,
+                                           std::unique_ptr<RegistryKey>& key) = 0;
 };
 
 // Forwards every call to another registry, so that a test double overrides only what it fakes.

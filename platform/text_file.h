@@ -16,7 +16,8 @@ enum class LineEnd { CrLf, Lf };
 class TextWriter final {
 public:
     // Creates `path` anew or empties it. On failure `writer` is empty.
-    static WinError Create(FileSystem& fs, const std::string& path, std::unique_ptr<TextWriter>& writer);
+    static WinError Create(FileSystem& fs, const std::string& path,
+                           std::unique_ptr<TextWriter>& writer);
     // Opens the existing `path` for writing after its last byte. On failure `writer` is empty.
     static WinError OpenForAppend(FileSystem& fs, const std::string& path,
                                   std::unique_ptr<TextWriter>& writer);
@@ -45,7 +46,8 @@ private:
 // Destroying it closes it.
 class TextReader final {
 public:
-    static WinError Open(FileSystem& fs, const std::string& path, std::unique_ptr<TextReader>& reader);
+    static WinError Open(FileSystem& fs, const std::string& path,
+                         std::unique_ptr<TextReader>& reader);
 
     // Reads the next line without its line end into `line`. `atEnd` is true when there was no
     // further line (then `line` is empty). The last line needs no line end. 0, or the read error.

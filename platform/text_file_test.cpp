@@ -71,9 +71,11 @@ TEST_F(TextFileTest, CreateEmptiesAnExistingFileAndAppendAddsAfterItsLastByte) {
 
 TEST_F(TextFileTest, OpeningFailuresGiveTheSystemsNumberAndNoHandle) {
     std::unique_ptr<TextWriter> writer;
-    EXPECT_EQ(TextWriter::OpenForAppend(fs_, root_.Path("missing.txt"), writer), kErrorFileNotFound);
+    EXPECT_EQ(TextWriter::OpenForAppend(fs_, root_.Path("missing.txt"), writer),
+              kErrorFileNotFound);
     EXPECT_FALSE(writer);
-    EXPECT_EQ(TextWriter::Create(fs_, root_.Path("no\\such\\folder.txt"), writer), kErrorPathNotFound);
+    EXPECT_EQ(TextWriter::Create(fs_, root_.Path("no\\such\\folder.txt"), writer),
+              kErrorPathNotFound);
     EXPECT_FALSE(writer);
     EXPECT_FALSE(root_.Exists(root_.Path("no")));
     std::unique_ptr<TextReader> reader;

@@ -24,7 +24,7 @@ struct LabelLayout {
     std::string name;  // "Label12"
     int left = 0;
     int top = 0;
-    int width = 0;     // 0 with wordWrap false: sized to the text
+    int width = 0;  // 0 with wordWrap false: sized to the text
     int height = 0;
     bool wordWrap = false;
     FontStyle font;
@@ -35,7 +35,7 @@ struct LabelLayout {
 enum class ButtonGlyph { None, CheckMark };
 
 struct ButtonLayout {
-    std::string name;     // "BitBtn1"
+    std::string name;  // "BitBtn1"
     int left = 0;
     int top = 0;
     int width = 0;
@@ -50,10 +50,10 @@ struct WindowLayout {
     std::string caption;
     int clientWidth = 0;
     int clientHeight = 0;
-    FontStyle font;                  // the window's default font
-    bool infoBackground = true;     // the system's tooltip background colour
+    FontStyle font;              // the window's default font
+    bool infoBackground = true;  // the system's tooltip background colour
     std::vector<LabelLayout> labels;
-    ButtonLayout button;              // pressing it (or Enter) closes the window
+    ButtonLayout button;  // pressing it (or Enter) closes the window
 };
 
 // Given to the show handler while the main window runs.
@@ -78,7 +78,7 @@ public:
     // instead of waiting for the button. Exceptions from `onShow` pass through to the caller after
     // the window is gone. Returns 0, or a non-zero value when the window could not be created.
     [[nodiscard]] virtual int RunMainWindow(const WindowLayout& layout,
-                              const std::function<void(MainWindow&)>& onShow) = 0;
+                                            const std::function<void(MainWindow&)>& onShow) = 0;
 
     // A modal message box: title, text, one OK button, no icon; returns when the user closed it.
     // Without a display the title and text go to standard error and it returns at once.

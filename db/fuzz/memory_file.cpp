@@ -79,7 +79,9 @@ WinError MemoryFile::SetEnd() {
     return kErrorSuccess;
 }
 
-WinError MemoryFile::Flush() { return open_ ? kErrorSuccess : kErrorFileNotOpen; }
+WinError MemoryFile::Flush() {
+    return open_ ? kErrorSuccess : kErrorFileNotOpen;
+}
 
 WinError MemoryFile::Close() {
     if (!open_) return kErrorFileNotOpen;

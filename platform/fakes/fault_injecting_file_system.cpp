@@ -24,8 +24,8 @@ struct Plan {
     IoCounts totals;  // never reset, so ResetCounts does not move a pending fault
     std::vector<Fault> faults;
 
-    void Add(Kind kind, std::uint32_t totalSoFar, std::uint32_t nth, bool andLater,
-             WinError error, std::uint32_t bytes) {
+    void Add(Kind kind, std::uint32_t totalSoFar, std::uint32_t nth, bool andLater, WinError error,
+             std::uint32_t bytes) {
         faults.push_back({kind, std::uint64_t{totalSoFar} + nth, andLater, error, bytes});
     }
 
@@ -52,8 +52,7 @@ void FaultInjectingFileSystem::FailOpen(std::uint32_t nth, WinError error) {
     plan_->Add(Kind::Open, plan_->totals.opens, nth, false, error, 0);
 }
 
-void FaultInjectingFileSystem::FailCallsOn(FileCall call, const std::string& path,
-                                           WinError error) {
+void FaultInjectingFileSystem::FailCallsOn(FileCall call, const std::string& path, WinError error) {
     pathRules_.push_back({call, UpperCase1252(FullPath(path)), error});
 }
 
@@ -100,9 +99,13 @@ void FaultInjectingFileSystem::ClearFaults() {
     pathRules_.clear();
 }
 
-const IoCounts& FaultInjectingFileSystem::Counts() const { return plan_->counts; }
+const IoCounts& FaultInjectingFileSystem::Counts() const {
+    return plan_->counts;
+}
 
-void FaultInjectingFileSystem::ResetCounts() { plan_->counts = IoCounts{}; }
+void FaultInjectingFileSystem::ResetCounts() {
+    plan_->counts = IoCounts{};
+}
 
 WinError FaultInjectingFileSystem::PathFault(FileCall call, const std::string& path) {
     if (pathRules_.empty()) return kErrorSuccess;

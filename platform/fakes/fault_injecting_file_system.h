@@ -49,9 +49,9 @@ struct IoCounts {
     std::uint32_t closes = 0;
     std::uint32_t setEnds = 0;
     std::uint32_t flushes = 0;
-    std::uint32_t replaces = 0;  // ReplaceWithFinished and RenameFile together
-    std::uint32_t locks = 0;    // TryLockRange
-    std::uint32_t unlocks = 0;  // UnlockRange
+    std::uint32_t replaces = 0;      // ReplaceWithFinished and RenameFile together
+    std::uint32_t locks = 0;         // TryLockRange
+    std::uint32_t unlocks = 0;       // UnlockRange
     std::uint64_t bytesRead = 0;     // bytes the callers received
     std::uint64_t bytesWritten = 0;  // bytes that reached the real file
 };
@@ -105,7 +105,8 @@ public:
     WinError RemoveFolder(const std::string& path) override;
     WinError RemoveFile(const std::string& path) override;
     WinError RemoveLink(const std::string& path) override;
-    WinError ReplaceWithFinished(const std::string& target, const std::string& replacement) override;
+    WinError ReplaceWithFinished(const std::string& target,
+                                 const std::string& replacement) override;
     WinError RenameFile(const std::string& from, const std::string& to) override;
     WinError GetAttributes(const std::string& path, std::uint32_t& attributes) override;
     WinError SetAttributes(const std::string& path, std::uint32_t attributes) override;

@@ -34,8 +34,8 @@ public:
 
     std::vector<Box> boxes;
     std::vector<bool> cursor;  // true: busy, false: normal
-    std::string caption;      // of the last main window
-    bool terminated = false;  // whether its show handler called Terminate
+    std::string caption;       // of the last main window
+    bool terminated = false;   // whether its show handler called Terminate
 };
 
 }  // namespace ferrolin

@@ -106,8 +106,8 @@ bool ScopedTempRoot::Exists(const std::string& path) const {
 
 void ScopedTempRoot::SetReadOnly(const std::string& path, bool readOnly) const {
     const fs::path native = NativePath(path);
-    constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write |
-                                 fs::perms::others_write;
+    constexpr fs::perms kWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     std::error_code error;
     if (readOnly) {
         fs::permissions(native, kWrite, fs::perm_options::remove, error);

@@ -10,7 +10,7 @@ std::uint32_t AttributesOf(const std::string& name, const struct stat& linkInfo,
     bool isFolder = S_ISDIR(linkInfo.st_mode);
     if (S_ISLNK(linkInfo.st_mode)) {
         attributes |= kAttributeReparsePoint;
-        struct stat target{};
+        struct stat target {};
         isFolder = stat(nativePath.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
     }
     attributes |= isFolder ? kAttributeDirectory : kAttributeArchive;

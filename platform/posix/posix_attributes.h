@@ -9,7 +9,9 @@
 namespace ferrolin::posix {
 
 // True when no write permission bit is set: Windows' read-only attribute.
-inline bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+inline bool IsReadOnlyMode(mode_t mode) {
+    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
 
 // The attributes of the entry `name` whose lstat result is `linkInfo`; `nativePath` is its full
 // Linux path, used to see whether a link leads to a folder.

@@ -1,13 +1,12 @@
 // What only the posix backend does: its path mapping, the attributes it derives from Linux files,
 // its registry file, its text formats and its headless user interface.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/utsname.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -15,8 +14,8 @@
 
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_binary_file.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_paths.h"
 #include "platform/posix/posix_process.h"
@@ -52,7 +51,7 @@ protected:
     const std::string nativeRoot_ = root_.NativeRoot().string();
 
     mode_t ModeOf(const std::string& path) {
-        struct stat info{};
+        struct stat info {};
         EXPECT_EQ(lstat(root_.NativePath(path).c_str(), &info), 0) << path;
         return info.st_mode & 07777;
     }

@@ -64,7 +64,7 @@ WinError PosixBinaryFile::Write(const void* buffer, std::uint32_t length,
 WinError PosixBinaryFile::Size(std::int64_t& size) {
     size = 0;
     if (fd_ < 0) return kErrorFileNotOpen;
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd_, &info) != 0) return LastError();
     size = static_cast<std::int64_t>(info.st_size);
     return kErrorSuccess;
@@ -76,7 +76,7 @@ WinError PosixBinaryFile::SetLock(short type, std::int64_t offset, std::int64_t 
     // A write lock needs a descriptor open for writing; say so as Windows would for a lock the
     // caller may not take.
     if (!canWrite_) return kErrorAccessDenied;
-    struct flock range{};
+    struct flock range {};
     range.l_type = type;
     range.l_whence = SEEK_SET;
     range.l_start = static_cast<off_t>(offset);

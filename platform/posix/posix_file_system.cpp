@@ -23,7 +23,7 @@ std::string BaseName(const std::string& nativePath) {
 }
 
 bool IsFolder(const std::string& nativePath) {
-    struct stat info{};
+    struct stat info {};
     return stat(nativePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -35,13 +35,19 @@ struct OpenRequest {
 
 OpenRequest RequestFor(BinaryOpenMode mode) {
     switch (mode) {
-        case BinaryOpenMode::Read: return {O_RDONLY, true, false};
-        case BinaryOpenMode::ReadWrite: return {O_RDWR, true, true};
-        case BinaryOpenMode::Create: return {O_RDWR | O_CREAT | O_TRUNC, true, true};
-        case BinaryOpenMode::CreateExclusive: return {O_RDWR | O_CREAT | O_EXCL, true, true};
-        case BinaryOpenMode::Append: return {O_WRONLY, false, true};
+        case BinaryOpenMode::Read:
+            return {O_RDONLY, true, false};
+        case BinaryOpenMode::ReadWrite:
+            return {O_RDWR, true, true};
+        case BinaryOpenMode::Create:
+            return {O_RDWR | O_CREAT | O_TRUNC, true, true};
+        case BinaryOpenMode::CreateExclusive:
+            return {O_RDWR | O_CREAT | O_EXCL, true, true};
+        case BinaryOpenMode::Append:
+            return {O_WRONLY, false, true};
         // Linux files are always shared; only the lock serialises writers.
-        case BinaryOpenMode::ReadWriteShared: return {O_RDWR, true, true};
+        case BinaryOpenMode::ReadWriteShared:
+            return {O_RDWR, true, true};
         case BinaryOpenMode::CreateExclusiveShared:
             return {O_RDWR | O_CREAT | O_EXCL, true, true};
     }
@@ -50,7 +56,7 @@ OpenRequest RequestFor(BinaryOpenMode mode) {
 
 // What Windows refuses before the file is touched: folders, and writing to read-only files.
 WinError CheckOpenable(const std::string& native, BinaryOpenMode mode) {
-    struct stat info{};
+    struct stat info {};
     if (stat(native.c_str(), &info) != 0) return kErrorSuccess;  // open reports the reason
     if (mode == BinaryOpenMode::CreateExclusive || mode == BinaryOpenMode::CreateExclusiveShared) {
         return kErrorFileExists;
@@ -74,9 +80,8 @@ WinError PosixFileSystem::MakeFolderStep(const std::string& native) {
     return LastError(native);
 }
 
-
 bool PosixFileSystem::FileExists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(paths_.ToNative(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
@@ -109,7 +114,7 @@ WinError PosixFileSystem::CreateFolderTree(const std::string& path) {
 
 WinError PosixFileSystem::RemoveFolder(const std::string& path) {
     const std::string native = paths_.ToNative(path);
-    struct stat info{};
+    struct stat info {};
     if (lstat(native.c_str(), &info) != 0) return LastError(native);
     if (S_ISLNK(info.st_mode)) {
         // A link to a folder goes like a folder on Windows: the link, never what it leads to.
@@ -123,7 +128,7 @@ WinError PosixFileSystem::RemoveFolder(const std::string& path) {
 
 WinError PosixFileSystem::RemoveFile(const std::string& path) {
     const std::string native = paths_.ToNative(path);
-    struct stat info{};
+    struct stat info {};
     if (lstat(native.c_str(), &info) != 0) return LastError(native);
     if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
     if (S_ISREG(info.st_mode) && IsReadOnlyMode(info.st_mode)) return kErrorAccessDenied;
@@ -132,7 +137,7 @@ WinError PosixFileSystem::RemoveFile(const std::string& path) {
 
 WinError PosixFileSystem::RemoveLink(const std::string& path) {
     const std::string native = paths_.ToNative(path);
-    struct stat info{};
+    struct stat info {};
     if (lstat(native.c_str(), &info) != 0) return LastError(native);
     if (!S_ISLNK(info.st_mode)) return kErrorNotAReparsePoint;
     return unlink(native.c_str()) == 0 ? kErrorSuccess : LastError(native);
@@ -142,8 +147,8 @@ WinError PosixFileSystem::ReplaceWithFinished(const std::string& target,
                                               const std::string& replacement) {
     const std::string nativeTarget = paths_.ToNative(target);
     const std::string nativeReplacement = paths_.ToNative(replacement);
-    struct stat targetInfo{};
-    struct stat replacementInfo{};
+    struct stat targetInfo {};
+    struct stat replacementInfo {};
     if (stat(nativeTarget.c_str(), &targetInfo) != 0) return LastError(nativeTarget);
     if (S_ISDIR(targetInfo.st_mode)) return kErrorAccessDenied;
     // Windows' ReplaceFile refuses a read-only target; so does this one, for root too.
@@ -166,7 +171,7 @@ WinError PosixFileSystem::ReplaceWithFinished(const std::string& target,
 WinError PosixFileSystem::RenameFile(const std::string& from, const std::string& to) {
     const std::string nativeFrom = paths_.ToNative(from);
     const std::string nativeTo = paths_.ToNative(to);
-    struct stat info{};
+    struct stat info {};
     if (lstat(nativeFrom.c_str(), &info) != 0) return LastError(nativeFrom);
     if (lstat(nativeTo.c_str(), &info) == 0) return kErrorAlreadyExists;
     if (rename(nativeFrom.c_str(), nativeTo.c_str()) != 0) return LastError(nativeTo);
@@ -176,7 +181,7 @@ WinError PosixFileSystem::RenameFile(const std::string& from, const std::string&
 WinError PosixFileSystem::GetAttributes(const std::string& path, std::uint32_t& attributes) {
     attributes = 0;
     const std::string native = paths_.ToNative(path);
-    struct stat info{};
+    struct stat info {};
     if (lstat(native.c_str(), &info) != 0) return LastError(native);
     attributes = AttributesOf(BaseName(native), info, native);
     return kErrorSuccess;
@@ -184,7 +189,7 @@ WinError PosixFileSystem::GetAttributes(const std::string& path, std::uint32_t& 
 
 WinError PosixFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
     const std::string native = paths_.ToNative(path);
-    struct stat info{};
+    struct stat info {};
     if (stat(native.c_str(), &info) != 0) return LastError(native);
     const mode_t mode = ModeWithReadOnly(info.st_mode, (attributes & kAttributeReadOnly) != 0);
     if (mode == (info.st_mode & 07777)) return kErrorSuccess;
@@ -194,8 +199,8 @@ WinError PosixFileSystem::SetAttributes(const std::string& path, std::uint32_t a
 WinError PosixFileSystem::GetFileFacts(const std::string& path, FileFacts& facts) {
     facts = FileFacts{};
     const std::string native = paths_.ToNative(path);
-    struct stat name{};
-    struct stat file{};
+    struct stat name {};
+    struct stat file {};
     if (lstat(native.c_str(), &name) != 0 || stat(native.c_str(), &file) != 0) {
         return LastError(native);
     }
@@ -219,7 +224,7 @@ WinError PosixFileSystem::ListFolder(const std::string& path, std::vector<Folder
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         const std::string full = std::string(native).append("/").append(name);
-        struct stat info{};
+        struct stat info {};
         if (lstat(full.c_str(), &info) != 0) continue;  // gone since readdir saw it
         FolderEntry item;
         item.name = name;
@@ -232,9 +237,13 @@ WinError PosixFileSystem::ListFolder(const std::string& path, std::vector<Folder
     return kErrorSuccess;
 }
 
-std::string PosixFileSystem::CurrentFolder() { return paths_.CurrentFolder(); }
+std::string PosixFileSystem::CurrentFolder() {
+    return paths_.CurrentFolder();
+}
 
-std::string PosixFileSystem::FullPath(const std::string& name) { return paths_.FullPath(name); }
+std::string PosixFileSystem::FullPath(const std::string& name) {
+    return paths_.FullPath(name);
+}
 
 WinError PosixFileSystem::OpenBinary(const std::string& path, BinaryOpenMode mode,
                                      std::unique_ptr<BinaryFile>& file) {

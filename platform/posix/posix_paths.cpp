@@ -20,7 +20,9 @@ struct WindowsPath {
     std::vector<std::string> names;
 };
 
-bool IsDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsDriveLetter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
 
 bool HasDrive(const std::string& path) {
     return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
@@ -93,7 +95,9 @@ std::string Absolute(const std::string& path) {
 PosixPaths::PosixPaths(const std::string& root)
     : root_(Absolute(root.empty() ? WorkingFolder() : root)) {}
 
-std::string PosixPaths::CurrentFolder() const { return WindowsFormOf(WorkingFolder()); }
+std::string PosixPaths::CurrentFolder() const {
+    return WindowsFormOf(WorkingFolder());
+}
 
 std::string PosixPaths::FullPath(const std::string& name) const {
     const std::string path = WithBackslashes(name);
@@ -101,9 +105,8 @@ std::string PosixPaths::FullPath(const std::string& name) const {
     const std::string current = CurrentFolder();
     if (HasDrive(path)) {
         const std::string rest = path.substr(2);
-        const bool onCurrentDrive =
-            std::toupper(static_cast<unsigned char>(path[0])) ==
-            std::toupper(static_cast<unsigned char>(current[0]));
+        const bool onCurrentDrive = std::toupper(static_cast<unsigned char>(path[0])) ==
+                                    std::toupper(static_cast<unsigned char>(current[0]));
         if (!rest.empty() && rest[0] == '\\') return Join(SplitAbsolute(path));
         WindowsPath base = onCurrentDrive ? SplitAbsolute(current) : WindowsPath{};
         base.prefix = path.substr(0, 2);

@@ -40,7 +40,8 @@ struct Win32Api {
     std::function<DWORD(LPCSTR, DWORD, LPSTR, LPSTR*)> GetFullPathNameA;
     std::function<DWORD(DWORD, LPSTR)> GetCurrentDirectoryA;
     // Looked up at run time (Windows Vista and later); empty where the system lacks it.
-    std::function<BOOL(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD)> SetFileInformationByHandle;
+    std::function<BOOL(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD)>
+        SetFileInformationByHandle;
 
     // File security (advapi32).
     std::function<BOOL(LPCSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD, LPDWORD)>

@@ -35,7 +35,7 @@ WinError Win32BinaryFile::Seek(std::int64_t position) {
     LARGE_INTEGER distance;
     distance.QuadPart = position;
     return api_.SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN) ? kErrorSuccess
-                                                                        : ::GetLastError();
+                                                                         : ::GetLastError();
 }
 
 WinError Win32BinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) {

@@ -1,6 +1,5 @@
 // The win32 clock: the OLE Automation date both ways, and the text from the regional formats.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cmath>

@@ -4,7 +4,9 @@ namespace ferrolin {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The program name from `line` at `at`, leaving `at` after it.
 std::string ProgramName(std::string_view line, std::size_t& at) {

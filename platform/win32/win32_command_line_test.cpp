@@ -1,9 +1,9 @@
 // Splitting the command line as msvcrt.dll does.
-#include <gtest/gtest.h>
+#include "platform/win32/win32_command_line.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/win32/win32_command_line.h"
 #include "platform/win32/win32_platform.h"
 
 namespace ferrolin {

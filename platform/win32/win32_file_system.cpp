@@ -9,12 +9,13 @@ namespace ferrolin {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // "c:\data\" -> "c:\data"; a drive root ("c:\") and "\" stay as they are.
 std::string WithoutTrailingSeparator(std::string path) {
-    while (path.size() > 1 && IsSeparator(path.back()) &&
-           !(path.size() == 3 && path[1] == ':')) {
+    while (path.size() > 1 && IsSeparator(path.back()) && !(path.size() == 3 && path[1] == ':')) {
         path.pop_back();
     }
     return path;
@@ -239,9 +240,8 @@ WinError Win32FileSystem::OpenBinary(const std::string& path, BinaryOpenMode mod
             return kErrorAccessDenied;
         }
     }
-    const HANDLE handle =
-        api_.CreateFileA(path.c_str(), arguments.access, arguments.share, nullptr,
-                         arguments.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = api_.CreateFileA(path.c_str(), arguments.access, arguments.share, nullptr,
+                                           arguments.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
     auto opened =
         std::make_unique<Win32BinaryFile>(api_, handle, (arguments.access & GENERIC_WRITE) != 0);

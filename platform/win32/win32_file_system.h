@@ -18,7 +18,8 @@ public:
     WinError RemoveFolder(const std::string& path) override;
     WinError RemoveFile(const std::string& path) override;
     WinError RemoveLink(const std::string& path) override;
-    WinError ReplaceWithFinished(const std::string& target, const std::string& replacement) override;
+    WinError ReplaceWithFinished(const std::string& target,
+                                 const std::string& replacement) override;
     WinError RenameFile(const std::string& from, const std::string& to) override;
     WinError GetAttributes(const std::string& path, std::uint32_t& attributes) override;
     WinError SetAttributes(const std::string& path, std::uint32_t attributes) override;

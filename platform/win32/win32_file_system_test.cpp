@@ -1,16 +1,17 @@
 // What only the win32 file system does: sharing between open files, and the failures that only a
 // replaced function in the table can force. The contract suite covers what both backends share.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
-#include "platform/win32/win32_platform.h"
 #include "platform/fakes/scoped_temp_root.h"
+#include "platform/win32/win32_platform.h"
 
 namespace ferrolin {
 namespace {
 
-DWORD AttributesOf(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+DWORD AttributesOf(const std::string& path) {
+    return GetFileAttributesA(path.c_str());
+}
 
 class Win32FileSystemTest : public ::testing::Test {
 protected:
@@ -56,8 +57,7 @@ TEST_F(Win32FileSystemTest, AFailedReplaceLeavesBothFilesAsTheyWere) {
 
     EXPECT_EQ(fs_.ReplaceWithFinished(Path("hosts"), Path("hosts.new")),
               WinError{ERROR_UNABLE_TO_REMOVE_REPLACED});
-    EXPECT_EQ(fs_.ReplaceWithFinished(Path("missing"), Path("hosts.new")),
-              kErrorFileNotFound);
+    EXPECT_EQ(fs_.ReplaceWithFinished(Path("missing"), Path("hosts.new")), kErrorFileNotFound);
     EXPECT_EQ(root_.ReadBytes(Path("hosts")), "old");
     EXPECT_EQ(root_.ReadBytes(Path("hosts.new")), "new");
     EXPECT_EQ(AttributesOf(Path("hosts")) & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});

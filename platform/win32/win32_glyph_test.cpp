@@ -76,7 +76,8 @@ TEST(CheckMarkGlyph, IsGreenInsideItsCellAndLeavesEverythingElse) {
     EXPECT_TRUE(IsGreen(canvas.Pixel(kLeft + 4, kTop + 8)));
     EXPECT_TRUE(IsGreen(canvas.Pixel(kLeft + 12, kTop + 6)));
     // Above the notch, between the arms, and the cell's corners stay as they were.
-    for (const POINT& open : {POINT{7, 3}, POINT{0, 0}, POINT{17, 0}, POINT{0, 17}, POINT{17, 17}}) {
+    for (const POINT& open :
+         {POINT{7, 3}, POINT{0, 0}, POINT{17, 0}, POINT{0, 17}, POINT{17, 17}}) {
         EXPECT_EQ(canvas.Pixel(kLeft + open.x, kTop + open.y), Canvas::kBackground)
             << open.x << "," << open.y;
     }

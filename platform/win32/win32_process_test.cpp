@@ -1,7 +1,6 @@
 // The win32 process: environment variables of any length, the program's path, and the true OS
 // version with its fallback.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cctype>

@@ -24,7 +24,9 @@ private:
 };
 
 // The text of REG_SZ data: up to the first zero byte, or all of it when it is not terminated.
-std::string TextOf(const std::string& data) { return data.substr(0, data.find('\0')); }
+std::string TextOf(const std::string& data) {
+    return data.substr(0, data.find('\0'));
+}
 
 LSTATUS Win32RegistryKey::ReadRaw(const std::string& name, DWORD& type, std::string& data) {
     DWORD size = 0;
@@ -107,7 +109,8 @@ std::vector<std::string> SplitMultiString(const std::string& data) {
 WinError Win32Registry::OpenKey(const std::string& path, std::unique_ptr<RegistryKey>& key) {
     key.reset();
     HKEY opened = nullptr;
-    const LSTATUS status = api_.RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &opened);
+    const LSTATUS status =
+        api_.RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &opened);
     if (status != ERROR_SUCCESS) return static_cast<WinError>(status);
     key = std::make_unique<Win32RegistryKey>(api_, opened);
     return kErrorSuccess;

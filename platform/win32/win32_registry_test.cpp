@@ -1,7 +1,6 @@
 // The win32 registry: Wine's own keys for opening and listing, and values of every shape through
 // a replaced RegQueryValueExA, since the prefix cannot hold badly terminated data on demand.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstring>
@@ -79,7 +78,10 @@ TEST_F(Win32RegistryTest, ValuesOfEveryShape) {
         {REG_SZ, "PC01", Kind::Text, {"PC01"}},  // stored without its terminator
         {REG_SZ, "", Kind::Text, {""}},
         {REG_EXPAND_SZ, "%SystemRoot%\\spool" + z, Kind::Text, {"%SystemRoot%\\spool"}},
-        {REG_MULTI_SZ, "10.0.0.1" + z + "10.0.0.2" + z + z, Kind::TextList, {"10.0.0.1", "10.0.0.2"}},
+        {REG_MULTI_SZ,
+         "10.0.0.1" + z + "10.0.0.2" + z + z,
+         Kind::TextList,
+         {"10.0.0.1", "10.0.0.2"}},
         {REG_MULTI_SZ, "a" + z + "b", Kind::TextList, {"a", "b"}},
         {REG_MULTI_SZ, "a" + z + z + "b" + z + z, Kind::TextList, {"a"}},
         {REG_MULTI_SZ, z, Kind::TextList, {}},

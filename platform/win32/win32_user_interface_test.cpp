@@ -81,8 +81,7 @@ TEST_F(HeadlessUserInterface, WindowRunsShowHandlerOnceAndWritesItsTexts) {
     int shows = 0;
     EXPECT_EQ(ui_->RunMainWindow(TwoLabelWindow(), [&](MainWindow&) { ++shows; }), 0);
     EXPECT_EQ(shows, 1);
-    EXPECT_EQ(errors_.Text(),
-              "F\xF8rste linje\nferrolin \\\\server\\data\\hosts.pdb\nOk\n");
+    EXPECT_EQ(errors_.Text(), "F\xF8rste linje\nferrolin \\\\server\\data\\hosts.pdb\nOk\n");
 }
 
 TEST_F(HeadlessUserInterface, TerminateFromShowHandlerWritesNothing) {

@@ -71,8 +71,8 @@ bool Win32Window::RegisterWindowClass() {
     windowClass.lpfnWndProc = &Win32Window::WindowProc;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(
-        static_cast<INT_PTR>(BackgroundColorIndex(layout_) + 1));
+    windowClass.hbrBackground =
+        reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(BackgroundColorIndex(layout_) + 1));
     windowClass.lpszClassName = layout_.className.c_str();
     classRegistered_ = RegisterClassExA(&windowClass) != 0;
     return classRegistered_;
@@ -109,10 +109,9 @@ bool Win32Window::CreateButton() {
     if (layout.glyph != ButtonGlyph::None) {
         kind = BS_OWNERDRAW;  // the glyph beside the caption is ours to paint
     }
-    button_ = CreateWindowExA(0, "BUTTON", layout.caption.c_str(),
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, layout.left, layout.top,
-                              layout.width, layout.height, window_, ControlId(kButtonId), instance_,
-                              nullptr);
+    button_ = CreateWindowExA(
+        0, "BUTTON", layout.caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, layout.left,
+        layout.top, layout.width, layout.height, window_, ControlId(kButtonId), instance_, nullptr);
     if (button_ == nullptr) {
         return false;
     }
@@ -130,10 +129,9 @@ bool Win32Window::CreateLabel(const LabelLayout& label, int id) {
         height = height == 0 ? text.cy : height;
     }
     const DWORD layout = label.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
-    HWND control = CreateWindowExA(0, "STATIC", label.text.c_str(),
-                                   WS_CHILD | WS_VISIBLE | SS_NOPREFIX | layout, label.left,
-                                   label.top, width, height, window_, ControlId(id), instance_,
-                                   nullptr);
+    HWND control = CreateWindowExA(
+        0, "STATIC", label.text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX | layout, label.left,
+        label.top, width, height, window_, ControlId(id), instance_, nullptr);
     if (control == nullptr) {
         return false;
     }
@@ -168,8 +166,7 @@ void Win32Window::Close() {
     }
 }
 
-LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<Win32Window*>(
             reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);

@@ -9,8 +9,8 @@ bool SameFont(const FontStyle& a, const FontStyle& b) {
 
 HFONT MakeFont(const FontStyle& layout) {
     // A negative height asks for the character height rather than the cell height.
-    return CreateFontA(-layout.pixelHeight, 0, 0, 0, layout.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    return CreateFontA(-layout.pixelHeight, 0, 0, 0, layout.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, layout.face.c_str());
 }
 

@@ -38,7 +38,8 @@ WindowLayout ProbeWindow() {
     layout.clientWidth = 300;
     layout.clientHeight = 160;
 
-    LabelLayout wrapped = Label(16, 16, "Første etikett brytes over flere linjer i sin egen boks."_cp);
+    LabelLayout wrapped =
+        Label(16, 16, "Første etikett brytes over flere linjer i sin egen boks."_cp);
     wrapped.name = "Label1";
     wrapped.width = 180;
     wrapped.height = 26;
@@ -75,13 +76,13 @@ int RunWindow(ferrolin::UserInterface& ui, const std::string& mode, int argc, ch
     if (mode == "window-message" && argc == 4) {
         const std::string title = argv[2];
         const std::string text = argv[3];
-        return ui.RunMainWindow(ProbeWindow(),
-                                [&](MainWindow&) { ui.ShowMessage(title, text); });
+        return ui.RunMainWindow(ProbeWindow(), [&](MainWindow&) { ui.ShowMessage(title, text); });
     }
     if (mode == "window-throw") {
         try {
-            ui.RunMainWindow(ProbeWindow(),
-                             [](MainWindow&) { throw std::runtime_error("from the show handler"); });
+            ui.RunMainWindow(ProbeWindow(), [](MainWindow&) {
+                throw std::runtime_error("from the show handler");
+            });
         } catch (const std::runtime_error&) {
             return kCaughtException;
         }

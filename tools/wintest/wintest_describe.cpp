@@ -42,12 +42,15 @@ std::string Words(const std::vector<const char*>& words) {
 std::string WindowStyles(HWND window) {
     const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
     std::vector<const char*> words;
-    const std::pair<DWORD, const char*> known[] = {
-        {WS_POPUP, "popup"},           {WS_CAPTION, "caption"},
-        {WS_BORDER, "border"},         {WS_DLGFRAME, "dlgframe"},
-        {WS_SYSMENU, "sysmenu"},       {WS_THICKFRAME, "thickframe"},
-        {WS_MINIMIZEBOX, "minimizebox"}, {WS_MAXIMIZEBOX, "maximizebox"},
-        {WS_DISABLED, "disabled"}};
+    const std::pair<DWORD, const char*> known[] = {{WS_POPUP, "popup"},
+                                                   {WS_CAPTION, "caption"},
+                                                   {WS_BORDER, "border"},
+                                                   {WS_DLGFRAME, "dlgframe"},
+                                                   {WS_SYSMENU, "sysmenu"},
+                                                   {WS_THICKFRAME, "thickframe"},
+                                                   {WS_MINIMIZEBOX, "minimizebox"},
+                                                   {WS_MAXIMIZEBOX, "maximizebox"},
+                                                   {WS_DISABLED, "disabled"}};
     for (const auto& [bits, word] : known) {
         if ((style & bits) == bits) {
             words.push_back(word);
@@ -119,8 +122,8 @@ std::string ControlStyles(HWND control) {
             words.push_back("noprefix");
         }
     }
-    const std::pair<DWORD, const char*> common[] = {
-        {WS_TABSTOP, "tabstop"}, {WS_DISABLED, "disabled"}};
+    const std::pair<DWORD, const char*> common[] = {{WS_TABSTOP, "tabstop"},
+                                                    {WS_DISABLED, "disabled"}};
     for (const auto& [bits, word] : common) {
         if ((style & bits) != 0) {
             words.push_back(word);
@@ -136,9 +139,12 @@ void DescribeControl(HWND control, Encoding encoding) {
     RECT box{};
     GetWindowRect(control, &box);
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&box), 2);
-    std::vector<std::string> fields = {"control", Field(ClassName(control), encoding),
-                                       Field(WindowText(control), encoding), Number(box.left),
-                                       Number(box.top), Number(box.right - box.left),
+    std::vector<std::string> fields = {"control",
+                                       Field(ClassName(control), encoding),
+                                       Field(WindowText(control), encoding),
+                                       Number(box.left),
+                                       Number(box.top),
+                                       Number(box.right - box.left),
                                        Number(box.bottom - box.top)};
     for (std::string& field : FontFields(control, encoding)) {
         fields.push_back(std::move(field));
@@ -156,14 +162,15 @@ void DescribeWindow(HWND window, Encoding encoding) {
     GetWindowRect(window, &frame);
     GetClientRect(window, &client);
     WriteRecord({"window", Field(ClassName(window), encoding), Field(WindowText(window), encoding),
-                 Number(client.right), Number(client.bottom), Number(frame.left),
-                 Number(frame.top), Number(frame.right - frame.left),
-                 Number(frame.bottom - frame.top), WindowStyles(window)});
-    WriteRecord({"screen", Number(GetSystemMetrics(SM_CXSCREEN)),
-                 Number(GetSystemMetrics(SM_CYSCREEN))});
+                 Number(client.right), Number(client.bottom), Number(frame.left), Number(frame.top),
+                 Number(frame.right - frame.left), Number(frame.bottom - frame.top),
+                 WindowStyles(window)});
+    WriteRecord(
+        {"screen", Number(GetSystemMetrics(SM_CXSCREEN)), Number(GetSystemMetrics(SM_CYSCREEN))});
     HWND owner = GetWindow(window, GW_OWNER);
     if (owner != nullptr) {
-        WriteRecord({"owner", Field(ClassName(owner), encoding), Field(WindowText(owner), encoding)});
+        WriteRecord(
+            {"owner", Field(ClassName(owner), encoding), Field(WindowText(owner), encoding)});
     }
     for (HWND control : Children(window)) {
         DescribeControl(control, encoding);

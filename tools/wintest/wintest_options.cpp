@@ -51,8 +51,9 @@ bool ParseOption(const std::wstring& name, const wchar_t* value, Options& option
 
 bool ParseOptions(int argc, wchar_t** argv, Options& options) {
     if (argc < 2) {
-        std::fputs("wintest: no command (list, wait, gone, dump, press, key, close, colors, syscolor)\n",
-                   stderr);
+        std::fputs(
+            "wintest: no command (list, wait, gone, dump, press, key, close, colors, syscolor)\n",
+            stderr);
         return false;
     }
     options.command = argv[1];
