@@ -1,9 +1,11 @@
 #!/bin/sh
 # Builds everything and runs every test: the native build (g++ with AddressSanitizer and
 # UndefinedBehaviorSanitizer) with the 32-bit Windows build beside it, whose tests run under Wine,
-# all from one ctest command; then the portable code once more with clang.
+# all from one ctest command; then the portable code once more with clang, which also runs
+# clang-tidy. A C++ file that differs from .clang-format fails it first.
 set -eu
 cd "$(dirname "$0")/.."
+./scripts/check-format.sh
 jobs="${FERROLIN_JOBS:-2}"
 
 cmake --preset native >/dev/null
