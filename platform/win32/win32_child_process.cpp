@@ -73,9 +73,18 @@ void ChildProcess::Kill() {
     handle_->ended = true;
 }
 
-// The build hands over a Linux path when the tests run under Wine, whose drive Z: is the Linux
-// root; a Windows path is taken as it is.
+// A copy beside the running test program comes first: a test run as another user runs copies of
+// its programs, since that user may not reach the build tree. Otherwise the build's own, whose
+// Linux path is on Wine's drive Z:, the Linux root; a Windows path is taken as it is.
 std::string LockProbeProgram() {
+    char self[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) {
+        std::string beside(self, length);
+        beside.erase(beside.find_last_of('\\') + 1);
+        beside += "lock_probe.exe";
+        if (::GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES) return beside;
+    }
     std::string path = FERROLIN_LOCK_PROBE;
     if (path.empty() || path[0] != '/') return path;
     for (char& c : path) {

@@ -11,9 +11,10 @@
 #   - starts that user's wineserver and Wine's service processes away from the caller's output (a
 #     service process holding a test's output pipe would keep CTest waiting);
 #   - with a program: makes <work folder> (owned by the user), copies <program> there when it is a
-#     file (a Windows command such as "reg" or "cmd" runs as it is) and runs it as the user in that
-#     folder, without a display unless FERROLIN_DISPLAY names one, stopped after
-#     $FERROLIN_WINE_TIMEOUT seconds (default 240).
+#     file (a Windows command such as "reg" or "cmd" runs as it is), and beside it the files that
+#     $FERROLIN_USER_FILES names (blank-separated), and runs it as the user in that folder,
+#     without a display unless FERROLIN_DISPLAY names one, stopped after $FERROLIN_WINE_TIMEOUT
+#     seconds (default 240).
 # Started by anyone else it does the same as that user, who is an ordinary user already.
 # The exit code is the program's; 124 means the time-out stopped it.
 #
@@ -101,5 +102,8 @@ ensure_prefix
 start_server
 own_folder "$work"
 program="$(copy_program "$program" "$work")"
+for file in ${FERROLIN_USER_FILES:-}; do
+    copy_program "$file" "$work" >/dev/null
+done
 cd "$work"
 as_user timeout -k 5 "${FERROLIN_WINE_TIMEOUT:-240}" wine "$program" "$@"
