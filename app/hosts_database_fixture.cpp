@@ -4,17 +4,6 @@
 
 namespace ferrolin {
 
-void RecordingLogger::LogMessage(const std::string& message) {
-    if (!LogEnabled) return;
-    lines.push_back(message);
-    for (const char* prefix : {"ERROR:", "FEIL:"}) {
-        if (message.rfind(prefix, 0) == 0) ++ErrorCount;
-    }
-    for (const char* prefix : {"WARNING:", "ADVARSEL:"}) {
-        if (message.rfind(prefix, 0) == 0) ++WarningCount;
-    }
-}
-
 HostEntry Host(const std::string& address, const std::string& hostName, const std::string& fullName,
                const std::string& comment) {
     return HostEntry{address, fullName, hostName, comment};

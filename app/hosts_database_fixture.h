@@ -20,18 +20,9 @@
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
-#include "textfile/logger.h"
+#include "textfile/recording_logger.h"
 
 namespace ferrolin {
-
-// A log that keeps its lines in memory and counts them as the log writer does.
-class RecordingLogger final : public Logger {
-public:
-    RecordingLogger() { LogEnabled = true; }
-    void LogMessage(const std::string& message) override;
-
-    std::vector<std::string> lines;
-};
 
 HostEntry Host(const std::string& address, const std::string& hostName,
                const std::string& fullName = "", const std::string& comment = "");

@@ -6,48 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/fakes/refusing_file_system.h"
+
 namespace ferrolin {
 namespace {
 
 // Only the existence of files matters to the options; everything else is refused.
-class NamedFilesOnly final : public FileSystem {
+class NamedFilesOnly final : public RefusingFileSystem {
 public:
     explicit NamedFilesOnly(std::set<std::string> files) : files_(std::move(files)) {}
     bool FileExists(const std::string& path) override { return files_.count(path) != 0; }
-    bool FolderExists(const std::string&) override { return false; }
-    WinError CreateFolder(const std::string&) override { return kErrorAccessDenied; }
-    WinError CreateFolderTree(const std::string&) override { return kErrorAccessDenied; }
-    WinError RemoveFolder(const std::string&) override { return kErrorAccessDenied; }
-    WinError RemoveFile(const std::string&) override { return kErrorAccessDenied; }
-    WinError RemoveLink(const std::string&) override { return kErrorAccessDenied; }
-    WinError ReplaceWithFinished(const std::string&, const std::string&) override {
-        return kErrorAccessDenied;
-    }
-    WinError RenameFile(const std::string&, const std::string&) override {
-        return kErrorAccessDenied;
-    }
-    WinError GetAttributes(const std::string&, std::uint32_t& attributes) override {
-        attributes = 0;
-        return kErrorAccessDenied;
-    }
-    WinError SetAttributes(const std::string&, std::uint32_t) override {
-        return kErrorAccessDenied;
-    }
-    WinError GetFileFacts(const std::string&, FileFacts& facts) override {
-        facts = FileFacts{};
-        return kErrorAccessDenied;
-    }
-    WinError ListFolder(const std::string&, std::vector<FolderEntry>& entries) override {
-        entries.clear();
-        return kErrorAccessDenied;
-    }
-    std::string CurrentFolder() override { return "C:\\"; }
-    std::string FullPath(const std::string& name) override { return name; }
-    WinError OpenBinary(const std::string&, BinaryOpenMode,
-                        std::unique_ptr<BinaryFile>& file) override {
-        file.reset();
-        return kErrorAccessDenied;
-    }
 
 private:
     std::set<std::string> files_;

@@ -7,15 +7,10 @@
 
 #include "platform/fakes/fixed_process.h"
 #include "platform/fakes/memory_registry.h"
+#include "textfile/recording_logger.h"
 
 namespace ferrolin {
 namespace {
-
-class RecordingLogger final : public Logger {
-public:
-    void LogMessage(const std::string& message) override { lines.push_back(message); }
-    std::vector<std::string> lines;
-};
 
 TEST(LoginLine, NamesUserNodeDomainAndAddress) {
     MemoryRegistry registry;

@@ -15,8 +15,10 @@
 #include "platform/fakes/link_tree.h"
 #include "platform/fakes/memory_registry.h"
 #include "platform/fakes/recording_user_interface.h"
+#include "platform/fakes/refusing_file_system.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
+#include "textfile/recording_logger.h"
 
 namespace ferrolin {
 namespace {
@@ -25,52 +27,16 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAreArray;
 
-class RecordingLogger final : public Logger {
-public:
-    void LogMessage(const std::string& message) override { lines.push_back(message); }
-    std::vector<std::string> lines;
-};
-
 // A file system in which every folder exists and is empty, and nothing can be removed; it keeps
 // the folders whose contents were asked for. It lets the guards be tried on names such as a drive
 // root without any real folder at risk.
-class WalkRecordingFileSystem final : public FileSystem {
+class WalkRecordingFileSystem final : public RefusingFileSystem {
 public:
-    bool FileExists(const std::string&) override { return false; }
     bool FolderExists(const std::string&) override { return true; }
-    WinError CreateFolder(const std::string&) override { return kErrorAccessDenied; }
-    WinError CreateFolderTree(const std::string&) override { return kErrorAccessDenied; }
-    WinError RemoveFolder(const std::string&) override { return kErrorAccessDenied; }
-    WinError RemoveFile(const std::string&) override { return kErrorAccessDenied; }
-    WinError RemoveLink(const std::string&) override { return kErrorAccessDenied; }
-    WinError ReplaceWithFinished(const std::string&, const std::string&) override {
-        return kErrorAccessDenied;
-    }
-    WinError RenameFile(const std::string&, const std::string&) override {
-        return kErrorAccessDenied;
-    }
-    WinError GetAttributes(const std::string&, std::uint32_t& attributes) override {
-        attributes = 0;
-        return kErrorAccessDenied;
-    }
-    WinError SetAttributes(const std::string&, std::uint32_t) override {
-        return kErrorAccessDenied;
-    }
-    WinError GetFileFacts(const std::string&, FileFacts& facts) override {
-        facts = FileFacts{};
-        return kErrorAccessDenied;
-    }
     WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
         walked.push_back(path);
         entries.clear();
         return kErrorSuccess;
-    }
-    std::string CurrentFolder() override { return "C:\\"; }
-    std::string FullPath(const std::string& name) override { return name; }
-    WinError OpenBinary(const std::string&, BinaryOpenMode,
-                        std::unique_ptr<BinaryFile>& file) override {
-        file.reset();
-        return kErrorAccessDenied;
     }
 
     std::vector<std::string> walked;

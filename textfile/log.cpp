@@ -1,19 +1,9 @@
 #include "textfile/log.h"
 
-#include <string_view>
-
 #include "platform/cp1252.h"
 #include "textfile/text_file_ops.h"
 
 namespace ferrolin {
-
-namespace {
-
-bool StartsWith(const std::string& text, std::string_view prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-}  // namespace
 
 Log::Log(FileSystem& fileSystem, Clock& clock, UserInterface& ui)
     : fileSystem_(fileSystem), clock_(clock), ui_(ui) {}
@@ -38,8 +28,7 @@ void Log::LogMessage(const std::string& message) {
     } else {
         AppendLineToFile(fileSystem_, ui_, logFileName_, line);
     }
-    if (StartsWith(message, "ERROR:") || StartsWith(message, "FEIL:")) ++ErrorCount;
-    if (StartsWith(message, "WARNING:") || StartsWith(message, "ADVARSEL:")) ++WarningCount;
+    CountLine(message);
 }
 
 std::uint32_t Log::ClearLog() {

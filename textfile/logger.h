@@ -28,6 +28,16 @@ public:
     Logger() = default;
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
+
+protected:
+    // Counts a written line that is an error or a warning.
+    void CountLine(const std::string& message) {
+        const auto startsWith = [&message](const char* prefix) {
+            return message.rfind(prefix, 0) == 0;
+        };
+        if (startsWith("ERROR:") || startsWith("FEIL:")) ++ErrorCount;
+        if (startsWith("WARNING:") || startsWith("ADVARSEL:")) ++WarningCount;
+    }
 };
 
 }  // namespace ferrolin
