@@ -74,7 +74,9 @@ public:
     // files are as they were (kErrorFileNotFound when `target` is missing, kErrorAccessDenied ...).
     [[nodiscard]] virtual WinError ReplaceWithFinished(const std::string& target,
                                                        const std::string& replacement) = 0;
-    // Renames `from` to `to`, which must not exist (kErrorAlreadyExists when it does).
+    // Renames `from` to `to`, which must not exist (kErrorAlreadyExists when it does). The test
+    // and the rename are one step: a file that another process creates as `to` meanwhile is
+    // never replaced, so of several renames to one name at once exactly one succeeds.
     [[nodiscard]] virtual WinError RenameFile(const std::string& from, const std::string& to) = 0;
 
     // The attributes of a file or folder in `attributes`; 0 on failure.

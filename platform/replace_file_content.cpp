@@ -1,17 +1,12 @@
 #include "platform/replace_file_content.h"
 
-#include <chrono>
-#include <cstdio>
 #include <memory>
-#include <random>
+
+#include "platform/temporary_file.h"
 
 namespace ferrolin {
 
 namespace {
-
-// A taken name is skipped (a leftover of a run that died, or a run at the same moment); with a
-// random part per name a handful of tries is plenty.
-constexpr int kTemporaryNameAttempts = 16;
 
 enum class Outcome { Done, Failed, NotPossible };
 
@@ -20,35 +15,6 @@ WinError Fail(UserFileFailure& failure, UserFileStep step, const std::string& pa
     failure.error = error;
     failure.step = step;
     failure.path = path;
-    return error;
-}
-
-std::uint32_t RandomNumber() {
-    try {
-        return std::random_device{}();
-    } catch (const std::exception&) {
-        // No random source: the clock still differs from one run to the next.
-        return static_cast<std::uint32_t>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count());
-    }
-}
-
-// "<path>.ferrolin-<8 hex digits>.tmp": beside the file, so that the rename stays in its folder.
-std::string TemporaryName(const std::string& path) {
-    char part[16];
-    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(RandomNumber()));
-    return path + ".ferrolin-" + part + ".tmp";
-}
-
-// Creates a new temporary file beside `path`, never opening an existing one.
-WinError CreateTemporaryFile(FileSystem& fs, const std::string& path, std::string& temporary,
-                             std::unique_ptr<BinaryFile>& file) {
-    WinError error = kErrorFileExists;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && error == kErrorFileExists;
-         ++attempt) {
-        temporary = TemporaryName(path);
-        error = fs.OpenBinary(temporary, BinaryOpenMode::CreateExclusive, file);
-    }
     return error;
 }
 

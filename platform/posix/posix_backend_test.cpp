@@ -8,9 +8,12 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
@@ -173,6 +176,34 @@ TEST_F(PosixBackendTest, ReplaceWithFinishedCopiesThePermissionBits) {
     ASSERT_EQ(fs_.ReplaceWithFinished(target, replacement), kErrorSuccess);
     EXPECT_EQ(ModeOf(target), 0604u);
     EXPECT_EQ(root_.ReadBytes(target), "new");
+}
+
+// Several processes moving a finished file into one missing name at once: one of them gets the
+// name, the others are told it exists, and the winner's file is never replaced by a later one.
+TEST_F(PosixBackendTest, OfRenamesToOneNameAtOnceExactlyOneSucceeds) {
+    constexpr int kRounds = 300;
+    const std::string target = root_.Path("hosts.pdb");
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove(root_.NativePath(target));
+        std::array<std::string, 2> sources = {root_.Path("a.tmp"), root_.Path("b.tmp")};
+        for (const std::string& source : sources) root_.WriteBytes(source, source);
+        std::array<WinError, 2> results{};
+        std::atomic<int> ready{0};
+        auto rename = [&](int i) {
+            ++ready;
+            while (ready.load() < 2) std::this_thread::yield();
+            results[i] = fs_.RenameFile(sources[i], target);
+        };
+        std::thread first(rename, 0);
+        std::thread second(rename, 1);
+        first.join();
+        second.join();
+        const int winner = results[0] == kErrorSuccess ? 0 : 1;
+        ASSERT_EQ(results[winner], kErrorSuccess) << "round " << round;
+        ASSERT_EQ(results[1 - winner], kErrorAlreadyExists) << "round " << round;
+        ASSERT_EQ(root_.ReadBytes(target), sources[winner]) << "round " << round;
+        fs::remove(root_.NativePath(sources[1 - winner]));
+    }
 }
 
 // A replacement on another file system cannot be renamed over the target: the rename fails after

@@ -173,6 +173,12 @@ WinError PosixFileSystem::RenameFile(const std::string& from, const std::string&
     const std::string nativeTo = paths_.ToNative(to);
     struct stat info {};
     if (lstat(nativeFrom.c_str(), &info) != 0) return LastError(nativeFrom);
+    // In one step, as Windows does: a file that another process puts there meanwhile is never
+    // replaced. Only a file system that cannot do that gets the test and the rename apart.
+    if (renameat2(AT_FDCWD, nativeFrom.c_str(), AT_FDCWD, nativeTo.c_str(), RENAME_NOREPLACE) == 0)
+        return kErrorSuccess;
+    if (errno == EEXIST) return kErrorAlreadyExists;
+    if (errno != EINVAL && errno != ENOSYS) return LastError(nativeTo);
     if (lstat(nativeTo.c_str(), &info) == 0) return kErrorAlreadyExists;
     if (rename(nativeFrom.c_str(), nativeTo.c_str()) != 0) return LastError(nativeTo);
     return kErrorSuccess;

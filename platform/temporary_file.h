@@ -1,0 +1,22 @@
+// A new file beside another one, for content that takes the other file's place only once it is
+// whole there: "<path>.ferrolin-<8 hex digits>.tmp", in the same folder, so that the final
+// rename or replacement stays on one volume.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace ferrolin {
+
+// Creates a new, empty file beside `path`, open for reading and writing, never opening one that
+// exists already (a leftover of a run that died, or another run at the same moment: the next
+// name is tried). 0 with `temporary` naming it and `file` holding it; otherwise the error of the
+// last try (kErrorFilenameTooLong when the longer name does not fit, kErrorAccessDenied, ...),
+// with `file` empty and nothing created.
+[[nodiscard]] WinError CreateTemporaryFile(FileSystem& fs, const std::string& path,
+                                           std::string& temporary,
+                                           std::unique_ptr<BinaryFile>& file);
+
+}  // namespace ferrolin
