@@ -7,6 +7,7 @@
 #include "db/report_codes.h"
 #include "db/write_lock.h"
 #include "platform/busy_retry.h"
+#include "platform/temporary_file.h"
 
 namespace ferrolin {
 
@@ -40,6 +41,19 @@ WinError CopyChunks(BinaryFile& source, BinaryFile& target) {
     return error;
 }
 
+bool IsReadOnlyFile(FileSystem& files, const std::string& path) {
+    std::uint32_t attributes = 0;
+    return files.GetAttributes(path, attributes) == 0 && (attributes & kAttributeReadOnly) != 0;
+}
+
+// Puts the finished copy `temporary` in the place of the backup: over an older copy, or as the
+// first one. On failure both files are as they were.
+WinError PutInPlace(FileSystem& files, const std::string& temporary,
+                    const std::string& backupName) {
+    if (files.FileExists(backupName)) return files.ReplaceWithFinished(backupName, temporary);
+    return files.RenameFile(temporary, backupName);
+}
+
 }  // namespace
 
 void BackupDatabase(tDataArk& database, FileSystem& files) {
@@ -62,14 +76,22 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
         return;
     }
 
-    std::unique_ptr<BinaryFile> backup;
-    error = files.OpenBinary(database.FileName + ".backup", BinaryOpenMode::Create, backup);
+    // The copy goes into a file of its own beside the backup and takes the older copy's place
+    // only once it is whole, so that a failure leaves the older copy as it was. An older copy
+    // that may only be read is refused, as writing over it was.
+    const std::string backupName = database.FileName + ".backup";
+    std::string temporary;
+    std::unique_ptr<BinaryFile> copy;
+    error = IsReadOnlyFile(files, backupName)
+                ? kErrorAccessDenied
+                : CreateTemporaryFile(files, backupName, temporary, copy);
     if (!Step(database, error, code_position::kBackupRewrite, "creating backupfile (rewrite)")) {
         static_cast<void>(source->Close());
         return;
     }
 
-    error = CopyChunks(*source, *backup);
+    error = CopyChunks(*source, *copy);
+    if (error == 0) error = copy->Flush();
     if (error != 0) {
         database.IoError = static_cast<std::int32_t>(error);
         if (database.Log().LogEnabled) {
@@ -77,16 +99,24 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
         }
         ++database.Log().ErrorCount;
         static_cast<void>(source->Close());
-        static_cast<void>(backup->Close());
+        static_cast<void>(copy->Close());
+        // The older copy is as it was; a leftover beside it would be the only harm.
+        static_cast<void>(files.RemoveFile(temporary));
         return;
     }
 
+    const WinError copyClosed = copy->Close();
+    // Still under the lock: of two PCs backing up at once, the later copy is the one that stays.
+    const WinError replaced = copyClosed == 0 ? PutInPlace(files, temporary, backupName) : 0;
+    if (copyClosed != 0 || replaced != 0) static_cast<void>(files.RemoveFile(temporary));
     // Released before the close, which on Windows may let it go only some time later.
     // A lock not let go here goes with the close.
     static_cast<void>(source->UnlockRange(kWriteLockOffset, kWriteLockLength));
     const WinError sourceClosed = source->Close();
-    const WinError backupClosed = backup->Close();
-    Step(database, sourceClosed != 0 ? sourceClosed : backupClosed, code_position::kBackupClose,
+    if (replaced != 0) {
+        Step(database, replaced, code_position::kBackupRewrite, "creating backupfile (replace)");
+    }
+    Step(database, sourceClosed != 0 ? sourceClosed : copyClosed, code_position::kBackupClose,
          "closing file");
 }
 

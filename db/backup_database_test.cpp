@@ -134,54 +134,79 @@ TEST_F(BackupTest, AFileThatMayOnlyBeReadIsNotBackedUp) {
                             " TASK:creating backupfile (reset) CODE POSITION:1");
 }
 
-TEST_F(BackupTest, FailuresAreReportedAndTheOpenGoesOn) {
+// Every failure leaves the older copy as it was and nothing beside it, except a failed close of
+// the database, which comes after the new copy took its place.
+TEST_F(BackupTest, FailuresAreReportedAndTheOpenGoesOnWithTheOlderCopyKept) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
         std::string line;
+        bool replaced = false;
         std::uint32_t failedOpens = 0;
     };
     const std::vector<Case> cases = {
-        {"backup read-only",
-         [this] {
-             root_.WriteBytes(BackupName(), "old");
-             root_.SetReadOnly(BackupName(), true);
-         },
+        {"backup read-only", [this] { root_.SetReadOnly(BackupName(), true); },
+         "PELAPI: ERROR 5 Ikke tilgang til fil/mappe FILENAME:" + fileName_ +
+             " TASK:creating backupfile (rewrite) CODE POSITION:2"},
+        {"no room for the copy", [this] { files_.FailOpen(2, kErrorAccessDenied); },
          "PELAPI: ERROR 5 Ikke tilgang til fil/mappe FILENAME:" + fileName_ +
              " TASK:creating backupfile (rewrite) CODE POSITION:2",
-         1},
+         false, 1},
         {"disk full", [this] { files_.FailWrite(1, kErrorDiskFull, 100); },
          "PELAPI: ERROR 112  FILENAME:" + fileName_ + " TASK:write error CODE POSITION:3"},
         {"read error", [this] { files_.FailRead(1, kErrorReadFault); },
          "PELAPI: ERROR 30 Lesefeil FILENAME:" + fileName_ + " TASK:write error CODE POSITION:3"},
-        {"close", [this] { files_.FailClose(2, kErrorWriteFault); },
+        {"flush", [this] { files_.FailFlush(1, kErrorWriteFault); },
+         "PELAPI: ERROR 29 Skrivefeil FILENAME:" + fileName_ + " TASK:write error CODE POSITION:3"},
+        {"close of the copy", [this] { files_.FailClose(1, kErrorWriteFault); },
          "PELAPI: ERROR 29 Skrivefeil FILENAME:" + fileName_ +
              " TASK:closing file CODE POSITION:4"},
+        {"replace", [this] { files_.FailReplace(1, kErrorAccessDenied); },
+         "PELAPI: ERROR 5 Ikke tilgang til fil/mappe FILENAME:" + fileName_ +
+             " TASK:creating backupfile (replace) CODE POSITION:2"},
+        {"close of the database", [this] { files_.FailClose(2, kErrorWriteFault); },
+         "PELAPI: ERROR 29 Skrivefeil FILENAME:" + fileName_ + " TASK:closing file CODE POSITION:4",
+         true},
     };
     BuildDataDatabase(fileName_, "First entry");
     const std::string database = FileBytes(fileName_);
     Setting("CreateBackup", "1");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.arrange();
-        const std::int32_t errors = log_.ErrorCount;
-        const std::uint32_t opens = files_.Counts().opens;
-        const std::uint32_t closes = files_.Counts().closes;
-        Open();
-        files_.ClearFaults();
-        EXPECT_EQ(ark_.IoError, 0);
-        EXPECT_TRUE(ark_.IsOpen());
-        EXPECT_EQ(CurrentName(), "First entry");
-        EXPECT_EQ(log_.ErrorCount, errors + 1);
-        EXPECT_THAT(NewLogLines(), testing::Contains(c.line));
-        // Every file the backup opened is closed again; the database file is the one left open.
-        EXPECT_EQ(files_.Counts().opens - opens - c.failedOpens - 1,
-                  files_.Counts().closes - closes);
-        Close();
-        EXPECT_EQ(FileBytes(fileName_), database);
-        root_.SetReadOnly(BackupName(), false);
-        std::filesystem::remove(root_.NativePath(BackupName()));
-        NewLogLines();
+        for (const bool older : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (older ? ", over an older copy" : ", first copy"));
+            if (older) root_.WriteBytes(BackupName(), "older copy");
+            if (!older && std::string(c.name) == "backup read-only") continue;
+            c.arrange();
+            const std::int32_t errors = log_.ErrorCount;
+            const std::uint32_t opens = files_.Counts().opens;
+            const std::uint32_t closes = files_.Counts().closes;
+            Open();
+            files_.ClearFaults();
+            EXPECT_EQ(ark_.IoError, 0);
+            EXPECT_TRUE(ark_.IsOpen());
+            EXPECT_EQ(CurrentName(), "First entry");
+            EXPECT_EQ(log_.ErrorCount, errors + 1);
+            EXPECT_THAT(NewLogLines(), testing::Contains(c.line));
+            // Every file the backup opened is closed again; the database file is the one left
+            // open.
+            EXPECT_EQ(files_.Counts().opens - opens - c.failedOpens - 1,
+                      files_.Counts().closes - closes);
+            Close();
+            EXPECT_EQ(FileBytes(fileName_), database);
+            if (c.replaced) {
+                EXPECT_EQ(FileBytes(BackupName()), database);
+            } else if (older) {
+                EXPECT_EQ(FileBytes(BackupName()), "older copy");
+            } else {
+                EXPECT_FALSE(root_.Exists(BackupName()));
+            }
+            std::vector<std::string> names = {"hosts.pdb"};
+            if (older || c.replaced) names.push_back("hosts.pdb.backup");
+            EXPECT_EQ(NamesInFolder(), names);
+            if (root_.Exists(BackupName())) root_.SetReadOnly(BackupName(), false);
+            std::filesystem::remove(root_.NativePath(BackupName()));
+            NewLogLines();
+        }
     }
 }
 

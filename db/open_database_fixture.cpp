@@ -1,11 +1,16 @@
 #include "db/open_database_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
 #include "db/pointer_record.h"
 
 namespace ferrolin {
+
+namespace {
+constexpr char kLogName[] = "test.log";
+}  // namespace
 
 OpenDatabaseFixture::OpenDatabaseFixture()
     : platform_(root_.CreatePlatform()),
@@ -15,7 +20,7 @@ OpenDatabaseFixture::OpenDatabaseFixture()
       fileName_(root_.Path("hosts.pdb")) {
     log_.LogEnabled = true;
     log_.Verbose = true;
-    log_.SetLogFileName(root_.Path("test.log"));
+    log_.SetLogFileName(root_.Path(kLogName));
     engine_.OpenRetry = {3, std::chrono::milliseconds(0)};  // tried again at once
 }
 
@@ -32,6 +37,17 @@ void OpenDatabaseFixture::FailEveryTry(std::uint32_t first, WinError error) {
     for (std::uint32_t nth = first; nth < first + engine_.OpenRetry.attempts; ++nth) {
         files_.FailOpen(nth, error);
     }
+}
+
+std::vector<std::string> OpenDatabaseFixture::NamesInFolder() {
+    std::vector<FolderEntry> entries;
+    platform_->Services().fileSystem.ListFolder(root_.Folder(), entries);
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : entries) {
+        if (entry.name != kLogName) names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void OpenDatabaseFixture::Setting(const std::string& key, const std::string& value) {

@@ -55,6 +55,8 @@ protected:
     // The lines logged since the last call of NewLogLines.
     std::vector<std::string> NewLogLines();
     std::string FileBytes(const std::string& path) { return root_.ReadBytes(path); }
+    // The names in the test's folder, the log's aside, sorted: what a job left there.
+    std::vector<std::string> NamesInFolder();
     // The name of the current record.
     std::string CurrentName() { return ark_.HeaderObject.ReadHeader(); }
 

@@ -61,4 +61,15 @@ void DatabaseBench::Reopen(std::vector<std::string>& problems, DatabaseLinks& li
     links = FollowDatabaseLinks(root.ReadBytes(fileName));
 }
 
+void DatabaseBench::CheckNothingLeftBehind(std::vector<std::string>& problems) {
+    std::vector<FolderEntry> entries;
+    Real().ListFolder(root.Folder(), entries);
+    for (const FolderEntry& entry : entries) {
+        const std::string path = root.Path(entry.name);
+        if (path != fileName && path != fileName + ".backup") {
+            problems.push_back("left behind: " + entry.name);
+        }
+    }
+}
+
 }  // namespace ferrolin

@@ -37,6 +37,9 @@ public:
     // empty one when the settings say so) and closes it: a problem when it does not open.
     // `links` then holds what FollowDatabaseLinks found in the file.
     void Reopen(std::vector<std::string>& problems, DatabaseLinks& links);
+    // A problem for every name in the folder but the database and its backup copy: a temporary
+    // file that a failed job left behind.
+    void CheckNothingLeftBehind(std::vector<std::string>& problems);
 
     ScopedTempRoot root;
     std::unique_ptr<SystemPlatform> platform;

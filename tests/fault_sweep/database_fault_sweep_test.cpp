@@ -123,6 +123,7 @@ SweepRun BackUpDatabase(const Fault* fault, bool checkBackup) {
                                std::to_string(before.size()) + " bytes)");
     }
     if (!fault && backup != before) run.problems.push_back("no backup was made");
+    bench.CheckNothingLeftBehind(run.problems);
     DatabaseLinks links;
     bench.Reopen(run.problems, links);
     AddProblems(run, links);
@@ -137,9 +138,7 @@ TEST(DatabaseFaultSweepTest, BackupCopyAtOpeningLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(tally.sound, tally.injected);
 }
 
-// Not yet met: the backup is written over the older copy in place, so a failed copy leaves
-// neither the older copy nor a whole new one.
-TEST(DatabaseFaultSweepTest, DISABLED_BackupCopyAtOpeningIsTheOlderCopyOrAWholeNewOne) {
+TEST(DatabaseFaultSweepTest, BackupCopyAtOpeningIsTheOlderCopyOrAWholeNewOne) {
     const SweepTally tally = SweepFaults("backup copy, older or new", [](const Fault* fault) {
         return BackUpDatabase(fault, true);
     });
