@@ -7,6 +7,7 @@
 
 #include "db/backup_database.h"
 #include "db/cached_binary_file.h"
+#include "db/create_database.h"
 #include "db/error_message_table.h"
 #include "db/link_block.h"
 #include "db/pointer_record.h"
@@ -83,48 +84,14 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
     return file;
 }
 
-// Creates the missing file, open for reading and writing. The file, or none with IoError set;
-// kErrorFileExists, not reported, when another PC created it since the existence test.
-std::unique_ptr<BinaryFile> CreateNew(tDataArk& database, FileSystem& files) {
-    Logger& log = database.Log();
-    if (log.LogEnabled) log.LogMessage("PELAPI: creating file " + database.FileName);
-    std::unique_ptr<BinaryFile> file;
-    // Exclusive: a file that appeared since the existence test is never emptied.
-    database.IoError = static_cast<std::int32_t>(
-        files.OpenBinary(database.FileName, BinaryOpenMode::CreateExclusiveShared, file));
-    if (database.IoError == static_cast<std::int32_t>(kErrorFileExists)) return nullptr;
-    if (log.LogEnabled) database.ReportTask(code_position::kCreateDatabase, "create database");
-    if (database.IoError != 0) {
-        ++log.ErrorCount;
-        return nullptr;
-    }
-    return file;
-}
-
-// Writes the FileHeader of a new file, past the read-only guard: whether it was written.
-bool WriteFileHeader(tDataArk& database) {
-    const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
-    std::uint32_t written = 0;
-    WinError error = database.File()->Write(header.data(), kPointerRecordSize, written);
-    if (error == 0 && written != kPointerRecordSize) error = kErrorDiskWrite;
-    database.Transferred = static_cast<std::int32_t>(written);
-    ++database.WriteCount;
-    database.BytesWritten += database.Transferred;
-    database.IoError = static_cast<std::int32_t>(error);
-    if (database.Log().LogEnabled) {
-        database.ReportTask(code_position::kWriteInDatabase, "write in database");
-    }
-    if (error != 0) ++database.Log().ErrorCount;
-    return error == 0;
-}
-
 bool FileHeaderFits(BinaryFile& file, std::int64_t& size, WinError& error) {
     error = file.Size(size);
     return error == 0 && size >= kPointerRecordSize;
 }
 
 // A file too short to hold its FileHeader is no database: refused before anything touches it.
-// It may be one that another PC has just created, whose FileHeader follows under the write lock:
+// It may be one that another PC is creating in place, as earlier versions of the program did,
+// whose FileHeader follows under the write lock:
 // a short file is looked at again once the lock is held, and an empty one (its creator may not
 // hold the lock yet) a few more times, paced as the open's retry.
 bool HoldsFileHeader(tDataArk& database, std::optional<WriteLock>& lock) {
@@ -175,19 +142,17 @@ void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<Wr
 }
 
 // Opens the existing file, or creates the missing one when allowed. The file, or none.
-std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, FileSystem& files, bool& created) {
-    created = false;
-    if (!files.FileExists(database.FileName)) {
+std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices services) {
+    if (!services.files.FileExists(database.FileName)) {
         if (!database.Engine().AutoCreateDatabase) {
             database.Log().LogMessage("PELAPI: Did NOT creating database " + database.FileName);
             return nullptr;
         }
-        std::unique_ptr<BinaryFile> file = CreateNew(database, files);
-        created = file != nullptr;
-        // Created by another PC since the existence test: opened as any existing file.
-        if (database.IoError != static_cast<std::int32_t>(kErrorFileExists)) return file;
+        // Made whole beside its name and moved there, or made by another PC meanwhile: either
+        // way it is opened as any existing file.
+        if (!CreateDatabase(database, services.files, services.settings)) return nullptr;
     }
-    return OpenExisting(database, files);
+    return OpenExisting(database, services.files);
 }
 
 void Open(tDataArk& database, DatabaseServices services, const std::string& fileName) {
@@ -196,33 +161,21 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
     database.StartSession();
     database.HeaderObject.SetUp();
 
-    bool created = false;
-    std::unique_ptr<BinaryFile> file = OpenOrCreate(database, services.files, created);
+    std::unique_ptr<BinaryFile> file = OpenOrCreate(database, services);
     if (file == nullptr) {
         database.HeaderObject.Release();
         return;
     }
     database.TakeFile(std::make_unique<CachedBinaryFile>(std::move(file)));
     std::optional<WriteLock> lock;
-    if (created) {
-        // Held from before the FileHeader to the end of the seeding, so that another PC that
-        // finds the new file too short waits for it.
-        lock.emplace(database);
-        if (!WriteFileHeader(database)) {
-            // A new file whose FileHeader failed stays open until CloseDatabase, but unused.
-            database.HeaderObject.Release();
-            return;
-        }
-    } else {
-        if (!HoldsFileHeader(database, lock)) {
-            lock.reset();
-            static_cast<void>(database.DetachFile()->Close());
-            database.HeaderObject.Release();
-            return;
-        }
-        if (database.Log().LogEnabled) {
-            database.ReportTask(code_position::kOpenDatabase, "open database");
-        }
+    if (!HoldsFileHeader(database, lock)) {
+        lock.reset();
+        static_cast<void>(database.DetachFile()->Close());
+        database.HeaderObject.Release();
+        return;
+    }
+    if (database.Log().LogEnabled) {
+        database.ReportTask(code_position::kOpenDatabase, "open database");
     }
 
     // The first load of a new session never follows a link: the root is no jump.

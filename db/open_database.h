@@ -3,7 +3,8 @@
 // OpenDatabase leaves the object in one of three outcomes:
 //   open         IoError 0, IsOpen(); the file read-write, or read-only with Engine().ReadOnly;
 //                the Datapointer on the first record right of "Data" (on the root without one)
-//   failed       IoError the code of the failed open, create or FileHeader write; not open
+//   failed       IoError the code of the failed open, or of the creation of a new database (its
+//                FileHeader, seeding, flush, close or move, create_database.h); not open
 //   not created  IoError 0; not open; the file was missing and AutoCreateDatabase is off
 // On an object that is not open every engine operation does nothing and returns -1 (the header
 // object's ScanForString included), logging nothing. Nothing here throws or stops the program:
@@ -29,8 +30,9 @@ struct DatabaseServices {
 
 // Reads the engine's settings (the current section is "STANDARD" afterwards), makes the backup
 // when asked, opens `fileName` (read-only when the settings say so, or when writing is denied),
-// or creates it with its FileHeader when it is missing and AutoCreateDatabase is on (a file that
-// another process created meanwhile is opened instead). A root with nothing below it is seeded
+// first creating it whole, seeded, when it is missing and AutoCreateDatabase is on
+// (CreateDatabase: a file that another process created meanwhile is opened instead, and a
+// failed creation leaves no file). A root with nothing below it is seeded
 // under the write lock (write_lock.h), and only when the root read again under the lock still has
 // nothing below it; without the lock (after the engine's WriteLockWait) there is no seeding, the
 // failure is counted and reported (code position 24), and the file stays open. The file is

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db/error_message_table.h"
 #include "db/open_database_fixture.h"
 #include "db/pointer_record.h"
 #include "db/seed_database.h"
@@ -137,14 +138,15 @@ TEST_F(OpenDatabaseTest, ReadOnlyNewDatabaseHoldsOnlyItsFileHeader) {
     EXPECT_EQ(ark_.BytesWritten, 256);
     // Then every write of the seeding is refused.
     const std::vector<std::string> lines = NewLogLines();
-    ASSERT_GE(lines.size(), 8u);
-    EXPECT_THAT(
-        std::vector<std::string>(lines.begin(), lines.begin() + 8),
-        ElementsAre(Line("Verbose logging enabled."),
-                    Line("Database filename is set to " + fileName_),
-                    Line("AutoCreate Database enabled."), Line("Database is READONLY."),
-                    Line("creating file " + fileName_), Report("create database"),
-                    Report("write in database"), Line("write request on a readonly database.")));
+    ASSERT_GE(lines.size(), 11u);
+    EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 11),
+                ElementsAre(Line("Verbose logging enabled."),
+                            Line("Database filename is set to " + fileName_),
+                            Line("AutoCreate Database enabled."), Line("Database is READONLY."),
+                            Line("creating file " + fileName_), Report("create database"),
+                            Report("write in database"), Line("trying to open database"),
+                            Line("database opened with no errors"), Report("open database"),
+                            Line("write request on a readonly database.")));
     EXPECT_EQ(log_.ErrorCount, 0);
     ark_.HeaderObject.AddHeader(kDirectionDown, "Hosts");
     EXPECT_EQ(FileBytes(fileName_), ExpectedFileHeader());
@@ -312,12 +314,14 @@ TEST_F(OpenDatabaseTest, FailedCreateIsCountedAndReported) {
     log_.Verbose = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
-        if (c.refused) files_.FailCallsOn(FileCall::OpenBinary, c.fileName, kErrorAccessDenied);
+        // The new database is made in a file beside its name: the first file opened.
+        if (c.refused) files_.FailOpen(1, kErrorAccessDenied);
         const std::int32_t errorsBefore = log_.ErrorCount;
         Open(c.fileName);
         EXPECT_EQ(ark_.IoError, std::stoi(c.error));
         EXPECT_FALSE(ark_.IsOpen());
         EXPECT_FALSE(root_.Exists(c.fileName));
+        EXPECT_EQ(NamesInFolder(), std::vector<std::string>{});
         EXPECT_EQ(log_.ErrorCount, errorsBefore + 1);
         EXPECT_THAT(NewLogLines(),
                     ElementsAre(Line("Database filename is set to " + c.fileName),
@@ -328,7 +332,9 @@ TEST_F(OpenDatabaseTest, FailedCreateIsCountedAndReported) {
     }
 }
 
-TEST_F(OpenDatabaseTest, NewFileWhoseFileHeaderFailedStaysOpenButUnused) {
+// A new database is made whole beside its name before it takes the name: whatever fails on the
+// way leaves no file, so the next open creates it afresh.
+TEST_F(OpenDatabaseTest, ANewDatabaseWhoseFileHeaderFailedLeavesNoFile) {
     Setting("AutoCreateDatabase", "1");
     log_.Verbose = false;
     files_.FailWrite(1, kErrorDiskFull, 10);
@@ -338,7 +344,7 @@ TEST_F(OpenDatabaseTest, NewFileWhoseFileHeaderFailedStaysOpenButUnused) {
     EXPECT_EQ(ark_.WriteCount, 1);
     EXPECT_EQ(ark_.BytesWritten, 10);
     EXPECT_EQ(log_.ErrorCount, 1);
-    EXPECT_TRUE(ark_.HasFile());
+    EXPECT_FALSE(ark_.HasFile());
     EXPECT_FALSE(ark_.IsOpen());
     // Code 112 has no text in the table: two blanks.
     EXPECT_THAT(NewLogLines(),
@@ -346,12 +352,67 @@ TEST_F(OpenDatabaseTest, NewFileWhoseFileHeaderFailedStaysOpenButUnused) {
                             Line("creating file " + fileName_), Report("create database"),
                             "PELAPI: ERROR 112  FILENAME:" + fileName_ +
                                 " TASK:write in database CODE POSITION:8"));
-    Close();
+    EXPECT_EQ(NamesInFolder(), std::vector<std::string>{});
+    Open();
     EXPECT_EQ(ark_.IoError, 0);
-    EXPECT_EQ(FileBytes(fileName_).size(), 10u);
-    Open();  // and it is no database later either
-    EXPECT_EQ(ark_.IoError, 13);
-    EXPECT_EQ(FileBytes(fileName_), ExpectedFileHeader().substr(0, 10));
+    EXPECT_EQ(CurrentName(), kDataPlaceholderName);
+}
+
+TEST_F(OpenDatabaseTest, ANewDatabaseWhoseSeedingFlushCloseOrMoveFailedLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> lines;  // the error lines, in order
+        std::int32_t errors;
+        WinError error;
+    };
+    const std::string created = " FILENAME:" + fileName_ + " TASK:create database CODE POSITION:7";
+    const std::vector<Case> cases = {
+        {"a seeding write fails",
+         [this] { files_.FailWrite(5, kErrorDiskFull, 10); },
+         {"PELAPI: ERROR 112  FILENAME:" + fileName_ + " TASK:write file CODE POSITION:9",
+          "PELAPI: ERROR 112 " + created},
+         2,
+         kErrorDiskFull},
+        {"a seeding write is cut short",
+         [this] { files_.ShortenWrite(5, 10); },
+         {"PELAPI: ERROR 101 " + std::string(ErrorMessageText(101)) + created},
+         1,
+         kErrorDiskWrite},
+        {"the flush fails",
+         [this] { files_.FailFlush(1, kErrorWriteFault); },
+         {"PELAPI: ERROR 29 Skrivefeil" + created},
+         1,
+         kErrorWriteFault},
+        {"the close fails",
+         [this] { files_.FailClose(1, kErrorWriteFault); },
+         {"PELAPI: ERROR 29 Skrivefeil" + created},
+         1,
+         kErrorWriteFault},
+        {"the move fails",
+         [this] { files_.FailReplace(1, kErrorAccessDenied); },
+         {"PELAPI: ERROR " + kDenied + created},
+         1,
+         kErrorAccessDenied},
+    };
+    Setting("AutoCreateDatabase", "1");
+    log_.Verbose = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const std::int32_t errorsBefore = log_.ErrorCount;
+        Open();
+        files_.ClearFaults();
+        EXPECT_EQ(ark_.IoError, static_cast<std::int32_t>(c.error));
+        EXPECT_FALSE(ark_.IsOpen());
+        EXPECT_EQ(log_.ErrorCount, errorsBefore + c.errors);
+        std::vector<std::string> errorLines;
+        for (const std::string& line : NewLogLines()) {
+            if (line.rfind("PELAPI: ERROR", 0) == 0) errorLines.push_back(line);
+        }
+        EXPECT_EQ(errorLines, c.lines);
+        EXPECT_EQ(NamesInFolder(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(OpenDatabaseTest, CloseWithoutAnOpenFileReportsNotOpen) {
@@ -445,7 +506,7 @@ TEST_F(OpenDatabaseTest, OperationsOnAnObjectThatIsNotOpenDoNothing) {
         EXPECT_THAT(NewLogLines(), IsEmpty());
         EXPECT_EQ(log_.ErrorCount, errors);
         EXPECT_EQ(root_.Exists(fileName_) ? FileBytes(fileName_) : "", before);
-        Close();  // ends the "failed FileHeader" file
+        Close();
         std::filesystem::remove(root_.NativePath(fileName_));
         Setting("AutoCreateDatabase", "0");
         NewLogLines();

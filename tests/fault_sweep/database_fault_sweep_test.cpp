@@ -44,6 +44,7 @@ SweepRun SeedNewDatabase(const Fault* fault, SeedChecks checks, std::size_t& see
     bench.Setting("AutoCreateDatabase", "1");
     OpenAndClose(bench, fault);
     SweepRun run{bench.files.Counts(), {}};
+    bench.CheckNothingLeftBehind(run.problems);
     if (!bench.root.Exists(bench.fileName)) {
         if (!fault) run.problems.push_back("no database was created");
         return run;
@@ -74,10 +75,7 @@ TEST(DatabaseFaultSweepTest, SeedingANewDatabaseLeavesOneThatOpensWithWholeLinks
     EXPECT_EQ(tally.sound, tally.injected);
 }
 
-// Not yet met: a new database whose FileHeader write fails stays as a file too short to open,
-// and one whose seeding fails part of the way keeps the part it got, since only a root with
-// nothing below it is seeded again.
-TEST(DatabaseFaultSweepTest, DISABLED_SeedingANewDatabaseLeavesItWholeOrNone) {
+TEST(DatabaseFaultSweepTest, SeedingANewDatabaseLeavesItWholeOrNone) {
     std::size_t seededRecords = 0;
     const SweepTally tally =
         SweepFaults("seeding a new database, whole or none", [&](const Fault* fault) {
