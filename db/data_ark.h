@@ -113,8 +113,13 @@ public:
     // written either and the result is -size (-1 for an empty payload), as when the file's end
     // could not be found. The record points at the block only when the whole block was written.
     std::int32_t WriteData(std::span<const std::uint8_t> payload);
-    // NewInDirection, then WriteData. When the insertion failed, no data is written (-size, or
-    // -1 for an empty payload): it would replace the current record's.
+    // With Direction down, left or right: a new record in that direction with `payload` as its
+    // data (NewInDirectionWithData); otherwise WriteData on the current record. The block is appended
+    // first and the new record names it from the start, so that a list never holds the record
+    // without its data: when the block is not written whole, nothing is inserted (the result of
+    // the block's write, as WriteData gives it); when the insertion fails, the block stays in the
+    // file with nothing pointing at it and the result is -size (-1 for an empty payload), the
+    // current record as it was.
     std::int32_t AppendData(std::span<const std::uint8_t> payload);
     // Positions the file at the current record's DataBlock (after the copy step while
     // CopyFromSource is on): DataPos, or -1 when the record has no data.
@@ -155,6 +160,11 @@ private:
     std::int32_t ReadPiece(std::span<std::uint8_t> destination, std::int32_t length,
                            std::int32_t position);
     void CopyStep();
+    // Appends a DataBlock with `payload` at the end of the file, for the current record, which
+    // must be a whole record inside the file: the payload bytes written - size, with `dataPos`
+    // where the block starts; with `dataPos` 0 nothing was written (-size, -1 for an empty or too
+    // large payload). Read-only, every write is refused but `dataPos` is where it would start.
+    std::int32_t AppendBlock(std::span<const std::uint8_t> payload, std::int32_t& dataPos);
 
     Logger& log_;
     DatabaseEngine& engine_;

@@ -257,6 +257,55 @@ TEST_F(DataBlocks, APayloadNotWrittenWholeIsNotPointedAt) {
     }
 }
 
+// An appended record reaches the file after its block and names it from its first write, so no
+// link ever leads to it before its data is there: a block or a record not written whole inserts
+// nothing, and the last record keeps its links.
+TEST_F(DataBlocks, AnAppendedRecordFollowsItsBlockAndIsLinkedOnlyWithIt) {
+    ark_.HeaderObject.AddHeader(1, "Hosts");
+    ark_.Datapointer.Direction = 1;
+    const std::int32_t last = current().Pos;
+    auto end = static_cast<std::int32_t>(FileSize());
+    TakeWrites();
+    EXPECT_EQ(ark_.AppendData(Payload("new host")), 0);
+    using W = WriteRecordingFile::WriteAt;
+    EXPECT_THAT(TakeWrites(),
+                ElementsAre(W{end, 16}, W{end + 16, 8}, W{end + 24, 256}, W{last, 256}));
+    EXPECT_EQ(current().Pos, end + 24);
+    EXPECT_EQ(RecordAt(end + 24).DataPos, end);
+    EXPECT_EQ(RecordAt(end + 24).Flags, 2);
+    EXPECT_EQ(RecordAt(last).Down, end + 24);
+
+    const struct {
+        const char* name;
+        std::function<void(FaultInjectingFileSystem&)> fault;
+        std::int32_t result;
+    } cases[] = {
+        {"prefix fails", [](FaultInjectingFileSystem& fs) { fs.FailWrite(1, kErrorDiskFull); }, -8},
+        {"payload fails", [](FaultInjectingFileSystem& fs) { fs.FailWrite(2, kErrorDiskFull, 2); },
+         -6},
+        {"payload short", [](FaultInjectingFileSystem& fs) { fs.ShortenWrite(2, 2); }, -6},
+        {"record fails", [](FaultInjectingFileSystem& fs) { fs.FailWrite(3, kErrorDiskFull, 7); },
+         -8},
+    };
+    const PointerRecord lastRecord = RecordAt(end + 24);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault(files_);
+        EXPECT_EQ(ark_.AppendData(Payload("one more")), c.result);
+        files_.ClearFaults();
+        EXPECT_EQ(current().Pos, lastRecord.Pos);
+        EXPECT_EQ(current().Down, 0);
+        EXPECT_EQ(RecordAt(lastRecord.Pos).Down, 0);
+        EXPECT_EQ(RecordAt(lastRecord.Pos).Modified, lastRecord.Modified);
+    }
+    // What the failures left lies beyond every link; the next append goes behind it.
+    end = static_cast<std::int32_t>(FileSize());
+    EXPECT_EQ(ark_.AppendData(Payload("last one")), 0);
+    EXPECT_EQ(RecordAt(lastRecord.Pos).Down, end + 24);
+    std::vector<std::uint8_t> out(16);
+    EXPECT_EQ(Text(out, ark_.ReadData(out)), "last one");
+}
+
 // Without the file's end nothing can be appended: no record, no data, and it says so.
 TEST_F(DataBlocks, WithoutTheFilesEndNothingIsAppended) {
     ark_.HeaderObject.AddHeader(1, "Hosts");

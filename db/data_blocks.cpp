@@ -85,8 +85,8 @@ std::int32_t tDataArk::ReadTwoPieces(std::span<std::uint8_t> destination,
                                  last.PayloadSize(), record.DataPos);
 }
 
-std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
-    if (!IsOpen()) return -1;
+std::int32_t tDataArk::AppendBlock(std::span<const std::uint8_t> payload, std::int32_t& dataPos) {
+    dataPos = 0;
     static const std::uint8_t kNothing = 0;
     if (payload.size() > static_cast<std::size_t>(INT32_MAX - kDataPrefixSize)) {
         IoError = static_cast<std::int32_t>(kErrorInvalidParameter);
@@ -97,21 +97,28 @@ std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
     const std::int32_t nothingWritten = size > 0 ? -size : -1;
     DataBlockPrefix prefix;
     prefix.BlockSize = size + kDataPrefixSize;
-    PointerRecord& record = Datapointer.Record;
     // The block is appended only for a record that can be stored with it.
     if (!Datapointer.CurrentRecordStorable()) return nothingWritten;
-    const std::int32_t dataPos = FileEnd();
-    if (dataPos < 0) return nothingWritten;
+    const std::int32_t end = FileEnd();
+    if (end < 0) return nothingWritten;
     // No copy step here: the record's own block does not exist yet, and the payload written next
     // would replace whatever it copied.
-    if (Datapointer.SeekPos(dataPos) < 0) return nothingWritten;
+    if (Datapointer.SeekPos(end) < 0) return nothingWritten;
     const DataPrefixBytes bytes = EncodeDataBlockPrefix(prefix);
+    dataPos = end;
     // Behind a prefix cut short the payload would stand where no reader looks for it.
-    const std::int32_t result = WriteBlock(bytes.data(), kDataPrefixSize) == 0
-                                    ? WriteBlock(size > 0 ? payload.data() : &kNothing, size)
-                                    : nothingWritten;
+    return WriteBlock(bytes.data(), kDataPrefixSize) == 0
+               ? WriteBlock(size > 0 ? payload.data() : &kNothing, size)
+               : nothingWritten;
+}
+
+std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
+    if (!IsOpen()) return -1;
+    std::int32_t dataPos = 0;
+    const std::int32_t result = AppendBlock(payload, dataPos);
     // The record names the block only once it is whole in the file (read-only, its image does).
-    if (result != 0 && !engine_.ReadOnly) return result;
+    if (dataPos == 0 || (result != 0 && !engine_.ReadOnly)) return result;
+    PointerRecord& record = Datapointer.Record;
     record.DataPos = dataPos;
     record.Flags = AddToFlags(record.Flags, kFlagDataAdded);
     Datapointer.SavePointer();
@@ -123,13 +130,19 @@ std::int32_t tDataArk::AppendData(std::span<const std::uint8_t> payload) {
     const std::uint8_t direction = Datapointer.Direction;
     const bool inserts =
         direction == kDirectionDown || direction == kDirectionLeft || direction == kDirectionRight;
+    if (!inserts) return WriteData(payload);
+    // The block goes first, beyond every link, and the new record names it from the start: a
+    // write that fails leaves no record in the list without its data.
+    std::int32_t dataPos = 0;
+    const std::int32_t result = AppendBlock(payload, dataPos);
+    if (dataPos == 0 || (result != 0 && !engine_.ReadOnly)) return result;
     // The data of a record that could not be inserted must not replace the current one's.
-    if (Datapointer.NewInDirection() < 0 && inserts) {
+    if (Datapointer.NewInDirectionWithData(dataPos) < 0) {
         return payload.empty()
                    ? -1
                    : -static_cast<std::int32_t>(std::min<std::size_t>(payload.size(), INT32_MAX));
     }
-    return WriteData(payload);
+    return result;
 }
 
 std::int32_t tDataArk::PrepareData() {

@@ -112,8 +112,10 @@ std::int32_t tDatapointer::SavePointer() {
 // A neighbour that is not a whole record inside the file (what an insertion cut short leaves
 // behind: the link written, the record not) counts as none: N would otherwise be taken for it.
 // 0, or -1 when the end of the file could not be found, the current record is not in the file or
-// N could not be written whole (nothing inserted; P stays current).
-std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDirection) {
+// N could not be written whole (nothing inserted; P stays current). With `dataPos` N names that
+// DataBlock, already in the file, from its first write on.
+std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDirection,
+                                  std::int32_t dataPos) {
     const std::int32_t current = Record.Pos;
     std::int32_t neighbour = Record.*forward;
     const std::int32_t created = Owner.FileEnd();
@@ -140,6 +142,10 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
     Record.*back = current;
     Record.*forward = neighbour;
     Record.RecordSize = kPointerRecordSize;
+    if (dataPos != 0) {
+        Record.DataPos = dataPos;
+        Record.Flags = AddToFlags(Record.Flags, kFlagDataAdded);
+    }
     Record.Created = Owner.clock_.Now();
     Record.Signature.Assign(kFileSignature);
     // N reaches the file whole before any link to it: a write that fails or is cut short leaves
@@ -168,37 +174,51 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
     return 0;
 }
 
-std::int32_t tDatapointer::NewDown() {
-    if (!setUp_) return -1;
-    const std::int32_t result = Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp);
+std::int32_t tDatapointer::InsertDown(std::int32_t dataPos) {
+    const std::int32_t result =
+        Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp, dataPos);
     if (result == 0 && Owner.log_.Verbose) {
         Owner.log_.LogMessage("PELAPI: Datapointer.NewDown pos: " + std::to_string(Record.Pos));
     }
     return result;
 }
 
+std::int32_t tDatapointer::InsertInDirection(std::int32_t dataPos) {
+    switch (Direction) {
+        case kDirectionDown:
+            return InsertDown(dataPos);
+        case kDirectionLeft:
+            return Insert(&PointerRecord::Left, &PointerRecord::Right, kDirectionRight, dataPos);
+        case kDirectionRight:
+            return Insert(&PointerRecord::Right, &PointerRecord::Left, kDirectionLeft, dataPos);
+        default:
+            return -1;
+    }
+}
+
+std::int32_t tDatapointer::NewDown() {
+    if (!setUp_) return -1;
+    return InsertDown(0);
+}
+
 std::int32_t tDatapointer::NewRight() {
     if (!setUp_) return -1;
-    return Insert(&PointerRecord::Right, &PointerRecord::Left, kDirectionLeft);
+    return Insert(&PointerRecord::Right, &PointerRecord::Left, kDirectionLeft, 0);
 }
 
 std::int32_t tDatapointer::NewLeft() {
     if (!setUp_) return -1;
-    return Insert(&PointerRecord::Left, &PointerRecord::Right, kDirectionRight);
+    return Insert(&PointerRecord::Left, &PointerRecord::Right, kDirectionRight, 0);
 }
 
 std::int32_t tDatapointer::NewInDirection() {
     if (!setUp_) return -1;
-    switch (Direction) {
-        case kDirectionDown:
-            return NewDown();
-        case kDirectionLeft:
-            return NewLeft();
-        case kDirectionRight:
-            return NewRight();
-        default:
-            return -1;
-    }
+    return InsertInDirection(0);
+}
+
+std::int32_t tDatapointer::NewInDirectionWithData(std::int32_t dataPos) {
+    if (!setUp_) return -1;
+    return InsertInDirection(dataPos);
 }
 
 // One unfiltered move along `link`; without a link -1 and, verbose, the line `missingLine` + Pos.

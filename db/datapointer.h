@@ -73,6 +73,10 @@ public:
     std::int32_t NewLeft();
     // NewDown for Direction 1, NewLeft for 3, NewRight for 4; otherwise nothing and -1.
     std::int32_t NewInDirection();
+    // NewInDirection for a record that names the DataBlock at `dataPos`, already in the file,
+    // from its first write (DataPos, and Flags grown by 2 as WriteData does): no list ever holds
+    // it without its data.
+    std::int32_t NewInDirectionWithData(std::int32_t dataPos);
 
     // Follow one link: the result of the load (0 normally), -1 when there is no link. GoUp and
     // GoDown pass over records that Filter refuses.
@@ -99,7 +103,10 @@ private:
     // fromFile_, reported when false.
     bool FromFile();
     using Link = std::int32_t PointerRecord::*;
-    std::int32_t Insert(Link forward, Link back, std::uint8_t repairDirection);
+    std::int32_t Insert(Link forward, Link back, std::uint8_t repairDirection,
+                        std::int32_t dataPos);
+    std::int32_t InsertDown(std::int32_t dataPos);
+    std::int32_t InsertInDirection(std::int32_t dataPos);
     std::int32_t Step(Link link, std::uint8_t direction, const char* missingLine);
     std::int32_t Walk(Link link, std::uint8_t direction, const char* missingLine, bool downward);
 };

@@ -130,9 +130,8 @@ TEST(ReturnFaultSweepTest, EveryFaultLeavesTheColumnAndItsLinksSound) {
     EXPECT_EQ(tally.sound, tally.injected);
 }
 
-// Not yet met: a returned record is inserted before its data is written, so a failed data write
-// leaves a record without its entry in the column, which every PC then reads as an empty line.
-TEST(ReturnFaultSweepTest, DISABLED_EveryReturnedRecordHoldsItsEntry) {
+// A record without its entry would be read by every PC as an empty line.
+TEST(ReturnFaultSweepTest, EveryReturnedRecordHoldsItsEntry) {
     const SweepTally tally = SweepFaults("-return, no empty record", [](const Fault* fault) {
         return ReturnLocalHosts(fault, ReturnChecks::NoEmptyRecord);
     });

@@ -55,19 +55,19 @@ roundtrip)  # init, add, import, list and check, as an administrator starts a da
     expect_out 'c:\\pdbtool-tests\\hosts.pdb: new database with an empty "Hosts" list\n'
     [ "$(wc -c <"$folder/hosts.pdb")" -eq 21204 ] || fail "a new database is not 21204 bytes"
     run "$@" hosts add "$db" 10.0.0.2 gateway gateway.example.org --comment "to the internet"
-    expect_rc 0; quiet; expect_out 'added 10.0.0.2 at position 21204\n'
+    expect_rc 0; quiet; expect_out 'added 10.0.0.2 at position 21652\n'
     printf '# office\r\n10.0.0.2 other\r\n10.0.0.20\tintranet\tintranet.example.org\r\n' \
         >"$folder/hosts"
     printf '10.0.0.21 mail # mail and calendar\r\n' >>"$folder/hosts"
     run "$@" hosts import "$db" 'c:\pdbtool-tests\hosts'
     expect_rc 0; quiet; expect_out '2 added, 1 skipped\n'
     run "$@" hosts list "$db"; expect_rc 0; quiet
-    expect_out '21204\t10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n21908\t10.0.0.20\tintranet\tintranet.example.org\n22612\t10.0.0.21\tmail\t\t# mail and calendar\n'
+    expect_out '21652\t10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n22356\t10.0.0.20\tintranet\tintranet.example.org\n23060\t10.0.0.21\tmail\t\t# mail and calendar\n'
     run "$@" check "$db"; expect_rc 0; quiet
     expect_out 'c:\\pdbtool-tests\\hosts.pdb: 41 records, 23316 bytes, no problems\n'
     run "$@" hosts remove "$db" 10.0.0.20; expect_rc 0; quiet
     run "$@" hosts list "$db"; expect_rc 0
-    expect_out '21204\t10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n22612\t10.0.0.21\tmail\t\t# mail and calendar\n'
+    expect_out '21652\t10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n23060\t10.0.0.21\tmail\t\t# mail and calendar\n'
     ;;
 ferrolin)  # the hosts that init, add and import put in are what a ferrolin run writes
     [ -n "${FERROLIN:-}" ] || fail "FERROLIN names no command"
@@ -102,11 +102,12 @@ ferrolin)  # the hosts that init, add and import put in are what a ferrolin run 
 damaged)  # check reports a link past the end of the file and leaves the file alone
     run "$@" init "$db"; expect_rc 0
     run "$@" hosts add "$db" 10.0.0.2 gateway; expect_rc 0
-    # The Down link of the host record at 21204 (offset 12) pointing at 21908, past the end.
-    printf '\224\125' | dd of="$folder/hosts.pdb" bs=1 seek=21216 conv=notrunc 2>/dev/null
+    # The Down link of the host record at 21652 (offset 12, behind its data block) pointing at
+    # 21908, the end of the file.
+    printf '\224\125' | dd of="$folder/hosts.pdb" bs=1 seek=21664 conv=notrunc 2>/dev/null
     cp "$folder/hosts.pdb" "$work/damaged.pdb"
     run "$@" check "$db"; expect_rc 1
-    expect_out 'c:\\pdbtool-tests\\hosts.pdb: position 21204: Down 21908 is not a record inside the file\nc:\\pdbtool-tests\\hosts.pdb: 39 records, 21908 bytes, 1 problem\n'
+    expect_out 'c:\\pdbtool-tests\\hosts.pdb: position 21652: Down 21908 is not a record inside the file\nc:\\pdbtool-tests\\hosts.pdb: 39 records, 21908 bytes, 1 problem\n'
     cmp -s "$folder/hosts.pdb" "$work/damaged.pdb" || fail "check changed the file"
     ;;
 usage)  # exit codes and where the texts go

@@ -10,7 +10,7 @@ namespace {
 using ::testing::HasSubstr;
 
 // A new database with a "Hosts" list of three records: the header at 20684 (its name at 20940),
-// the records at 21204, 21908 and 22612, each with its data block 256 bytes behind it.
+// the records at 21652, 22356 and 23060, each right behind its data block.
 class Check : public PdbToolFixture {
 protected:
     void SetUp() override {
@@ -38,27 +38,27 @@ TEST_F(Check, ASoundFileHasNoProblems) {
 TEST_F(Check, EachDamageIsNamedWithItsPositionAndTheFileStaysAsItWas) {
     const std::vector<Damage> damages = {
         {"a Pos that is not the record's position",
-         [](Check& c) { c.PokeI32(21908 + 4, 0); },
-         {"position 21908: Pos is 0, not 21908"}},
+         [](Check& c) { c.PokeI32(22356 + 4, 0); },
+         {"position 22356: Pos is 0, not 22356"}},
         {"a Down just past the end, as an insertion cut short leaves it",
-         [](Check& c) { c.PokeI32(21908 + 12, 23316); },
-         {"position 21908: Down 23316 is not a record inside the file"}},
+         [](Check& c) { c.PokeI32(22356 + 12, 23316); },
+         {"position 22356: Down 23316 is not a record inside the file"}},
         {"a Down back to the top of the column",
-         [](Check& c) { c.PokeI32(22612 + 12, 21204); },
-         {"position 22612: Down 21204 leads back to a record already reached (a cycle)"}},
+         [](Check& c) { c.PokeI32(23060 + 12, 21652); },
+         {"position 23060: Down 21652 leads back to a record already reached (a cycle)"}},
         {"a Down that leads to itself",
-         [](Check& c) { c.PokeI32(22612 + 12, 22612); },
-         {"position 22612: Down 22612 leads back to a record already reached (a cycle)"}},
+         [](Check& c) { c.PokeI32(23060 + 12, 23060); },
+         {"position 23060: Down 23060 leads back to a record already reached (a cycle)"}},
         {"an Up that does not answer the Down above",
-         [](Check& c) { c.PokeI32(22612 + 8, 21204); },
-         {"position 21908: Down 22612, but the Up of that record is 21204"}},
+         [](Check& c) { c.PokeI32(23060 + 8, 21652); },
+         {"position 22356: Down 23060, but the Up of that record is 21652"}},
         {"a first child whose Left is not its parent",
-         [](Check& c) { c.PokeI32(21204 + 16, 0); },
-         {"position 20684: Right 21204, but the Left of that record is 0"}},
+         [](Check& c) { c.PokeI32(21652 + 16, 0); },
+         {"position 20684: Right 21652, but the Left of that record is 0"}},
         {"a negative Up",
-         [](Check& c) { c.PokeI32(21908 + 8, -5); },
-         {"position 21204: Down 21908, but the Up of that record is -5",
-          "position 21908: Up -5 is not a record inside the file"}},
+         [](Check& c) { c.PokeI32(22356 + 8, -5); },
+         {"position 21652: Down 22356, but the Up of that record is -5",
+          "position 22356: Up -5 is not a record inside the file"}},
         {"a header whose length is not 264",
          [](Check& c) { c.PokeI32(20940, 263); },
          {"position 20684: HeaderPos 20940: the header's length is 263, not 264"}},
@@ -66,20 +66,20 @@ TEST_F(Check, EachDamageIsNamedWithItsPositionAndTheFileStaysAsItWas) {
          [](Check& c) { c.PokeI32(20684 + 68, 23200); },
          {"position 20684: HeaderPos 23200 is not a header inside the file"}},
         {"a block size beyond the end",
-         [](Check& c) { c.PokeI32(21460, 100000); },
-         {"position 21204: DataPos 21460: the block size 100000 does not fit inside the file"}},
+         [](Check& c) { c.PokeI32(21204, 100000); },
+         {"position 21652: DataPos 21204: the block size 100000 does not fit inside the file"}},
         {"a block size below its prefix",
-         [](Check& c) { c.PokeI32(21460, 15); },
-         {"position 21204: DataPos 21460: the block size 15 does not fit inside the file"}},
+         [](Check& c) { c.PokeI32(21204, 15); },
+         {"position 21652: DataPos 21204: the block size 15 does not fit inside the file"}},
         {"a DataPos near 2^31",
-         [](Check& c) { c.PokeI32(21204 + 40, 2147483600); },
-         {"position 21204: DataPos 2147483600 is not a data block inside the file"}},
+         [](Check& c) { c.PokeI32(21652 + 40, 2147483600); },
+         {"position 21652: DataPos 2147483600 is not a data block inside the file"}},
         {"a RecordSize that is not 256",
-         [](Check& c) { c.PokeI32(21908, 255); },
-         {"position 21908: RecordSize is 255, not 256"}},
+         [](Check& c) { c.PokeI32(22356, 255); },
+         {"position 22356: RecordSize is 255, not 256"}},
         {"a damaged signature",
-         [](Check& c) { c.Poke(21908 + 105, "X"); },
-         {"position 21908: the record has no valid signature"}},
+         [](Check& c) { c.Poke(22356 + 105, "X"); },
+         {"position 22356: the record has no valid signature"}},
         {"a damaged signature in the file header",
          [](Check& c) { c.Poke(104, "\x1e"); },
          {"position 0: the record has no valid signature"}},
@@ -119,22 +119,22 @@ TEST_F(Check, AFileTooShortForItsHeader) {
 }
 
 TEST_F(Check, ACycleEndsTheDumpAndTheList) {
-    PokeI32(22612 + 12, 21204);
+    PokeI32(23060 + 12, 21652);
     const ToolRun dump = Run({"dump", db_});
     EXPECT_EQ(dump.code, 0);
-    EXPECT_THAT(dump.out, HasSubstr("      22612  (no name)  Flags 2  432 bytes\n"
-                                    "      21204  (reached before: the links form a cycle)\n"));
+    EXPECT_THAT(dump.out, HasSubstr("      23060  (no name)  Flags 2  432 bytes\n"
+                                    "      21652  (reached before: the links form a cycle)\n"));
     const ToolRun list = Run({"hosts", "list", db_});
     EXPECT_EQ(list.code, 0);
-    EXPECT_EQ(list.out, "21204\t10.0.0.1\th\t\n21908\t10.0.0.2\th\t\n22612\t10.0.0.3\th\t\n");
+    EXPECT_EQ(list.out, "21652\t10.0.0.1\th\t\n22356\t10.0.0.2\th\t\n23060\t10.0.0.3\th\t\n");
     EXPECT_THAT(list.err, HasSubstr("ends in a damaged link after its last whole record"));
 }
 
 TEST_F(Check, AListCutShortByALinkPastTheEnd) {
-    PokeI32(21908 + 12, 23316);
+    PokeI32(22356 + 12, 23316);
     const ToolRun list = Run({"hosts", "list", db_});
     EXPECT_EQ(list.code, 0);
-    EXPECT_EQ(list.out, "21204\t10.0.0.1\th\t\n21908\t10.0.0.2\th\t\n");
+    EXPECT_EQ(list.out, "21652\t10.0.0.1\th\t\n22356\t10.0.0.2\th\t\n");
     EXPECT_THAT(list.err, HasSubstr("ends in a damaged link after its last whole record"));
 }
 

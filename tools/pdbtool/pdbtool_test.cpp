@@ -31,8 +31,8 @@ protected:
     void Init() {
         ASSERT_EQ(RunOk({"init", db_}), db_ + ": new database with an empty \"Hosts\" list\n");
     }
-    // The position of the nth host record appended to a new database (n from 0).
-    static std::string At(int n) { return std::to_string(kInitSize + n * kHostRecordSize); }
+    // The position of the nth host record appended to a new database (n from 0), as text.
+    static std::string At(int n) { return std::to_string(HostAt(n)); }
 };
 
 TEST_F(PdbTool, InitCreatesASeededDatabaseWithAnEmptyHostsListBelowThePlaceholder) {
@@ -127,31 +127,34 @@ TEST_F(PdbTool, AddedAndImportedHostsListInColumnOrder) {
     // As -return appends: the first below the header, each later one below the one before, all
     // with the ListTag of the record above.
     const PointerRecord header = RecordAt(20684);
-    EXPECT_EQ(header.Right, kInitSize);
-    EXPECT_EQ(RecordAt(kInitSize).Left, 20684);
+    EXPECT_EQ(header.Right, HostAt(0));
+    EXPECT_EQ(RecordAt(HostAt(0)).Left, 20684);
     for (int n = 0; n < 4; ++n) {
-        const PointerRecord record = RecordAt(kInitSize + n * kHostRecordSize);
+        const PointerRecord record = RecordAt(HostAt(n));
         EXPECT_EQ(record.Flags, 2) << n;
         EXPECT_EQ(record.ListTag, header.ListTag) << n;
-        EXPECT_EQ(record.Down, n < 3 ? kInitSize + (n + 1) * kHostRecordSize : 0) << n;
+        EXPECT_EQ(record.Down, n < 3 ? HostAt(n + 1) : 0) << n;
+        // The record's block lies before it, so no link ever leads to a record without one.
+        EXPECT_EQ(record.DataPos, HostAt(n) - kHostBlockSize) << n;
     }
-    EXPECT_EQ(RunOk({"check", db_}), db_ + ": 42 records, " + At(4) + " bytes, no problems\n");
+    EXPECT_EQ(RunOk({"check", db_}),
+              db_ + ": 42 records, " + std::to_string(SizeWith(4)) + " bytes, no problems\n");
 }
 
 TEST_F(PdbTool, AppendedRecordsTakeTheListTagOfTheRecordAbove) {
     Init();
     RunOk({"hosts", "add", db_, "10.0.0.1", "alpha"});
     PokeI32(20684 + 52, 7);       // the header's ListTag: the first record took the old one
-    PokeI32(kInitSize + 52, 41);  // the first record's ListTag
+    PokeI32(HostAt(0) + 52, 41);  // the first record's ListTag
     RunOk({"hosts", "add", db_, "10.0.0.2", "beta"});
-    EXPECT_EQ(RecordAt(kInitSize).ListTag, 41);
-    EXPECT_EQ(RecordAt(kInitSize + kHostRecordSize).ListTag, 41);
+    EXPECT_EQ(RecordAt(HostAt(0)).ListTag, 41);
+    EXPECT_EQ(RecordAt(HostAt(1)).ListTag, 41);
 
     db_ = root_.Path("second.pdb");
     RunOk({"init", db_});
     PokeI32(20684 + 52, 7);
     RunOk({"hosts", "add", db_, "10.0.0.1", "alpha"});
-    EXPECT_EQ(RecordAt(kInitSize).ListTag, 7);
+    EXPECT_EQ(RecordAt(HostAt(0)).ListTag, 7);
 }
 
 TEST_F(PdbTool, AnAddressInTheListAlreadyIsRefusedUnlessReplaced) {
@@ -166,7 +169,7 @@ TEST_F(PdbTool, AnAddressInTheListAlreadyIsRefusedUnlessReplaced) {
     EXPECT_EQ(RunOk({"hosts", "add", db_, "10.0.0.1", "other", "other.example", "--replace"}),
               "replaced 10.0.0.1 at position " + At(0) + "\n");
     EXPECT_EQ(RunOk({"hosts", "list", db_}), At(0) + "\t10.0.0.1\tother\tother.example\n");
-    EXPECT_EQ(RecordAt(kInitSize).Flags, 2);  // still a host record, not a second data kind
+    EXPECT_EQ(RecordAt(HostAt(0)).Flags, 2);  // still a host record, not a second data kind
     EXPECT_EQ(Bytes().size(), before.size() + 16 + 432);
 }
 
@@ -237,7 +240,7 @@ TEST_F(PdbTool, RemovingRelinksTheNeighboursAndTheFileOnlyGrows) {
               "removed 10.0.0.4 at position " + At(3) + "\n");
     EXPECT_EQ(RunOk({"hosts", "list", db_}), At(2) + "\t10.0.0.3\th\t\n");
     EXPECT_EQ(Bytes().size(), size);
-    const PointerRecord left = RecordAt(kInitSize + 2 * kHostRecordSize);
+    const PointerRecord left = RecordAt(HostAt(2));
     EXPECT_EQ(left.Left, 20684);
     EXPECT_EQ(left.Up, 0);
     EXPECT_EQ(left.Down, 0);
@@ -260,8 +263,8 @@ TEST_F(PdbTool, AListCutShortShowsItsWholeRecordsAndAnAddReplacesTheDamagedLink)
         int records;        // whole records before the damage
         std::int32_t link;  // the link behind the last of them
     };
-    const std::int32_t first = kInitSize;
-    const std::int32_t second = kInitSize + kHostRecordSize;
+    const std::int32_t first = HostAt(0);
+    const std::int32_t second = HostAt(1);
     const Damage damages[] = {
         {"past the end of the file", 2, 1000000},
         {"back to the first record", 2, first},
@@ -306,7 +309,8 @@ TEST_F(PdbTool, AListCutShortShowsItsWholeRecordsAndAnAddReplacesTheDamagedLink)
         EXPECT_EQ(RunOk({"hosts", "list", db_}),
                   listed + At(damage.records) + "\t10.0.0.9\tnew\t\n");
         EXPECT_EQ(RunOk({"check", db_}), db_ + ": " + std::to_string(39 + damage.records) +
-                                             " records, " + At(damage.records + 1) +
+                                             " records, " +
+                                             std::to_string(SizeWith(damage.records + 1)) +
                                              " bytes, no problems\n");
     }
 }

@@ -41,10 +41,17 @@ public:
     void PokeI32(std::int64_t position, std::int32_t value) const;
 
 protected:
-    // The size of one appended host record: its PointerRecord and its DataBlock.
-    static constexpr std::int32_t kHostRecordSize = 256 + 16 + 432;
+    // The size of one appended host record: its DataBlock, then its PointerRecord.
+    static constexpr std::int32_t kHostBlockSize = 16 + 432;
+    static constexpr std::int32_t kHostRecordSize = kHostBlockSize + 256;
     // A new database from init: the seeded content and the "Hosts" record with its name.
     static constexpr std::int32_t kInitSize = 20684 + 520;
+    // The position of the nth host record appended to a new database from init (n from 0), and
+    // the file's size with n of them.
+    static constexpr std::int32_t HostAt(int n) {
+        return kInitSize + n * kHostRecordSize + kHostBlockSize;
+    }
+    static constexpr std::int32_t SizeWith(int n) { return kInitSize + n * kHostRecordSize; }
 
     ScopedTempRoot root_;
     std::unique_ptr<SystemPlatform> system_;
