@@ -158,6 +158,7 @@ TEST_F(OpenRaceTest, AFileThatAnotherPcCreatedSinceTheExistenceTestIsOpenedNotCr
     EXPECT_FALSE(AnyError(NewLogLines()));
     Close();
     EXPECT_EQ(FileBytes(fileName_), created);
+    EXPECT_EQ(NamesInFolder(), std::vector<std::string>{"hosts.pdb"});  // its own copy dropped
 }
 
 // The other PC has created the file and holds the write lock, but has not written its FileHeader
@@ -302,8 +303,9 @@ TEST_F(OpenRaceTest, TheBackupWaitsForAnAppendInProgressAndCopiesItWhole) {
 }
 
 // Many PCs at logon, all creating the one missing database at the same moment, each with its
-// own open file: every one opens it without an error, and it is created and seeded once.
-TEST_F(OpenRaceTest, ManyPcsCreatingOneMissingDatabaseAtOnceAllOpenItAndSeedItOnce) {
+// own open file: every one opens it whole without an error, one of the new databases takes the
+// name, and the others' are dropped.
+TEST_F(OpenRaceTest, ManyPcsCreatingOneMissingDatabaseAtOnceAllOpenOneWholeDatabase) {
     constexpr int kPcs = 8;
     constexpr int kRounds = 10;
     FileSystem& files = platform_->Services().fileSystem;
@@ -342,16 +344,15 @@ TEST_F(OpenRaceTest, ManyPcsCreatingOneMissingDatabaseAtOnceAllOpenItAndSeedItOn
             });
         }
         for (std::thread& thread : threads) thread.join();
-        int onPlaceholder = 0;
         for (const std::unique_ptr<Pc>& pc : pcs) {
             EXPECT_EQ(pc->ioError, 0);
             EXPECT_TRUE(pc->open);
             EXPECT_EQ(pc->log.ErrorCount, 0);
-            // One that opened while another was still seeding may stand on an unfinished record.
-            if (pc->current == kDataPlaceholderName) ++onPlaceholder;
+            // The database gets its name only once it is whole: nobody finds it half seeded.
+            EXPECT_EQ(pc->current, kDataPlaceholderName);
         }
-        EXPECT_GE(onPlaceholder, 1);
         EXPECT_EQ(RootColumn().size(), 2u);
+        EXPECT_EQ(NamesInFolder(), std::vector<std::string>{"hosts.pdb"});
         const std::uintmax_t size = std::filesystem::file_size(root_.NativePath(fileName_));
         if (round == 0) seededSize = size;
         EXPECT_EQ(size, seededSize);
