@@ -100,7 +100,7 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
         ++database.Log().ErrorCount;
         static_cast<void>(source->Close());
         static_cast<void>(copy->Close());
-        // The older copy is as it was; a leftover beside it would be the only harm.
+        // Should the removal fail, a file named as temporary stays beside the backup, and no more.
         static_cast<void>(files.RemoveFile(temporary));
         return;
     }

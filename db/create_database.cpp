@@ -99,7 +99,7 @@ bool CreateDatabase(tDataArk& database, FileSystem& files, SettingsStore& settin
     if (error == 0) error = closed;
     bool madeMeanwhile = false;
     if (error == 0) error = MoveIntoPlace(files, temporary, database.FileName, madeMeanwhile);
-    // What is left is beside the database and named as temporary; its removal cannot do more.
+    // Should the removal fail, a file named as temporary stays beside the database, and no more.
     if (error != 0 || madeMeanwhile) static_cast<void>(files.RemoveFile(temporary));
     // A failed FileHeader has been reported and counted with its own error.
     if (!headerWritten) return false;

@@ -114,11 +114,11 @@ public:
     // could not be found. The record points at the block only when the whole block was written.
     std::int32_t WriteData(std::span<const std::uint8_t> payload);
     // With Direction down, left or right: a new record in that direction with `payload` as its
-    // data (NewInDirectionWithData); otherwise WriteData on the current record. The block is appended
-    // first and the new record names it from the start, so that a list never holds the record
-    // without its data: when the block is not written whole, nothing is inserted (the result of
-    // the block's write, as WriteData gives it); when the insertion fails, the block stays in the
-    // file with nothing pointing at it and the result is -size (-1 for an empty payload), the
+    // data (NewInDirectionWithData); otherwise WriteData on the current record. The block is
+    // appended first and the new record names it from the start, so that a list never holds the
+    // record without its data: when the block is not written whole, nothing is inserted (the result
+    // of the block's write, as WriteData gives it); when the insertion fails, the block stays in
+    // the file with nothing pointing at it and the result is -size (-1 for an empty payload), the
     // current record as it was.
     std::int32_t AppendData(std::span<const std::uint8_t> payload);
     // Positions the file at the current record's DataBlock (after the copy step while

@@ -41,7 +41,7 @@ void OpenDatabaseFixture::FailEveryTry(std::uint32_t first, WinError error) {
 
 std::vector<std::string> OpenDatabaseFixture::NamesInFolder() {
     std::vector<FolderEntry> entries;
-    platform_->Services().fileSystem.ListFolder(root_.Folder(), entries);
+    EXPECT_EQ(platform_->Services().fileSystem.ListFolder(root_.Folder(), entries), kErrorSuccess);
     std::vector<std::string> names;
     for (const FolderEntry& entry : entries) {
         if (entry.name != kLogName) names.push_back(entry.name);

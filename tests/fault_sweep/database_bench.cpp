@@ -63,7 +63,9 @@ void DatabaseBench::Reopen(std::vector<std::string>& problems, DatabaseLinks& li
 
 void DatabaseBench::CheckNothingLeftBehind(std::vector<std::string>& problems) {
     std::vector<FolderEntry> entries;
-    Real().ListFolder(root.Folder(), entries);
+    if (Real().ListFolder(root.Folder(), entries) != kErrorSuccess) {
+        problems.push_back("the folder cannot be listed");
+    }
     for (const FolderEntry& entry : entries) {
         const std::string path = root.Path(entry.name);
         if (path != fileName && path != fileName + ".backup") {

@@ -308,10 +308,9 @@ TEST_F(PdbTool, AListCutShortShowsItsWholeRecordsAndAnAddReplacesTheDamagedLink)
         EXPECT_EQ(add.err, (damage.link == 1000000 ? report : "") + warning);
         EXPECT_EQ(RunOk({"hosts", "list", db_}),
                   listed + At(damage.records) + "\t10.0.0.9\tnew\t\n");
-        EXPECT_EQ(RunOk({"check", db_}), db_ + ": " + std::to_string(39 + damage.records) +
-                                             " records, " +
-                                             std::to_string(SizeWith(damage.records + 1)) +
-                                             " bytes, no problems\n");
+        EXPECT_EQ(RunOk({"check", db_}),
+                  db_ + ": " + std::to_string(39 + damage.records) + " records, " +
+                      std::to_string(SizeWith(damage.records + 1)) + " bytes, no problems\n");
     }
 }
 
