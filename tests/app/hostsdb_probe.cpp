@@ -4,14 +4,22 @@
 //         the records, each "address|host name|full name|comment", or "-" for one without data
 //     hostsdb_probe dump <database file>                one line per record of the column:
 //         "<Flags> <ListTag> address|host name|full name|comment"
+//     hostsdb_probe hold-lock <database file> <milliseconds>   takes the database's write lock
+//         as a writer does (waiting for it as long as a writer would), says "locked" on standard
+//         output, holds it that long and lets it go: a slow PC that the others wait for
 // Exit code 0, or 1 with a message on standard error.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/hosts_database_builder.h"
+#include "db/write_lock.h"
+#include "platform/busy_retry.h"
 #include "platform/platform.h"
 
 namespace {
@@ -30,18 +38,46 @@ ferrolin::HostRecord ParseRecord(const std::string& text) {
     return ferrolin::HostEntry{fields[0], fields[2], fields[1], fields[3]};
 }
 
+int HoldWriteLock(ferrolin::FileSystem& fs, const std::string& name, int milliseconds) {
+    std::unique_ptr<ferrolin::BinaryFile> file;
+    ferrolin::WinError error =
+        ferrolin::OpenBinaryRetrying(fs, name, ferrolin::BinaryOpenMode::ReadWriteShared, file);
+    if (error == ferrolin::kErrorSuccess) {
+        error = ferrolin::LockRangeRetrying(*file, ferrolin::kWriteLockOffset,
+                                            ferrolin::kWriteLockLength);
+    }
+    if (error != ferrolin::kErrorSuccess) {
+        std::fprintf(stderr, "hostsdb_probe: no write lock on %s (error %u)\n", name.c_str(),
+                     static_cast<unsigned>(error));
+        return 1;
+    }
+    std::printf("locked\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return file->UnlockRange(ferrolin::kWriteLockOffset, ferrolin::kWriteLockLength) ==
+                   ferrolin::kErrorSuccess
+               ? 0
+               : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc >= 3 ? argv[1] : "";
-    if (command != "make" && !(command == "dump" && argc == 3)) {
-        std::fprintf(stderr, "usage: hostsdb_probe make|dump <database file> [record ...]\n");
+    if (command != "make" && !(command == "dump" && argc == 3) &&
+        !(command == "hold-lock" && argc == 4)) {
+        std::fprintf(stderr,
+                     "usage: hostsdb_probe make|dump <database file> [record ...]\n"
+                     "       hostsdb_probe hold-lock <database file> <milliseconds>\n");
         return 1;
     }
     try {
         const std::unique_ptr<ferrolin::SystemPlatform> system =
             ferrolin::CreateSystemPlatform(ferrolin::RootFromEnvironment());
         const ferrolin::Platform platform = system->Services();
+        if (command == "hold-lock") {
+            return HoldWriteLock(platform.fileSystem, argv[2], std::atoi(argv[3]));
+        }
         if (command == "make") {
             std::vector<ferrolin::HostRecord> records;
             for (int i = 3; i < argc; ++i) records.push_back(ParseRecord(argv[i]));

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Makes the Wine prefix of a test run once and keeps a wineserver running, so that every later
-# start of a program is fast. Safe to call again: an existing prefix is kept.
+# start of a program is fast. Safe to call again: an existing prefix is kept. Beside the prefix,
+# <prefix>.pristine keeps its registry and profile as they were before any test ran, for the
+# clones of clone-prefix.sh.
 set -eu
 prefix="$1"
 export WINEPREFIX="$prefix"
@@ -14,6 +16,13 @@ mkdir -p "$(dirname "$prefix")"
     if [ ! -f "$prefix/system.reg" ]; then
         timeout -k 5 120 wineboot -i >/dev/null 2>&1
         timeout -k 5 60 wineserver -w
+    fi
+    if [ ! -d "$prefix.pristine" ]; then
+        rm -rf "$prefix.pristine.new"
+        mkdir -p "$prefix.pristine.new/drive_c"
+        cp -p "$prefix"/*.reg "$prefix/.update-timestamp" "$prefix.pristine.new/"
+        cp -a "$prefix/drive_c/users" "$prefix/drive_c/ProgramData" "$prefix.pristine.new/drive_c/"
+        mv "$prefix.pristine.new" "$prefix.pristine"
     fi
 ) 9>"$lock"
 # Keep the server for a minute after its last client, so consecutive runs do not pay its start,

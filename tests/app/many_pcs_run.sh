@@ -1,0 +1,222 @@
+#!/bin/sh
+# Many PCs at once: every PC of an office runs ferrolin with -return on the one hosts database at
+# logon, all in the same moment. Each PC has a hosts file of its own: entries only it has, one
+# the database holds already, and some that other PCs have too but the database lacks. After
+# each round every address is in the "Hosts" list exactly once, the central records are still
+# at its top, the file is whole (pdbtool check), every run ended with exit code 0 and said
+# nothing, and every PC's new hosts file holds whole entries only. Round after round, each with a
+# fresh copy of the database, so that a race between the writers shows; and once more while a
+# slow writer (hostsdb_probe) holds the write lock as the PCs start, so that every PC has read
+# the list before any of them writes.
+#
+#   many_pcs_run.sh native <pcs> <rounds> <work folder> <ferrolin> <pdbtool> <hostsdb_probe>
+#   many_pcs_run.sh wine <pcs> <rounds> <work folder> <ferrolin.exe> <pdbtool.exe> \
+#       <hostsdb_probe.exe> <run-wine.sh> <base prefix>
+#
+# Natively each PC is a root of its own (FERROLIN_ROOT); under Wine a prefix of its own, cloned
+# from the build's prefix. On every PC drive S: is the one shared folder, which holds hosts.pdb.
+set -eu
+kind=$1 pcs=$2 rounds=$3 work=$4 ferrolin=$5 pdbtool=$6 probe=$7
+export LC_ALL=C
+share=$work/share
+db='S:\hosts.pdb'
+round=0
+
+fail() { echo "FAIL (round $round): $*" >&2; exit 1; }
+
+# setup_pc <pc>: makes the PC. pc_drive <pc>: the Linux folder of its drive C:.
+# on_pc <pc> <program> [arguments...]: runs a program of the build on the PC, in its own folder.
+# local_only: the entries of each PC's own in each round; more of them under Wine, whose runs
+# start less closely together, keep the writers longer at their work. Every PC's host table
+# (200 entries) holds them all. hold_ms: how long the slow writer holds the lock, well beyond the
+# time the PCs take to reach it.
+case $kind in
+native)
+    setup_pc() {
+        mkdir -p "$work/pc$1/root/c/windows"
+        ln -s "$share" "$work/pc$1/root/s"
+    }
+    pc_drive() { echo "$work/pc$1/root/c"; }
+    hold_ms=3000
+    local_only=5
+    on_pc() {
+        pc_folder=$work/pc$1
+        shift
+        (cd "$pc_folder" && exec env FERROLIN_ROOT="$pc_folder/root" timeout -k 5 60 "$@")
+    }
+    stop_pcs() { :; }
+    ;;
+wine)
+    run_wine=$8 base_prefix=$9
+    clone_prefix=$(dirname "$0")/../wine/clone-prefix.sh
+    setup_pc() { "$clone_prefix" "$base_prefix" "$work/pc$1/prefix" s "$share"; }
+    pc_drive() { echo "$work/pc$1/prefix/drive_c"; }
+    hold_ms=5000
+    local_only=10
+    on_pc() {
+        pc_folder=$work/pc$1
+        shift
+        (cd "$pc_folder" && FERROLIN_WINEPREFIX="$pc_folder/prefix" FERROLIN_WINE_TIMEOUT=120 \
+            exec "$run_wine" "$@")
+    }
+    stop_pcs() {
+        for pc in $(seq "$pcs"); do
+            [ ! -d "$work/pc$pc/prefix" ] ||
+                WINEPREFIX="$work/pc$pc/prefix" timeout -k 5 30 wineserver -k 2>/dev/null || true
+        done
+    }
+    ;;
+*)
+    echo "many_pcs_run.sh: unknown kind $kind" >&2
+    exit 2
+    ;;
+esac
+trap stop_pcs EXIT
+
+# pdbtool on the first PC, its output in $work/pdbtool.out without Windows line ends.
+pdbtool() {
+    on_pc 1 "$pdbtool" "$@" </dev/null >"$work/pdbtool.raw" 2>"$work/pdbtool.err" ||
+        fail "pdbtool $1: $(cat "$work/pdbtool.err" "$work/pdbtool.raw")"
+    tr -d '\r' <"$work/pdbtool.raw" >"$work/pdbtool.out"
+}
+
+# The hosts file of PC $1 in round $2, CR LF lines.
+write_hosts() {
+    printf '127.0.0.1 localhost\r\n'                      # every PC's, not in the database
+    printf '10.0.0.1 gw-pc%d\r\n' "$1"                    # the database's record wins
+    printf '10.99.0.1 printer printer.example.org\r\n'    # every PC's
+    printf '10.99.1.%d team%d # a third of the PCs\r\n' $(($1 % 3)) $(($1 % 3))
+    for k in $(seq "$local_only"); do
+        printf '10.%d.%d.%d pc%d-%d\r\n' "$2" "$1" "$k" "$1" "$k" # this PC's alone
+    done
+}
+# The addresses given to PC $1 in round $2, sorted.
+given_addresses() { write_hosts "$1" "$2" | tr -d '\r' | cut -d' ' -f1 | sort; }
+# The addresses of a hosts file as ferrolin writes it (a tab after each), sorted.
+written_addresses() { tr -d '\r' <"$1" | cut -f1 | sort; }
+
+rm -rf "$work"
+mkdir -p "$share"
+for pc in $(seq "$pcs"); do setup_pc "$pc"; done
+
+# The database every round starts from: three central records.
+pdbtool init "$db"
+pdbtool hosts add "$db" 10.0.0.1 gateway gateway.example.org
+pdbtool hosts add "$db" 10.0.0.2 mail mail.example.org
+pdbtool hosts add "$db" 10.0.0.3 files
+pdbtool hosts list "$db"
+cp "$work/pdbtool.out" "$work/central.list"
+cut -f2 "$work/central.list" | sort >"$work/central"
+cp "$share/hosts.pdb" "$work/start.pdb"
+
+# Runs ferrolin with the arguments on every PC at once and waits for them all: each PC waits for
+# a shared lock on the gate while this script holds it exclusively, and the lock goes once every
+# PC is waiting. Then every run must have ended with exit code 0 and said nothing.
+run_all_pcs() {
+    gate=$work/gate
+    rm -f "$work"/ready.* "$work"/pc*/rc
+    exec 9>"$gate"
+    flock -x 9
+    pids=
+    for pc in $(seq "$pcs"); do
+        (
+            exec 9>&-
+            : >"$work/ready.$pc"
+            flock -s -w 120 "$gate" true
+            rc=0
+            on_pc "$pc" "$ferrolin" "$@" </dev/null >"$work/pc$pc/stdout" \
+                2>"$work/pc$pc/stderr" || rc=$?
+            echo "$rc" >"$work/pc$pc/rc"
+        ) &
+        pids="$pids $!"
+    done
+    waited=0
+    while [ "$(find "$work" -maxdepth 1 -name 'ready.*' | wc -l)" -lt "$pcs" ]; do
+        waited=$((waited + 1))
+        [ "$waited" -lt 1200 ] || fail "the PCs never reached the gate"
+        sleep 0.05
+    done
+    sleep 0.1 # from the ready mark to the lock request
+    exec 9>&-
+    # shellcheck disable=SC2086 # one word for each PC
+    wait $pids
+    for pc in $(seq "$pcs"); do
+        [ -f "$work/pc$pc/rc" ] || fail "PC $pc left no exit code"
+        rc=$(cat "$work/pc$pc/rc")
+        [ "$rc" -eq 0 ] || fail "PC $pc: exit code $rc; $(cat "$work/pc$pc/stderr")"
+        [ ! -s "$work/pc$pc/stderr" ] || fail "PC $pc said: $(cat "$work/pc$pc/stderr")"
+    done
+}
+
+# A round: the database as it started, each PC's hosts file for the round, and in
+# $work/expected every address of the round once.
+start_round() {
+    cp "$work/start.pdb" "$share/hosts.pdb"
+    cp "$work/central" "$work/expected.all"
+    for pc in $(seq "$pcs"); do
+        write_hosts "$pc" "$round" >"$(pc_drive "$pc")/windows/hosts"
+        given_addresses "$pc" "$round" >>"$work/expected.all"
+    done
+    sort -u "$work/expected.all" >"$work/expected"
+}
+
+# Each PC wrote its hosts file from whole records: its own entries, the central ones, and
+# nothing that is not one of the addresses given.
+check_hosts_files() {
+    for pc in $(seq "$pcs"); do
+        written_addresses "$(pc_drive "$pc")/windows/hosts" >"$work/written"
+        [ -z "$(comm -23 "$work/written" "$work/expected")" ] ||
+            fail "PC $pc wrote addresses nobody gave: $(comm -23 "$work/written" "$work/expected")"
+        given_addresses "$pc" "$round" | sort -u - "$work/central" >"$work/own"
+        [ -z "$(comm -13 "$work/written" "$work/own")" ] ||
+            fail "PC $pc's hosts file lacks $(comm -13 "$work/written" "$work/own")"
+    done
+}
+
+# The first logon of every PC, without -return: each makes its folders, the database is only
+# read.
+round=0
+start_round
+run_all_pcs "$db"
+cmp -s "$share/hosts.pdb" "$work/start.pdb" || fail "a run without -return changed the database"
+check_hosts_files
+
+# After the PCs' runs with -return: every address of the round in the list exactly once, and
+# none besides; the central records at its top; the file whole; the hosts files whole.
+check_round() {
+    pdbtool hosts list "$db"
+    cut -f2 "$work/pdbtool.out" | sort >"$work/listed"
+    cmp -s "$work/listed" "$work/expected" || {
+        diff "$work/expected" "$work/listed" >&2 || true
+        fail "the Hosts list is not every address once (- missing, + extra)"
+    }
+    head -n 3 "$work/pdbtool.out" | cmp -s - "$work/central.list" ||
+        fail "the central records are no longer the top of the list"
+    pdbtool check "$db"
+    grep -q ', no problems$' "$work/pdbtool.out" || fail "pdbtool check: $(cat "$work/pdbtool.out")"
+    check_hosts_files
+}
+
+for round in $(seq "$rounds"); do
+    start_round
+    run_all_pcs "$db" -return
+    check_round
+done
+
+# The slow writer: it holds the lock from before the PCs start until well after they have all
+# read the list and wait for the lock.
+round=$((rounds + 1))
+start_round
+on_pc 1 "$probe" hold-lock "$db" "$hold_ms" </dev/null >"$work/holder.out" 2>"$work/holder.err" &
+holder=$!
+waited=0
+until grep -q '^locked' "$work/holder.out"; do
+    waited=$((waited + 1))
+    [ "$waited" -lt 600 ] || fail "the slow writer got no lock: $(cat "$work/holder.err")"
+    sleep 0.05
+done
+run_all_pcs "$db" -return
+wait "$holder" || fail "the slow writer: $(cat "$work/holder.err")"
+check_round
+
+echo "$pcs PCs, $rounds rounds and one behind a slow writer: every address once, the database whole"
