@@ -27,13 +27,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
         const std::size_t equals = argument.find('=');
         const std::string name =
             argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        const auto spec =
+        const auto known =
             std::find_if(options.begin(), options.end(),
                          [&](const OptionSpec& option) { return option.name == name; });
-        if (argument.compare(0, 2, "--") != 0 || spec == options.end()) {
+        if (argument.compare(0, 2, "--") != 0 || known == options.end()) {
             throw UsageError("unknown option " + argument + " for " + command);
         }
-        if (!spec->takesValue) {
+        if (!known->takesValue) {
             if (equals != std::string::npos) {
                 throw UsageError("--" + name + " takes no value");
             }
