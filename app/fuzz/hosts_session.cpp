@@ -1,18 +1,35 @@
 #include "app/fuzz/hosts_session.h"
 
 #include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
 
-#include "app/fuzz/memory_hosts_file.h"
 #include "app/host_table.h"
 #include "app/hosts_error.h"
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
+#include "platform/fakes/memory_file_system.h"
 
 namespace ferrolin {
 
 namespace {
 
 constexpr std::size_t kReadLineLimit = 255;
+
+// A file system in memory that holds the PC's hosts file under the first name the reader looks
+// for, read-only, so that the reader may change nothing.
+std::unique_ptr<MemoryFileSystem> HoldingHostsFile(std::string_view bytes) {
+    constexpr char kHostsFile[] = "c:\\windows\\hosts";
+    auto fs = std::make_unique<MemoryFileSystem>();
+    std::unique_ptr<BinaryFile> file;
+    if (fs->OpenBinary(kHostsFile, BinaryOpenMode::Create, file) != kErrorSuccess ||
+        WriteAll(*file, bytes) != kErrorSuccess || file->Close() != kErrorSuccess ||
+        fs->SetAttributes(kHostsFile, kAttributeReadOnly) != kErrorSuccess) {
+        throw std::logic_error("the hosts file cannot be held in memory");
+    }
+    return fs;
+}
 
 bool Holds(const std::string& text, char c) {
     return text.find(c) != std::string::npos;
@@ -94,9 +111,8 @@ void CheckWrittenFile(const HostTable& table, std::vector<std::string>& broken) 
         HostEntry entry;
         if (ParseHostLine(line, entry)) expected.push_back(entry);
     }
-    MemoryHostsFile fs(file);
     HostTable again;
-    ReadHostsFile(fs, again);
+    ReadHostsFile(*HoldingHostsFile(file), again);
     bool same = again.Count == static_cast<std::int32_t>(expected.size());
     for (std::size_t i = 0; same && i < expected.size(); ++i) {
         same = again.entries[i] == expected[i];
@@ -137,11 +153,11 @@ std::vector<std::string> CheckHostEntry(const HostEntry& entry) {
 
 std::vector<std::string> RunHostsSession(std::string_view hostsFile) {
     std::vector<std::string> broken;
-    MemoryHostsFile fs{std::string(hostsFile)};
+    const std::unique_ptr<MemoryFileSystem> fs = HoldingHostsFile(hostsFile);
     HostTable table;
     bool complete = true;
     try {
-        ReadHostsFile(fs, table);
+        ReadHostsFile(*fs, table);
     } catch (const HostsError&) {
         // Only a full table may stop the reading of a readable file.
         complete = false;
