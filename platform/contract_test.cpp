@@ -761,10 +761,15 @@ double OleDateOf(std::time_t when) {
            (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
 }
 
+// The seconds of the system clock that the backends read; std::time may lag it by a tick.
+std::time_t SystemSeconds() {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
 TEST_F(ContractTest, ClockGivesLocalTimeAsDaysSince1899) {
-    const double before = OleDateOf(std::time(nullptr));
+    const double before = OleDateOf(SystemSeconds());
     const DateTime now = services_.clock.Now();
-    const double after = OleDateOf(std::time(nullptr)) + 1 / 86400.0;
+    const double after = OleDateOf(SystemSeconds()) + 1 / 86400.0;
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
 
