@@ -1,6 +1,9 @@
 #include "db/fuzz/seed_databases.h"
 
 #include <memory>
+#include <stdexcept>
+
+#include "app/hosts_database_builder.h"
 
 #include "db/byte_order.h"
 #include "db/data_ark.h"
@@ -8,6 +11,7 @@
 #include "db/fuzz/memory_file.h"
 #include "db/link_block.h"
 #include "platform/fakes/fixed_clock.h"
+#include "platform/fakes/memory_file_system.h"
 #include "textfile/logger.h"
 
 namespace ferrolin {
@@ -113,6 +117,28 @@ std::vector<std::uint8_t> Link() {
     return db.bytes();
 }
 
+// A hosts database as the application finds it: seeded by the open, with a "Hosts" header below
+// "Data" whose column holds a host of the local hosts file the fuzzer returns, a record without
+// data and another host.
+std::vector<std::uint8_t> HostsDatabaseSeed() {
+    MemoryFileSystem files;
+    FixedClock clock(46378.5, kOneSecond, "22.12.2026 10:00:00");
+    const std::string name = "C:\\hosts.pdb";
+    const struct HostEntry server{"10.0.0.1", "server.example.com", "server", "file server"};
+    const struct HostEntry printer{"10.0.0.2", "", "printer", ""};
+    BuildHostsDatabase(files, clock, name, {server, HostRecord::WithoutData(), printer});
+    std::unique_ptr<BinaryFile> file;
+    std::int64_t size = 0;
+    if (files.OpenBinary(name, BinaryOpenMode::Read, file) != 0 || file->Size(size) != 0) {
+        throw std::runtime_error("the hosts database seed cannot be read");
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::uint32_t read = 0;
+    file->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), read);
+    bytes.resize(read);
+    return bytes;
+}
+
 std::vector<std::uint8_t> With(std::vector<std::uint8_t> bytes, std::size_t position,
                                std::int32_t value) {
     PutI32(bytes.data() + position, value);
@@ -134,6 +160,9 @@ std::vector<SeedDatabase> SeedDatabases() {
     cut.resize(cut.size() - 300);
     return {
         {"new.pdb", {header.begin(), header.end()}},
+        // Too short for its FileHeader: the open refuses it.
+        {"short.pdb", {header.begin(), header.begin() + 100}},
+        {"hosts-database.pdb", HostsDatabaseSeed()},
         {"tree.pdb", tree},
         {"two-pieces.pdb", TwoPieces()},
         {"link.pdb", Link()},

@@ -1,0 +1,211 @@
+#include "db/fuzz/database_stages_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/host_table.h"
+#include "app/hosts_database.h"
+#include "app/hosts_error.h"
+#include "app/run_options.h"
+#include "db/data_ark.h"
+#include "db/database_engine.h"
+#include "db/fuzz/memory_file.h"
+#include "db/open_database.h"
+#include "db/write_lock.h"
+#include "platform/fakes/fixed_clock.h"
+#include "platform/fakes/memory_file_system.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "textfile/logger.h"
+
+namespace ferrolin {
+
+namespace {
+
+constexpr char kFolder[] = "C:\\data\\pelmoran\\";
+constexpr char kDatabase[] = "C:\\data\\pelmoran\\hosts.pdb";
+// Nobody else uses the file: a lock that is not free at once was left held.
+constexpr BusyRetry kNoWait{1, std::chrono::milliseconds(0)};
+
+class DiscardingLogger final : public Logger {
+public:
+    void LogMessage(const std::string&) override {}
+};
+
+// A database file in memory that hands the writes it refused to `refused` when it goes.
+class ReportingFile final : public BinaryFileWrapper {
+public:
+    ReportingFile(std::unique_ptr<MemoryFile> file, std::vector<std::string>& refused)
+        : BinaryFileWrapper(std::move(file)), refused_(refused) {
+        memory_ = &static_cast<MemoryFile&>(Target());
+    }
+    ~ReportingFile() override {
+        refused_.insert(refused_.end(), memory_->refusedWrites.begin(),
+                        memory_->refusedWrites.end());
+    }
+    ReportingFile(const ReportingFile&) = delete;
+    ReportingFile& operator=(const ReportingFile&) = delete;
+
+private:
+    MemoryFile* memory_;  // owned by the wrapper
+    std::vector<std::string>& refused_;
+};
+
+// The file system of the run: the database is the fuzzed file, opened as a MemoryFile (which
+// refuses and counts a write beyond its end); everything else is in memory. With `appearsLate`
+// the database is missing when asked about and there when created, as when another PC created
+// it in between.
+class DatabaseFiles final : public FileSystemWrapper {
+public:
+    DatabaseFiles(std::vector<std::uint8_t>& bytes, bool appearsLate)
+        : FileSystemWrapper(others_), bytes_(bytes), appearsLate_(appearsLate) {}
+
+    bool FileExists(const std::string& path) override {
+        if (path != kDatabase) return FileSystemWrapper::FileExists(path);
+        return !std::exchange(appearsLate_, false);
+    }
+    WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
+                        std::unique_ptr<BinaryFile>& file) override {
+        if (path != kDatabase) return FileSystemWrapper::OpenBinary(path, mode, file);
+        if (mode == BinaryOpenMode::CreateExclusive ||
+            mode == BinaryOpenMode::CreateExclusiveShared) {
+            return kErrorFileExists;
+        }
+        file = std::make_unique<ReportingFile>(std::make_unique<MemoryFile>(bytes_), refused);
+        return kErrorSuccess;
+    }
+
+    // The writes refused by every open of the database that is closed.
+    std::vector<std::string> refused;
+
+private:
+    MemoryFileSystem others_;
+    std::vector<std::uint8_t>& bytes_;
+    bool appearsLate_;
+};
+
+// Half of all files are opened each way: one byte more or less turns the one into the other.
+bool WithAutomaticCreation(const std::vector<std::uint8_t>& file) {
+    return file.size() % 2 == 1;
+}
+
+HostEntry Local(std::string address, std::string hostName) {
+    return {std::move(address), "", std::move(hostName), ""};
+}
+
+class StagesSession {
+public:
+    StagesSession(std::vector<std::uint8_t>& file, bool autoCreate)
+        : files_(file, autoCreate),
+          clock_(46378.5, kOneSecond, "22.12.2026 10:00:00"),
+          database_(std::make_unique<tDataArk>(log_, engine_, clock_)),
+          stages_(*database_, {files_, settings_}, [](const std::string&) { return kFolder; },
+                  log_) {
+        log_.LogEnabled = true;
+        log_.Verbose = true;
+        engine_.OpenRetry = kNoWait;
+        engine_.WriteLockWait = kNoWait;
+        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", autoCreate ? "1" : "0");
+    }
+
+    std::vector<std::string> Run() {
+        const std::optional<std::vector<std::string>> returned = ReturnStage();
+        if (returned && !returned->empty()) ReadsBack(*returned);
+        for (const std::string& write : files_.refused) Broken(write);
+        return broken_;
+    }
+
+private:
+    void Broken(std::string what) { broken_.push_back(std::move(what)); }
+
+    // The lock taken and released again, as another writer would: whether it was free.
+    bool LockIsFree() {
+        WriteLock lock(*database_, kNoWait);
+        return lock.Held() || lock.Result() == kErrorFileNotOpen;
+    }
+
+    // The three stages of a run with "-return": the addresses it was to add, or none when it
+    // reported an error or did not get so far.
+    std::optional<std::vector<std::string>> ReturnStage() {
+        RunOptions options;
+        options.DatabaseFileName = kDatabase;
+        options.ReturnWanted = true;
+        stages_.OpenHostsDatabase(options);
+        if (!LockIsFree()) Broken("the open left the write lock held");
+        auto table = std::make_unique<HostTable>();
+        std::vector<std::string> toReturn;
+        try {
+            // A run whose table overflows shows the error and ends; the database is closed as
+            // the program ends.
+            for (const HostEntry& entry : {Local("10.0.0.1", "server"), Local("10.9.8.7", "pc"),
+                                           Local("10.9.8.70", "pc-two")}) {
+                AddHostEntry(*table, entry, kOriginHostsFile);
+            }
+            table->LocalCount = table->Count;
+            if (!stages_.ReadDatabaseHosts(*table)) {
+                CloseDatabase(*database_);
+                return std::nullopt;
+            }
+        } catch (const HostsError&) {
+            CloseDatabase(*database_);
+            return std::nullopt;
+        }
+        MarkDuplicates(*table);
+        for (std::int32_t i = 0; i < table->LocalCount; ++i) {
+            if (table->Origin[static_cast<std::size_t>(i)] == kOriginHostsFile) {
+                toReturn.push_back(table->entries[static_cast<std::size_t>(i)].Address);
+            }
+        }
+        const std::int32_t errors = log_.ErrorCount;
+        const bool returned = stages_.ReturnLocalHosts(*table);
+        if (!returned) Broken("the return could not take the write lock");
+        if (!LockIsFree()) Broken("the return left the write lock held");
+        const bool reported = log_.ErrorCount != errors;
+        CloseDatabase(*database_);
+        if (!returned || reported) return std::nullopt;
+        return toReturn;
+    }
+
+    // The column read again from the file: it holds every address the return added.
+    void ReadsBack(const std::vector<std::string>& returned) {
+        RunOptions options;
+        options.DatabaseFileName = kDatabase;
+        stages_.OpenHostsDatabase(options);
+        auto table = std::make_unique<HostTable>();
+        try {
+            if (!stages_.ReadDatabaseHosts(*table)) {
+                Broken("the database returned to has no \"Hosts\" column");
+            }
+        } catch (const HostsError&) {
+            Broken("the column returned to overflows the table");
+        }
+        CloseDatabase(*database_);
+        for (const std::string& address : returned) {
+            const auto end = table->entries.begin() + table->Count;
+            if (std::none_of(table->entries.begin(), end, [&](const HostEntry& entry) {
+                    return entry.Address == address;
+                })) {
+                Broken("the address " + address + " returned does not read back");
+            }
+        }
+    }
+
+    DatabaseFiles files_;
+    MemorySettingsStore settings_;
+    DiscardingLogger log_;
+    FixedClock clock_;
+    DatabaseEngine engine_;
+    std::unique_ptr<tDataArk> database_;
+    HostsDatabase stages_;
+    std::vector<std::string> broken_;
+};
+
+}  // namespace
+
+std::vector<std::string> RunDatabaseStages(std::vector<std::uint8_t>& file) {
+    return StagesSession(file, WithAutomaticCreation(file)).Run();
+}
+
+}  // namespace ferrolin
