@@ -3,7 +3,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/hosts_database_builder.h"
 
 #include "db/byte_order.h"
 #include "db/data_ark.h"
@@ -11,7 +10,10 @@
 #include "db/fuzz/memory_file.h"
 #include "db/link_block.h"
 #include "platform/fakes/fixed_clock.h"
+#include "app/host_entry.h"
+#include "db/open_database.h"
 #include "platform/fakes/memory_file_system.h"
+#include "platform/fakes/memory_settings_store.h"
 #include "textfile/logger.h"
 
 namespace ferrolin {
@@ -117,16 +119,37 @@ std::vector<std::uint8_t> Link() {
     return db.bytes();
 }
 
-// A hosts database as the application finds it: seeded by the open, with a "Hosts" header below
-// "Data" whose column holds a host of the local hosts file the fuzzer returns, a record without
-// data and another host.
+// A hosts database as the application finds it: created and seeded by the open (the short
+// skeleton, so that it fits the fuzzer's inputs), with a "Hosts" header below "Data" whose column
+// holds a host of the local hosts file the fuzzer returns, a record without data and another host.
 std::vector<std::uint8_t> HostsDatabaseSeed() {
-    MemoryFileSystem files;
-    FixedClock clock(46378.5, kOneSecond, "22.12.2026 10:00:00");
     const std::string name = "C:\\hosts.pdb";
-    const struct HostEntry server{"10.0.0.1", "server.example.com", "server", "file server"};
-    const struct HostEntry printer{"10.0.0.2", "", "printer", ""};
-    BuildHostsDatabase(files, clock, name, {server, HostRecord::WithoutData(), printer});
+    MemoryFileSystem files;
+    MemorySettingsStore settings;
+    settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
+    settings.Put("PELMORAN-SERVER", "AutoCreateRecords", "1");
+    SilentLogger log;
+    FixedClock clock(46378.5, kOneSecond, "22.12.2026 10:00:00");
+    DatabaseEngine engine;
+    tDataArk db(log, engine, clock);
+    OpenDatabase(db, {files, settings}, name);
+    // A new database opens on the placeholder right of "Data".
+    if (!db.IsOpen() || db.Datapointer.GoLeft() != 0) {
+        throw std::runtime_error("the hosts database seed cannot be created");
+    }
+    tDatapointer& pointer = db.Datapointer;
+    db.HeaderObject.AddHeader(kDirectionDown, "Hosts");
+    const auto append = [&](std::uint8_t direction, const struct HostEntry& entry) {
+        const HostEntryBytes bytes = EncodeHostEntry(entry);
+        pointer.Direction = direction;
+        db.AppendData(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+    };
+    append(kDirectionRight, {"10.0.0.1", "server.example.com", "server", "file server"});
+    pointer.Direction = kDirectionDown;
+    pointer.NewInDirection();
+    append(kDirectionDown, {"10.0.0.2", "", "printer", ""});
+    CloseDatabase(db);
+
     std::unique_ptr<BinaryFile> file;
     std::int64_t size = 0;
     if (files.OpenBinary(name, BinaryOpenMode::Read, file) != 0 || file->Size(size) != 0) {
