@@ -91,6 +91,11 @@ bool WithAutomaticCreation(const std::vector<std::uint8_t>& file) {
     return file.size() % 2 == 1;
 }
 
+// Every named folder is the database's.
+std::string DataFolder(const std::string&) {
+    return kFolder;
+}
+
 HostEntry Local(std::string address, std::string hostName) {
     return {std::move(address), "", std::move(hostName), ""};
 }
@@ -101,8 +106,7 @@ public:
         : files_(file, autoCreate),
           clock_(46378.5, kOneSecond, "22.12.2026 10:00:00"),
           database_(std::make_unique<tDataArk>(log_, engine_, clock_)),
-          stages_(*database_, {files_, settings_}, [](const std::string&) { return kFolder; },
-                  log_) {
+          stages_(*database_, {files_, settings_}, DataFolder, log_) {
         log_.LogEnabled = true;
         log_.Verbose = true;
         engine_.OpenRetry = kNoWait;
@@ -184,9 +188,8 @@ private:
         CloseDatabase(*database_);
         for (const std::string& address : returned) {
             const auto end = table->entries.begin() + table->Count;
-            if (std::none_of(table->entries.begin(), end, [&](const HostEntry& entry) {
-                    return entry.Address == address;
-                })) {
+            if (std::none_of(table->entries.begin(), end,
+                             [&](const HostEntry& entry) { return entry.Address == address; })) {
                 Broken("the address " + address + " returned does not read back");
             }
         }

@@ -73,8 +73,8 @@ TEST(EngineSession, TheStagesReturnTheLocalHostsTheDatabaseLacks) {
         EXPECT_EQ(file.size(), hosts.size() + 2 * hostRecord);
         const std::string added(file.begin() + static_cast<std::ptrdiff_t>(hosts.size()),
                                 file.end());
-        EXPECT_NE(added.find("\x08" "10.9.8.7"), std::string::npos);
-        EXPECT_NE(added.find("\x09" "10.9.8.70"), std::string::npos);
+        EXPECT_NE(added.find(std::string("\x08") + "10.9.8.7"), std::string::npos);
+        EXPECT_NE(added.find(std::string("\x09") + "10.9.8.70"), std::string::npos);
         EXPECT_EQ(added.find("10.0.0.1"), std::string::npos);
 
         file = seed("short.pdb");

@@ -3,15 +3,14 @@
 #include <memory>
 #include <stdexcept>
 
-
+#include "app/host_entry.h"
 #include "db/byte_order.h"
 #include "db/data_ark.h"
 #include "db/database_engine.h"
 #include "db/fuzz/memory_file.h"
 #include "db/link_block.h"
-#include "platform/fakes/fixed_clock.h"
-#include "app/host_entry.h"
 #include "db/open_database.h"
+#include "platform/fakes/fixed_clock.h"
 #include "platform/fakes/memory_file_system.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "textfile/logger.h"
