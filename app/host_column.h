@@ -18,9 +18,11 @@ struct HostColumn {
 
 // Walks the column of the header record that is current, top to bottom, calling `visit` with
 // each whole record current, once each. It stops (broken) at a link that the engine cannot load
-// (beyond the end of the file, cut short) or that leads back to the header or to a record already
-// visited; the last whole record, or the header, is current again. For an empty column the header
-// stays current.
+// (beyond the end of the file, cut short), that leads back to the header or to a record already
+// visited, or that leads to a record of another list: one whose back link (Left for the first
+// record, Up for each further one) does not name the record the link came from, as every
+// insertion of the engine sets it. The last whole record, or the header, is current again. For an
+// empty column the header stays current.
 HostColumn WalkHostColumn(tDataArk& database, const std::function<void()>& visit);
 
 }  // namespace ferrolin

@@ -222,8 +222,8 @@ TEST_F(HostsDatabaseTest, ReadOnlyDatabaseTakesNothingBack) {
     EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
 }
 
-// A column cut short by a crash or a lost connection: each whole record is read once, and
-// "-return" appends below the last of them.
+// A column cut short by a crash or a lost connection, or damaged: each whole record is read once,
+// and "-return" appends below the last of them.
 TEST_F(HostsDatabaseTest, AColumnEndingInARefusedLinkIsReadToItsLastWholeRecord) {
     struct Case {
         const char* name;
@@ -234,6 +234,9 @@ TEST_F(HostsDatabaseTest, AColumnEndingInARefusedLinkIsReadToItsLastWholeRecord)
         {"cut short", [](std::int64_t size, auto&) { return std::int32_t(size - 100); }},
         {"back to the top", [](std::int64_t, auto& positions) { return positions[0]; }},
         {"to itself", [](std::int64_t, auto& positions) { return positions[2]; }},
+        // To "Data", above the header: a record of another list, whose own links stay.
+        {"into another list",
+         [this](std::int64_t, auto& positions) { return Field(Field(positions[0] + 16) + 8); }},
     };
     const HostEntry p = Host("10.1.0.1", "p"), q = Host("10.1.0.2", "q"), r = Host("10.1.0.3", "r");
     const HostEntry local = Host("10.0.0.1", "a");
@@ -285,6 +288,11 @@ TEST_F(HostsDatabaseTest, AFirstRecordThatCannotBeReadIsReplacedByTheReturnedOne
                                            std::int32_t) { PutField(header + 20, header); }},
         {"record misplaced", [this](std::int32_t, std::int32_t first,
                                     std::int32_t) { PutField(first + 4, first + 256); }},
+        // To "Data", above the header: a record of another list, whose own links stay.
+        {"link into another list",
+         [this](std::int32_t header, std::int32_t, std::int32_t) {
+             PutField(header + 20, Field(header + 8));
+         }},
     };
     const HostEntry local = Host("10.0.0.1", "a");
     for (const Case& c : cases) {
