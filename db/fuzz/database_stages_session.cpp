@@ -34,7 +34,9 @@ public:
     void LogMessage(const std::string&) override {}
 };
 
-// A database file in memory that hands the writes it refused to `refused` when it goes.
+// A database file in memory that counts each write made without the write lock as refused, and
+// hands the writes it refused to `refused` when it goes: every writer of a database that other
+// PCs use holds the lock.
 class ReportingFile final : public BinaryFileWrapper {
 public:
     ReportingFile(std::unique_ptr<MemoryFile> file, std::vector<std::string>& refused)
@@ -48,9 +50,36 @@ public:
     ReportingFile(const ReportingFile&) = delete;
     ReportingFile& operator=(const ReportingFile&) = delete;
 
+    WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
+        if (!locked_) {
+            memory_->refusedWrites.push_back("a write of " + std::to_string(length) +
+                                             " bytes without the write lock");
+        }
+        return BinaryFileWrapper::Write(buffer, length, transferred);
+    }
+    WinError TryLockRange(std::int64_t offset, std::int64_t length) override {
+        const WinError error = BinaryFileWrapper::TryLockRange(offset, length);
+        if (error == 0 && IsWriteLock(offset, length)) locked_ = true;
+        return error;
+    }
+    WinError UnlockRange(std::int64_t offset, std::int64_t length) override {
+        const WinError error = BinaryFileWrapper::UnlockRange(offset, length);
+        if (error == 0 && IsWriteLock(offset, length)) locked_ = false;
+        return error;
+    }
+    WinError Close() override {
+        locked_ = false;
+        return BinaryFileWrapper::Close();
+    }
+
 private:
+    static bool IsWriteLock(std::int64_t offset, std::int64_t length) {
+        return offset == kWriteLockOffset && length == kWriteLockLength;
+    }
+
     MemoryFile* memory_;  // owned by the wrapper
     std::vector<std::string>& refused_;
+    bool locked_ = false;
 };
 
 // The file system of the run: the database is the fuzzed file, opened as a MemoryFile (which

@@ -7,7 +7,8 @@
 // once more afterwards and its column read again.
 //
 // Besides the sanitizers it checks these contracts and reports each broken one in a line: no
-// write beyond the end of the file; the open and the return leave the write lock free; the return
+// write beyond the end of the file, and none without the write lock (the open seeds and the
+// return appends under it); the open and the return leave the write lock free; the return
 // can take the lock (nobody else holds it); a return that reported no error leaves every address
 // it was to add in the column, which reads without a table overflow when the first read had none.
 //
