@@ -152,12 +152,14 @@ std::vector<std::uint8_t> HostsDatabaseSeed() {
     std::unique_ptr<BinaryFile> file;
     std::int64_t size = 0;
     if (files.OpenBinary(name, BinaryOpenMode::Read, file) != 0 || file->Size(size) != 0) {
-        throw std::runtime_error("the hosts database seed cannot be read");
+        throw std::runtime_error("the hosts database seed cannot be opened");
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     std::uint32_t read = 0;
-    file->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), read);
-    bytes.resize(read);
+    if (file->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), read) != 0 ||
+        read != bytes.size()) {
+        throw std::runtime_error("the hosts database seed cannot be read");
+    }
     return bytes;
 }
 
