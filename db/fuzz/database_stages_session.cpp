@@ -84,8 +84,8 @@ private:
 
 // The file system of the run: the database is the fuzzed file, opened as a MemoryFile (which
 // refuses and counts a write beyond its end); everything else is in memory. With `appearsLate`
-// the database is missing when asked about and there when created, as when another PC created
-// it in between.
+// the database is missing when first asked about and there once a new one is to take its name,
+// as when another PC created it in between.
 class DatabaseFiles final : public FileSystemWrapper {
 public:
     DatabaseFiles(std::vector<std::uint8_t>& bytes, bool appearsLate)
@@ -104,6 +104,10 @@ public:
         }
         file = std::make_unique<ReportingFile>(std::make_unique<MemoryFile>(bytes_), refused);
         return kErrorSuccess;
+    }
+    WinError RenameFile(const std::string& from, const std::string& to) override {
+        if (to == kDatabase) return kErrorAlreadyExists;
+        return FileSystemWrapper::RenameFile(from, to);
     }
 
     // The writes refused by every open of the database that is closed.
