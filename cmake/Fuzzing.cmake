@@ -1,0 +1,40 @@
+# libFuzzer targets of the clang build, with AddressSanitizer and UndefinedBehaviorSanitizer.
+
+# Compiles `library` (the code under test and its fuzz session, copied from the real libraries)
+# with coverage for the fuzzer, optimised whatever the build type: a debug build runs a fuzzer
+# several times slower.
+function(ferrolin_fuzzing_library library)
+    target_compile_options(${library} PUBLIC
+        -O2 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    target_link_options(${library} PUBLIC -fsanitize=address,undefined)
+    ferrolin_warnings(${library})
+endfunction()
+
+# ferrolin_add_fuzzer(<name> SOURCE <file> LIBS <libraries...> TEST <test name>
+#     SECONDS <n> MAX_LEN <n> TIMEOUT <n> INPUTS <folders...> [FIXTURES <fixtures>])
+# The fuzzer program and its CTest run for a short fixed time. New inputs go to corpus/ in the
+# build folder (kept between runs), findings to artefacts/; INPUTS are the seeds and the former
+# findings it starts from.
+function(ferrolin_add_fuzzer name)
+    cmake_parse_arguments(PARSE_ARGV 1 fuzz "" "SOURCE;TEST;SECONDS;MAX_LEN;TIMEOUT;FIXTURES"
+        "LIBS;INPUTS")
+    add_executable(${name} ${fuzz_SOURCE})
+    target_link_libraries(${name} PRIVATE ${fuzz_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    ferrolin_warnings(${name})
+
+    set(fuzz_dir ${CMAKE_CURRENT_BINARY_DIR})
+    file(MAKE_DIRECTORY ${fuzz_dir}/corpus ${fuzz_dir}/artefacts)
+    add_test(NAME ${FERROLIN_BACKEND}.${fuzz_TEST}
+        COMMAND ${name} -max_total_time=${fuzz_SECONDS} -max_len=${fuzz_MAX_LEN} -timeout=60
+            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=${fuzz_dir}/artefacts/
+            ${fuzz_dir}/corpus ${fuzz_INPUTS}
+        WORKING_DIRECTORY ${fuzz_dir})
+    set_tests_properties(${FERROLIN_BACKEND}.${fuzz_TEST} PROPERTIES
+        TIMEOUT ${fuzz_TIMEOUT} LABELS "unit;fuzz")
+    if(fuzz_FIXTURES)
+        set_tests_properties(${FERROLIN_BACKEND}.${fuzz_TEST} PROPERTIES
+            FIXTURES_REQUIRED ${fuzz_FIXTURES})
+    endif()
+endfunction()
