@@ -661,9 +661,7 @@ class RegistryContractTest : public ContractTest {
 protected:
     void SetUp() override {
 #ifndef _WIN32
-        const std::filesystem::path fixture = std::filesystem::path(__FILE__).parent_path() /
-                                              "../tests/platform/registry-fixture.txt";
-        std::filesystem::copy_file(fixture, root_.NativeRoot() / "registry.txt");
+        std::filesystem::copy_file(FERROLIN_REGISTRY_FIXTURE, root_.NativeRoot() / "registry.txt");
 #endif
     }
 
