@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/host_table.h"
+#include "app/hosts_list.h"
 #include "app/run_options.h"
 #include "db/data_ark.h"
 #include "db/open_database.h"
@@ -16,9 +17,6 @@ namespace ferrolin {
 
 // The path of a named folder, ending in a backslash; the folder exists afterwards.
 using FolderPath = std::function<std::string(const std::string& name)>;
-
-// Flags of a record that "-return" added from a PC's hosts file.
-inline constexpr std::int32_t kFlagsReturnedHost = 10;
 
 class HostsDatabase final {
 public:
@@ -60,7 +58,7 @@ public:
     HostsDatabase& operator=(const HostsDatabase&) = delete;
 
 private:
-    void AddRecordEntry(HostTable& table, std::vector<std::uint8_t>& payload);
+    void AddRecordEntry(HostTable& table, const HostListRecord& record);
     // The body of ReturnLocalHosts, with the lock held.
     void AppendLocalHosts(const HostTable& table);
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/hosts_list.h"
 #include "db/byte_order.h"
 #include "db/cached_binary_file.h"
 #include "db/data_block.h"
 #include "tools/pdbtool/file_check.h"
-#include "tools/pdbtool/host_list.h"
 #include "tools/pdbtool/tool_database.h"
 
 namespace ferrolin {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/hosts_error.h"
+#include "app/hosts_list.h"
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
 #include "tools/pdbtool/host_entry_check.h"
-#include "tools/pdbtool/host_list.h"
 #include "tools/pdbtool/tool_database.h"
 
 namespace ferrolin {
@@ -31,10 +31,10 @@ void WarnIfCutShort(ToolContext& context, const ToolDatabase& database, const Ho
 }
 
 void RequireRoom(const ToolDatabase& database, std::size_t records) {
-    if (records <= kMostHostRecords) return;
+    if (records <= kHostListCapacity) return;
     throw CommandFailed("the \"Hosts\" list of " + database.FileName() + " would hold " +
                         std::to_string(records) + " records; Ferrolin takes at most " +
-                        std::to_string(kMostHostRecords) +
+                        std::to_string(kHostListCapacity) +
                         " entries from the database and the PC's hosts file together: nothing "
                         "was written");
 }
@@ -55,7 +55,7 @@ std::vector<HostEntry> LastLinePerAddress(std::vector<HostEntry> entries) {
 void ListHosts(ToolContext& context, const std::string& fileName) {
     ToolDatabase database(context, fileName, OpenPurpose::Read);
     const HostList column = RequireList(database);
-    for (const HostRecord& record : column.records) {
+    for (const HostListRecord& record : column.records) {
         context.out << record.position << '\t' << FormatHostLine(record.entry) << '\n';
     }
     WarnIfCutShort(context, database, column);
@@ -69,7 +69,7 @@ void AddHost(ToolContext& context, const std::string& fileName, const HostEntry&
     database.BeginWriting();
     HostList column = RequireList(database);
     WarnIfCutShort(context, database, column);
-    if (const HostRecord* existing = column.Find(entry.Address)) {
+    if (const HostListRecord* existing = column.Find(entry.Address)) {
         if (!replace) {
             throw CommandFailed(entry.Address + " is in the \"Hosts\" list already, at position " +
                                 std::to_string(existing->position) +
@@ -132,7 +132,7 @@ void RemoveHost(ToolContext& context, const std::string& fileName, const std::st
         }
         if (index == column.records.size()) break;
         removed.push_back(column.records[index].position);
-        UnlinkHostRecord(database.Ark(), column, index);
+        RemoveHostRecord(database.Ark(), column, index);
         column = RequireList(database);
     }
     if (removed.empty()) {

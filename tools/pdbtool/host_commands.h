@@ -8,9 +8,6 @@
 
 namespace ferrolin {
 
-// The program takes at most this many entries from the database and the hosts file together.
-inline constexpr std::size_t kMostHostRecords = 200;
-
 // Each record of the column: its position, a tab and its hosts-file line.
 void ListHosts(ToolContext& context, const std::string& fileName);
 
