@@ -11,9 +11,6 @@ namespace ferrolin {
 namespace {
 
 constexpr std::size_t kLineLimit = 255;
-// The first blank of an entry line stands at position 8 to 14 (counting from 1).
-constexpr std::size_t kShortestAddress = 7;
-constexpr std::size_t kLongestAddress = 13;
 
 // The comment is what follows the "#", less the one blank that the writer puts after it.
 std::string CommentAfterHash(std::string_view afterHash) {

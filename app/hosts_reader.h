@@ -14,6 +14,12 @@ namespace ferrolin {
 inline constexpr std::string_view kWindowsHostsFile = "c:\\windows\\hosts";
 inline constexpr std::string_view kNtHostsFile = "c:\\winnt\\system32\\drivers\\etc\\hosts";
 
+// The lengths of an address that a line is taken with: its first blank stands at position 8 to
+// 16, so every IPv4 address in dotted form that the Address field holds is one. IPv6 addresses
+// are longer than the field and stay outside.
+inline constexpr std::size_t kShortestAddress = 7;
+inline constexpr std::size_t kLongestAddress = kAddressWidth;
+
 // "c:\windows\hosts" when that file exists, otherwise "c:\winnt\system32\drivers\etc\hosts"
 // (whether or not that one exists).
 std::string GetHostsFileName(FileSystem& fs);
@@ -26,7 +32,7 @@ std::string TrimSpaces(std::string_view text);
 void StoreName(HostEntry& entry, std::string_view name);
 
 // Reads one line of a hosts file. True, with `entry` filled from scratch, when the line is an
-// entry: its first word (the address) has 7 to 13 characters and something follows it. False,
+// entry: its first word (the address) has 7 to 15 characters and something follows it. False,
 // with `entry` untouched, for every other line.
 bool ParseHostLine(std::string_view line, HostEntry& entry);
 

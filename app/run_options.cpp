@@ -6,12 +6,15 @@ namespace ferrolin {
 
 namespace {
 constexpr const char* kHelpWord = "-help";
+// Windows' own way to ask for help; "?" never stands in a file name there.
+constexpr const char* kHelpQuestion = "/?";
 constexpr const char* kUnixWord = "-unix";
 constexpr const char* kReturnWord = "-return";
 }  // namespace
 
 bool IsHelpRequest(const std::vector<std::string>& arguments) {
-    return !arguments.empty() && arguments.front() == kHelpWord;
+    return !arguments.empty() &&
+           (arguments.front() == kHelpWord || arguments.front() == kHelpQuestion);
 }
 
 RunOptions ReadOptions(const std::vector<std::string>& arguments, FileSystem& fs) {

@@ -19,7 +19,7 @@ struct RunOptions {
 // Arguments beyond this many are ignored.
 inline constexpr std::size_t kMaxArguments = 255;
 
-// True when the first argument is exactly "-help": the run only shows the usage window.
+// True when the first argument is exactly "-help" or "/?": the run only shows the usage window.
 bool IsHelpRequest(const std::vector<std::string>& arguments);
 
 // Reads the options from the arguments (without the program name). "-unix" takes the next

@@ -100,13 +100,18 @@ TEST(ReadOptions, ArgumentsBeyondThe255thAreIgnored) {
     EXPECT_EQ(options.UnixFileName, "");
 }
 
-TEST(IsHelpRequest, OnlyExactlyHelpInFirstPlace) {
+TEST(IsHelpRequest, OnlyExactlyHelpOrQuestionMarkInFirstPlace) {
     EXPECT_TRUE(IsHelpRequest({"-help"}));
     EXPECT_TRUE(IsHelpRequest({"-help", "x.pdb"}));
+    EXPECT_TRUE(IsHelpRequest({"/?"}));
+    EXPECT_TRUE(IsHelpRequest({"/?", "-unix", "u.txt"}));
     EXPECT_FALSE(IsHelpRequest({}));
     EXPECT_FALSE(IsHelpRequest({"x.pdb", "-help"}));
+    EXPECT_FALSE(IsHelpRequest({"x.pdb", "/?"}));
     EXPECT_FALSE(IsHelpRequest({"-Help"}));
     EXPECT_FALSE(IsHelpRequest({"-help "}));
+    EXPECT_FALSE(IsHelpRequest({"-?"}));
+    EXPECT_FALSE(IsHelpRequest({"/?x"}));
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ void CheckFields(const HostEntry& entry, std::vector<std::string>& broken) {
             broken.push_back(std::string(field.name) + " holds a tab or a line feed");
         }
     }
-    if (entry.Address.size() < 7 || entry.Address.size() > 13 || Holds(entry.Address, ' ')) {
-        broken.push_back("Address not 7 to 13 characters without a blank");
+    if (entry.Address.size() < kShortestAddress || entry.Address.size() > kLongestAddress ||
+        Holds(entry.Address, ' ')) {
+        broken.push_back("Address not 7 to 15 characters without a blank");
     }
     if (Holds(entry.HostName, '#') || Holds(entry.FullName, '#')) {
         broken.push_back("a name holds a \"#\"");

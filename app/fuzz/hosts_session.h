@@ -6,7 +6,7 @@
 // - The file is read without any error but the one for a 201st entry, and then the table holds
 //   exactly 200 entries. Count = LocalCount (after a complete read), Origin 'H' for every entry in
 //   use, and nothing beyond them.
-// - No field is longer than its room, the address has 7 to 13 characters and no blank, no field
+// - No field is longer than its room, the address has 7 to 15 characters and no blank, no field
 //   holds a tab or a line feed, the names hold no "#", HostName holds no dot; the 432-byte form
 //   of every entry decodes to the same entry.
 // - The written line of every entry is its fields with tabs, "# " before a comment, never cut.

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "HostName longer than its room"},
         EntryCase{"AddressTooShort",
                   {"1.2.3", "", "alpha", ""},
-                  "Address not 7 to 13 characters without a blank"},
+                  "Address not 7 to 15 characters without a blank"},
         EntryCase{"HostNameWithADot", {"10.0.0.1", "", "a.b", ""}, "HostName holds a dot"},
         EntryCase{"FullNameWithoutADotIsNotPromised", {"10.0.0.1", "nodot", "alpha", ""}, ""},
         EntryCase{"NameWithAHash", {"10.0.0.1", "a#b.c", "", ""}, "a name holds a \"#\""}),

@@ -134,8 +134,11 @@ WinError Win32FileSystem::RemoveLink(const std::string& path) {
     return RemoveLinkItself(api_, path);
 }
 
-WinError Win32FileSystem::ReplaceWithFinished(const std::string& target,
-                                              const std::string& replacement) {
+WinError Win32FileSystem::ReplaceWithFinished(const std::string& targetName,
+                                              const std::string& replacementName) {
+    // ReplaceFile refuses bare names under Wine (error 267): give it full ones.
+    const std::string target = FullOrGiven(targetName);
+    const std::string replacement = FullOrGiven(replacementName);
     const DWORD before = api_.GetFileAttributesA(target.c_str());
     if (before == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
     // A target held open by a program that does not share its deletion cannot be replaced. Wine's
@@ -161,7 +164,10 @@ WinError Win32FileSystem::ReplaceWithFinished(const std::string& target,
 }
 
 WinError Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
-    return api_.MoveFileExA(from.c_str(), to.c_str(), 0) ? kErrorSuccess : ::GetLastError();
+    // Full names as for a replacement: the two steps see one and the same folder.
+    return api_.MoveFileExA(FullOrGiven(from).c_str(), FullOrGiven(to).c_str(), 0)
+               ? kErrorSuccess
+               : ::GetLastError();
 }
 
 WinError Win32FileSystem::GetAttributes(const std::string& path, std::uint32_t& attributes) {
@@ -217,6 +223,11 @@ WinError Win32FileSystem::ReadFolder(const std::string& path, std::vector<Folder
 std::string Win32FileSystem::CurrentFolder() {
     return ReadSystemText(
         [this](LPSTR buffer, DWORD size) { return api_.GetCurrentDirectoryA(size, buffer); });
+}
+
+std::string Win32FileSystem::FullOrGiven(const std::string& name) {
+    std::string full = FullPath(name);
+    return full.empty() ? name : full;
 }
 
 std::string Win32FileSystem::FullPath(const std::string& name) {

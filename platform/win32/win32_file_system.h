@@ -34,6 +34,8 @@ public:
     Win32FileSystem& operator=(const Win32FileSystem&) = delete;
 
 private:
+    // The full path of `name`, or `name` itself when the system cannot make one.
+    std::string FullOrGiven(const std::string& name);
     WinError ReadFolder(const std::string& path, std::vector<FolderEntry>& entries);
 
     const Win32Api& api_;

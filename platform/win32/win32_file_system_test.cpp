@@ -63,6 +63,42 @@ TEST_F(Win32FileSystemTest, AFailedReplaceLeavesBothFilesAsTheyWere) {
     EXPECT_EQ(AttributesOf(Path("hosts")) & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
 }
 
+// Names relative to the current folder reach ReplaceFile and MoveFileEx as full paths, which is
+// what Wine's ReplaceFile needs.
+TEST_F(Win32FileSystemTest, RelativeNamesAreReplacedAndRenamedAsFullPaths) {
+    char before[MAX_PATH] = {};
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, before), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryA(root_.Folder().c_str()));
+    root_.WriteBytes(Path("u.txt"), "old");
+    root_.WriteBytes(Path("u.new"), "new");
+    root_.WriteBytes(Path("a.tmp"), "a");
+    std::vector<std::string> names;
+    const auto realReplace = api_.ReplaceFileA;
+    api_.ReplaceFileA = [&](LPCSTR target, LPCSTR replacement, LPCSTR backup, DWORD flags,
+                            LPVOID exclude, LPVOID reserved) {
+        names.insert(names.end(), {target, replacement});
+        return realReplace(target, replacement, backup, flags, exclude, reserved);
+    };
+    const auto realMove = api_.MoveFileExA;
+    api_.MoveFileExA = [&](LPCSTR from, LPCSTR to, DWORD flags) {
+        names.insert(names.end(), {from, to});
+        return realMove(from, to, flags);
+    };
+
+    const WinError replaced = fs_.ReplaceWithFinished("u.txt", "u.new");
+    const WinError renamed = fs_.RenameFile("a.tmp", ".\\b.tmp");
+    SetCurrentDirectoryA(before);
+
+    EXPECT_EQ(replaced, kErrorSuccess);
+    EXPECT_EQ(renamed, kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(Path("u.txt")), "new");
+    EXPECT_FALSE(fs_.FileExists(Path("u.new")));
+    EXPECT_EQ(root_.ReadBytes(Path("b.tmp")), "a");
+    const std::string full = fs_.FullPath(root_.Folder());
+    EXPECT_EQ(names, (std::vector<std::string>{full + "\\u.txt", full + "\\u.new", full + "\\a.tmp",
+                                               full + "\\b.tmp"}));
+}
+
 TEST_F(Win32FileSystemTest, ASharingViolationForcedOnOpenLeavesNoFile) {
     api_.CreateFileA = [](LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
         SetLastError(ERROR_SHARING_VIOLATION);

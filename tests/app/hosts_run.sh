@@ -79,6 +79,7 @@ write_expected() {
     printf "127.0.0.1\tlocalhost\t$2" >"$1"
     printf "10.0.0.1\talpha\talpha.example\t# note$2" >>"$1"
     printf "10.0.0.2\tbeta\tbeta.example\t# tight comment$2" >>"$1"
+    printf "192.168.100.100\t\tfifteen.example$2" >>"$1"
     printf "#10.0.0.3\t\tdisabled.example$2" >>"$1"
     printf "10.0.0.5\t\tm\370te.example\t# \346\370\345$2" >>"$1"
     printf "10.0.0.4\tdup-new\t$2" >>"$1"
@@ -152,13 +153,16 @@ read-only)  # a read-only hosts file: an error naming it, the old file intact
     no_leftovers "$windows_hosts"
     chmod u+w "$windows_hosts"
     ;;
-help)  # -help shows the usage and touches nothing
+help)  # -help or /? shows the usage and touches nothing
     write_input "$windows_hosts"
     cp "$windows_hosts" "$work/before"
-    run "$@" -help -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
-    same "$windows_hosts" "$work/before"
-    [ ! -e "$unix_folder/hosts" ] || fail "-help wrote the Unix file"
-    says "ferrolin [databasefilnavn] [-unix unixhostfilnavn] [-return]"
+    make_plain_db
+    for word in -help /?; do
+        run "$@" "$word" "$db_name" -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
+        same "$windows_hosts" "$work/before"
+        [ ! -e "$unix_folder/hosts" ] || fail "$word wrote the Unix file"
+        says "ferrolin [databasefilnavn] [-unix unixhostfilnavn] [-return]"
+    done
     ;;
 full)  # a 201st entry stops the job before anything is written
     i=0
@@ -227,6 +231,7 @@ merge)  # database records behind the local lines, then -return; a second run ad
     { printf '2 7 10.0.0.1|alpha-db|alpha.db.example|from the database\n2 7 10.9.0.1|upper||\n'
       printf '0 7 |||\n2 7 10.9.0.1|lower|lower.example|\n'
       printf '10 7 127.0.0.1|localhost||\n10 7 10.0.0.2|beta|beta.example|tight comment\n'
+      printf '10 7 192.168.100.100||fifteen.example|\n'
       printf '10 7 #10.0.0.3||disabled.example|\n10 7 10.0.0.5||m\370te.example|\346\370\345\n'
       printf '10 7 10.0.0.4|dup-new||\n10 7 1.2.3.4|seven||\n'; } >"$work/expected-dump"
     same "$work/hostsdb.txt" "$work/expected-dump"
@@ -234,6 +239,21 @@ merge)  # database records behind the local lines, then -return; a second run ad
     run "$@" "$db_name" -return; expect_rc 0
     hostsdb dump "$db_name"
     same "$work/hostsdb.txt" "$work/expected-dump"
+    ;;
+relative)  # names relative to the working folder: the Unix file and the backup are replaced
+    write_input "$windows_hosts"
+    make_plain_db
+    printf 'old\n' >"$unix_folder/u.txt"
+    printf 'old\n' >"$unix_folder/hosts.pdb.backup"
+    printf '[PELMORAN-SERVER]\r\nCreateBackup=1\r\n' >"$unix_folder/TARVOLEN.INI"
+    cd "$unix_folder"
+    run "$@" hosts.pdb -unix u.txt
+    cd "$work"
+    expect_rc 0
+    same "$windows_hosts" "$work/expected-crlf"
+    same "$unix_folder/u.txt" "$work/expected-lf"
+    same "$unix_folder/hosts.pdb.backup" "$db_file"
+    no_leftovers "$unix_folder/u.txt"
     ;;
 readonly-db)  # a database the program may only read: -return adds nothing, the files are written
     write_input "$windows_hosts"

@@ -114,7 +114,7 @@ usage)  # exit codes and where the texts go
     run "$@"; expect_rc 2; expect_err 'pdbtool: missing command'
     [ ! -s "$work/stdout" ] || fail "a usage error wrote to standard output"
     run "$@" hosts add "$db" 1.2.3 x; expect_rc 2
-    expect_err 'pdbtool: the address must have 7 to 13 characters ("1.2.3" has 5)'
+    expect_err 'pdbtool: the address must have 7 to 15 characters ("1.2.3" has 5)'
     run "$@" help; expect_rc 0; quiet
     grep -qF 'Usage: pdbtool [--verbose] COMMAND [ARGUMENTS]' "$work/stdout" || fail "no usage"
     run "$@" hosts list "$db"; expect_rc 1

@@ -10,10 +10,6 @@ namespace ferrolin {
 
 namespace {
 
-// The reader takes an address of 7 to 13 characters: its first blank must stand at 8 to 14.
-constexpr std::size_t kShortestAddress = 7;
-constexpr std::size_t kLongestAddress = 13;
-
 bool HasControlCharacter(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 32; });
@@ -26,7 +22,9 @@ std::string TooLong(const char* field, std::size_t length, std::size_t width) {
 
 std::string AddressProblem(const std::string& address) {
     if (address.size() < kShortestAddress || address.size() > kLongestAddress) {
-        return "the address must have 7 to 13 characters (\"" + address + "\" has " +
+        // What the reader takes: a line with any other first word is not an entry.
+        return "the address must have " + std::to_string(kShortestAddress) + " to " +
+               std::to_string(kLongestAddress) + " characters (\"" + address + "\" has " +
                std::to_string(address.size()) + ")";
     }
     if (address.find(' ') != std::string::npos) return "the address must not hold a blank";

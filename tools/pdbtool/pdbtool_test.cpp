@@ -182,9 +182,9 @@ TEST_F(PdbTool, EntriesThatDoNotFitAreRefusedNotCut) {
     Init();
     const std::string before = Bytes();
     const std::vector<RefusedEntry> cases = {
-        {{"1.2.3", "a"}, "the address must have 7 to 13 characters (\"1.2.3\" has 5)"},
-        {{"192.168.100.100", "a"},
-         "the address must have 7 to 13 characters (\"192.168.100.100\" has 15)"},
+        {{"1.2.3", "a"}, "the address must have 7 to 15 characters (\"1.2.3\" has 5)"},
+        {{"192.168.100.1000", "a"},
+         "the address must have 7 to 15 characters (\"192.168.100.1000\" has 16)"},
         {{"10.0.0.1 x", "a"}, "the address must not hold a blank"},
         {{"#10.0.0.1", "a"}, "the address must not hold \"#\" (the line would be a comment)"},
         {{"10.0.0.1", std::string(32, 'h')}, "the host name has 32 characters; at most 31 fit"},
@@ -219,9 +219,9 @@ TEST_F(PdbTool, EntriesThatDoNotFitAreRefusedNotCut) {
     EXPECT_EQ(Bytes(), before);
     // The longest values that fit are taken whole.
     const std::string longest = std::string(123, 'f') + ".com";
-    RunOk({"hosts", "add", db_, "10.100.100.1", std::string(31, 'h'), longest});
+    RunOk({"hosts", "add", db_, "192.168.100.100", std::string(31, 'h'), longest});
     EXPECT_EQ(RunOk({"hosts", "list", db_}),
-              At(0) + "\t10.100.100.1\t" + std::string(31, 'h') + "\t" + longest + "\n");
+              At(0) + "\t192.168.100.100\t" + std::string(31, 'h') + "\t" + longest + "\n");
 }
 
 TEST_F(PdbTool, RemovingRelinksTheNeighboursAndTheFileOnlyGrows) {

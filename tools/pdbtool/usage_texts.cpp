@@ -46,7 +46,7 @@ const std::map<std::string, std::string> kHelp = {
     {"hosts add",
      "Usage: pdbtool hosts add FILE ADDRESS HOSTNAME [FULLNAME] [--comment TEXT] [--replace]\n"
      "\n"
-     "Adds a host record at the bottom of the list. ADDRESS has 7 to 13 characters, HOSTNAME\n"
+     "Adds a host record at the bottom of the list. ADDRESS has 7 to 15 characters, HOSTNAME\n"
      "at most 31 and no dot (it may be \"\" when FULLNAME is given), FULLNAME at most 127 with\n"
      "a dot, the comment at most 255; a value that does not fit is refused, not cut. An\n"
      "address that the list holds already is refused; --replace gives its record the new\n"
