@@ -308,31 +308,46 @@ TEST_F(HostsFilesTest, WhatTheCallerReadIsWhatAFailedRewriteWritesBack) {
     EXPECT_EQ(fs_.Counts().reads, 0u);
 }
 
-TEST_F(HostsFilesTest, AFileThatCannotBeReadIsNotRewritten) {
-    root_.WriteBytes(unixFile_, kOldContent);
-    fs_.FailOpen(1, kErrorAccessDenied);
-    fs_.FailRead(1, kErrorReadFault);
-    EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
-              "Feil ved lesing av " + unixFile_ + ": Lesefeil (feil 30)");
-    EXPECT_EQ(root_.ReadBytes(unixFile_), kOldContent);
-    EXPECT_EQ(fs_.Counts().writes, 0u);
-}
-
-TEST_F(HostsFilesTest, AFailedWriteBackIsReported) {
-    root_.WriteBytes(unixFile_, kOldContent);
-    fs_.FailOpen(1, kErrorAccessDenied);
-    fs_.FailWrite(1, kErrorDiskFull, 4, true);
-    EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
-              "Feil ved skriving av " + unixFile_ +
-                  ": feil 112. Det gamle innholdet kunne ikke skrives tilbake.");
-}
-
-// A folder that refuses the temporary file refuses the file itself too; the error names that.
-TEST_F(HostsFilesTest, ANewFileThatCannotBeCreatedIsNamed) {
-    fs_.FailOpen(1, kErrorAccessDenied);
-    EXPECT_EQ(ErrorOf([&] { WriteUnix(); }),
-              "Feil ved oppretting av " + unixFile_ + ": Ikke tilgang til fil/mappe (feil 5)");
-    ExpectOnlyFiles({});
+// With no temporary file allowed the file itself is read and rewritten, or created; a fault at
+// any of these is reported with the file's name.
+TEST_F(HostsFilesTest, AFailureInPlaceIsReportedWithTheFilesName) {
+    struct Case {
+        const char* name;
+        bool exists;
+        void (*arrange)(FaultInjectingFileSystem& fs);
+        const char* operation;
+        const char* message;  // after the file's name
+        bool untouched;       // the old content stays and nothing was written
+    };
+    const Case cases[] = {
+        {"the old content cannot be read", true,
+         [](FaultInjectingFileSystem& fs) { fs.FailRead(1, kErrorReadFault); },
+         "Feil ved lesing av ", ": Lesefeil (feil 30)", true},
+        {"neither the new nor the old content can be written", true,
+         [](FaultInjectingFileSystem& fs) { fs.FailWrite(1, kErrorDiskFull, 4, true); },
+         "Feil ved skriving av ", ": feil 112. Det gamle innholdet kunne ikke skrives tilbake.",
+         false},
+        // A folder that refuses the temporary file refuses the file itself too.
+        {"a new file cannot be created", false, [](FaultInjectingFileSystem&) {},
+         "Feil ved oppretting av ", ": Ikke tilgang til fil/mappe (feil 5)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(root_.NativePath(unixFile_));
+        if (c.exists) root_.WriteBytes(unixFile_, kOldContent);
+        fs_.ClearFaults();
+        fs_.ResetCounts();
+        fs_.FailOpen(1, kErrorAccessDenied);  // no temporary file
+        c.arrange(fs_);
+        EXPECT_EQ(ErrorOf([&] { WriteUnix(); }), c.operation + unixFile_ + c.message);
+        ExpectOnlyFiles(c.exists ? std::vector<std::string>{"hosts"} : std::vector<std::string>{});
+        if (c.untouched) {
+            EXPECT_EQ(fs_.Counts().writes, 0u);
+        }
+        if (c.untouched && c.exists) {
+            EXPECT_EQ(root_.ReadBytes(unixFile_), kOldContent);
+        }
+    }
 }
 
 #ifndef _WIN32

@@ -32,10 +32,22 @@ constexpr BusyRetry kLongWait{500, std::chrono::milliseconds(10)};
 
 // A file system that lets "another PC" act at the worst moment: `beforeExists` runs once, on the
 // first existence test, which then answers that the file is missing; `beforeLock` runs once,
-// before the first lock of a file opened through it.
+// before the first lock of a file opened through it. The other PC can wait for this one to be
+// refused the lock, which it then holds.
 class RacingFileSystem final : public FileSystemWrapper {
 public:
     explicit RacingFileSystem(FileSystem& real) : FileSystemWrapper(real) {}
+
+    // False when `count` refusals have not come within a few seconds.
+    bool WaitForRefusedLocks(int count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return refused_.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return refusedLocks_ >= count; });
+    }
+    int RefusedLocks() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return refusedLocks_;
+    }
 
     bool FileExists(const std::string& path) override {
         if (!beforeExists) return FileSystemWrapper::FileExists(path);
@@ -59,12 +71,26 @@ private:
             : BinaryFileWrapper(std::move(real)), owner_(owner) {}
         WinError TryLockRange(std::int64_t offset, std::int64_t length) override {
             if (owner_.beforeLock) std::exchange(owner_.beforeLock, nullptr)();
-            return BinaryFileWrapper::TryLockRange(offset, length);
+            const WinError error = BinaryFileWrapper::TryLockRange(offset, length);
+            if (error != kErrorSuccess) owner_.CountRefusal();
+            return error;
         }
 
     private:
         RacingFileSystem& owner_;
     };
+
+    void CountRefusal() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++refusedLocks_;
+        }
+        refused_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable refused_;
+    int refusedLocks_ = 0;
 };
 
 // Lets threads go on together once all have arrived (std::latch hangs with the Windows build's
@@ -181,7 +207,8 @@ TEST_F(OpenRaceTest, ANewFileStillWithoutItsFileHeaderIsWaitedForWhileItsCreator
         files.beforeLock = [&] {
             if (!creatorFinishes) return;
             finish = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                // Only once the open waits for the lock.
+                EXPECT_TRUE(files.WaitForRefusedLocks(1));
                 const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
                 EXPECT_EQ(WriteAll(*creator,
                                    {reinterpret_cast<const char*>(header.data()), header.size()}),
@@ -271,8 +298,8 @@ TEST_F(OpenRaceTest, TheBackupIsNotMadeWithoutTheWriteLockAndAnOlderOneStays) {
     EXPECT_EQ(FileBytes(fileName_), database);
 }
 
-// Another PC appends in two steps under the lock; the backup taken meanwhile waits for the lock
-// and so holds the whole append.
+// Another PC appends in two steps under the lock, the backup taken meanwhile being refused the
+// lock before and between them: it waits, and so holds the whole append.
 TEST_F(OpenRaceTest, TheBackupWaitsForAnAppendInProgressAndCopiesItWhole) {
     BuildDataDatabase(fileName_, "First entry");
     Setting("CreateBackup", "1");
@@ -284,15 +311,16 @@ TEST_F(OpenRaceTest, TheBackupWaitsForAnAppendInProgressAndCopiesItWhole) {
     ASSERT_TRUE(other->IsOpen());
     auto lock = std::make_unique<WriteLock>(*other);
     ASSERT_TRUE(lock->Held());
+    RacingFileSystem files(files_);
     std::thread appender([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(files.WaitForRefusedLocks(1));
         other->Datapointer.GoLast();
         other->HeaderObject.AddHeader(kDirectionDown, "Second entry");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(files.WaitForRefusedLocks(files.RefusedLocks() + 1));
         other->HeaderObject.AddHeader(kDirectionDown, "Third entry");
         lock->Release();
     });
-    Open();
+    OpenThrough(files);
     appender.join();
     EXPECT_EQ(ark_.IoError, 0);
     EXPECT_EQ(log_.ErrorCount, 0);
@@ -300,6 +328,7 @@ TEST_F(OpenRaceTest, TheBackupWaitsForAnAppendInProgressAndCopiesItWhole) {
     EXPECT_EQ(FileBytes(fileName_ + ".backup"), FileBytes(fileName_));
     lock.reset();
     CloseDatabase(*other);
+    Close();
 }
 
 // Many PCs at logon, all creating the one missing database at the same moment, each with its

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -171,6 +172,57 @@ TEST_F(LogTest, HeldLinesThatCannotBeWrittenCostOneFailureOnly) {
     EXPECT_EQ(ui.boxes.size(), 2u);
 }
 
+// Reads what `text` starts with and drops it from `text`.
+bool TakeDigits(std::string_view& text, std::size_t least, std::size_t most) {
+    std::size_t n = 0;
+    while (n < most && n < text.size() && std::isdigit(static_cast<unsigned char>(text[n]))) ++n;
+    if (n < least) return false;
+    text.remove_prefix(n);
+    return true;
+}
+bool TakeOneOf(std::string_view& text, std::string_view characters) {
+    if (text.empty() || characters.find(text.front()) == std::string_view::npos) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// A date and a time in one of the user's formats: 1-4 digits, a separator, 1-2 digits, a
+// separator, 1-4 digits, an optional dot, a blank, then hours and minutes, optional seconds and
+// an optional AM/PM mark ("a.m.", "PM").
+bool IsDateTime(std::string_view text) {
+    const bool date = TakeDigits(text, 1, 4) && TakeOneOf(text, "./-") && TakeDigits(text, 1, 2) &&
+                      TakeOneOf(text, "./-") && TakeDigits(text, 1, 4);
+    if (!date) return false;
+    TakeOneOf(text, ".");
+    if (!TakeOneOf(text, " ") || !TakeDigits(text, 1, 2) || !TakeOneOf(text, ":.") ||
+        !TakeDigits(text, 2, 2)) {
+        return false;
+    }
+    std::string_view seconds = text;
+    if (TakeOneOf(seconds, ":.") && TakeDigits(seconds, 2, 2)) text = seconds;
+    std::string_view mark = text;
+    TakeOneOf(mark, " ");
+    if (TakeOneOf(mark, "AaPp")) {
+        TakeOneOf(mark, ".");
+        if (!TakeOneOf(mark, "Mm")) return false;
+        TakeOneOf(mark, ".");
+        text = mark;
+    }
+    return text.empty();
+}
+
+TEST(LogDateTime, TheUsersFormatsAreRecognisedAndNothingElse) {
+    for (const char* text : {"22.12.2026 01:49:34", "2026-12-22 1:49", "12/22/2026 1:49:34 PM",
+                             "22.12.26. 01.49.34", "1/2/3 4:05 a.m.", "22.12.2026 01:49 pm"}) {
+        EXPECT_TRUE(IsDateTime(text)) << text;
+    }
+    for (const char* text : {"", "22.12.2026", "22.12.2026 01:4", "22.12.2026  01:49",
+                             "22122026 01:49", "22.12.2026 01:49:3", "22.12.2026 01:49 PX",
+                             "22.12.2026 01:49x", "12345.1.1 01:49", "22.123.2026 01:49"}) {
+        EXPECT_FALSE(IsDateTime(text)) << text;
+    }
+}
+
 // The date-time text of the system's clock: the date, one blank, the time (the user's formats).
 TEST_F(TextFileFixture, LogLinesCarryTheSystemDateTime) {
     Log log(fs(), clock(), ui);
@@ -182,8 +234,6 @@ TEST_F(TextFileFixture, LogLinesCarryTheSystemDateTime) {
     log.LogMessage("");
 
     const std::string text = ReadAll(name);
-    const std::regex dateTime(
-        R"([0-9]{1,4}[./-][0-9]{1,2}[./-][0-9]{1,4}[.]? [0-9]{1,2}[:.][0-9]{2}([:.][0-9]{2})?( ?[AaPp]\.?[Mm]\.?)?)");
     const std::string_view cleared = " LOGGFIL TØMT (TextFile.ClearLog).\r\n"_cp;
     const std::size_t firstEnd = text.find("\r\n") + 2;
     ASSERT_NE(firstEnd, std::string::npos + 2);
@@ -191,11 +241,10 @@ TEST_F(TextFileFixture, LogLinesCarryTheSystemDateTime) {
     const std::string second = text.substr(firstEnd);
     ASSERT_GT(first.size(), cleared.size());
     EXPECT_EQ(first.substr(first.size() - cleared.size()), cleared);
-    EXPECT_TRUE(std::regex_match(first.substr(0, first.size() - cleared.size()), dateTime))
-        << first;
+    EXPECT_TRUE(IsDateTime(first.substr(0, first.size() - cleared.size()))) << first;
     ASSERT_GT(second.size(), 3u);
     EXPECT_EQ(second.substr(second.size() - 3), " \r\n");
-    EXPECT_TRUE(std::regex_match(second.substr(0, second.size() - 3), dateTime)) << second;
+    EXPECT_TRUE(IsDateTime(second.substr(0, second.size() - 3))) << second;
 }
 
 }  // namespace

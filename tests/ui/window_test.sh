@@ -114,8 +114,8 @@ probe=""
 # Escape is not a button of this window: it stays.
 start_probe window
 find_window
+# wintest returns once the probe has handled the key.
 wintest key --handle "$handle" --key escape || fail "press Escape"
-sleep 1
 wintest wait --handle "$handle" --timeout 0 >/dev/null || fail "Escape closed the window"
 wintest close --handle "$handle" || fail "close"
 wait_for_exit "$probe" 20

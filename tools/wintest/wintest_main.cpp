@@ -38,8 +38,18 @@ int List(const Options& options) {
     return kDone;
 }
 
-// Presses a key as the focused control of the window's thread would receive it.
-int PressKey(HWND window, const std::wstring& key) {
+// Waits until the program has taken everything from its queue and waits for input again, or has
+// ended; false after --timeout or when it cannot tell.
+bool WaitUntilIdle(HANDLE process, double timeoutSeconds) {
+    const auto milliseconds = static_cast<DWORD>(timeoutSeconds * 1000.0);
+    return WaitForInputIdle(process, milliseconds) == 0 ||
+           WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+}
+
+// Presses a key as the focused control of the window's thread would receive it, and returns once
+// the program has handled it.
+int PressKey(HWND window, const Options& options) {
+    const std::wstring& key = options.key;
     const std::pair<const wchar_t*, WPARAM> keys[] = {
         {L"enter", VK_RETURN}, {L"escape", VK_ESCAPE}, {L"space", VK_SPACE}, {L"tab", VK_TAB}};
     for (const auto& [name, code] : keys) {
@@ -53,9 +63,23 @@ int PressKey(HWND window, const std::wstring& key) {
             thread.hwndFocus != nullptr) {
             target = thread.hwndFocus;
         }
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        // Opened first: the key may end the program.
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+        if (process == nullptr) {
+            std::fputs("wintest: the window's program cannot be watched\n", stderr);
+            return kNotFound;
+        }
         const auto scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(code), 0));
         PostMessageW(target, WM_KEYDOWN, code, 1 | (scan << 16));
         PostMessageW(target, WM_KEYUP, code, static_cast<LPARAM>(0xC0000001u | (scan << 16)));
+        const bool handled = WaitUntilIdle(process, options.timeoutSeconds);
+        CloseHandle(process);
+        if (!handled) {
+            std::fputs("wintest: the program did not take the key\n", stderr);
+            return kNotFound;
+        }
         return kDone;
     }
     std::fprintf(stderr, "wintest: unknown key %ls\n", key.c_str());
@@ -93,7 +117,7 @@ int OnWindow(HWND window, const Options& options) {
         // Posted, not sent: a click that opens a modal box must not hold us up.
         PostMessageW(button, BM_CLICK, 0, 0);
     } else if (command == L"key") {
-        return PressKey(window, options.key);
+        return PressKey(window, options);
     } else if (command == L"close") {
         PostMessageW(window, WM_CLOSE, 0, 0);
     } else if (command == L"colors") {
