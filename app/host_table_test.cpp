@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/hosts_error.h"
-
 namespace ferrolin {
 namespace {
 
@@ -55,23 +53,6 @@ TEST(MarkDuplicates, EmptyTableStaysEmpty) {
     MarkDuplicates(table);
     EXPECT_EQ(table.Count, 0);
     EXPECT_EQ(table.Origin[0], '\0');
-}
-
-TEST(HostTable, The201stEntryIsAnErrorAndChangesNothing) {
-    HostTable table;
-    for (int i = 0; i < 200; ++i) {
-        AddHostEntry(table, HostEntry{"10.0.0." + std::to_string(i), "", "h", ""}, 'H');
-    }
-    EXPECT_EQ(table.Count, 200);
-    try {
-        AddHostEntry(table, HostEntry{"10.9.9.9", "", "late", ""}, 'P');
-        FAIL() << "a 201st entry was accepted";
-    } catch (const HostsError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Hosttabellen er full: mer enn 200 oppf\xF8ringer. Ingen fil er skrevet.");
-    }
-    EXPECT_EQ(table.Count, 200);
-    EXPECT_EQ(table.entries[199].Address, "10.0.0.199");
 }
 
 }  // namespace

@@ -1,12 +1,45 @@
 # Every test name starts with the build's backend ("posix." or "win32."), so that the native build
 # can include the Windows build's tests and one ctest command runs both.
 
+# Test code is compiled without optimising whatever the build type: an optimised build of a test
+# file costs several times as long, and the code under test keeps the build's own options.
+set(ferrolin_test_code_options $<$<NOT:$<CONFIG:Debug>>:-O0>)
+
+# GoogleTest's own libraries, built with each build, like the test code.
+function(ferrolin_googletest_options)
+    foreach(library gtest gtest_main gmock gmock_main)
+        if(TARGET ${library})
+            target_compile_options(${library} PRIVATE ${ferrolin_test_code_options})
+        endif()
+    endforeach()
+endfunction()
+
+# GoogleTest's headers are most of what a test file compiles: they are precompiled once per build,
+# by the first test program, and the others reuse that.
+function(ferrolin_precompile_googletest target)
+    get_property(first GLOBAL PROPERTY FERROLIN_GOOGLETEST_PCH)
+    if(first)
+        target_precompile_headers(${target} REUSE_FROM ${first})
+    else()
+        target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+        set_property(GLOBAL PROPERTY FERROLIN_GOOGLETEST_PCH ${target})
+    endif()
+endfunction()
+
 # ferrolin_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...]): one GoogleTest binary of a subsystem.
-# Under the Windows build CTest starts it through the cross-compiling emulator (Wine).
+# Under the Windows build CTest starts it through the cross-compiling emulator (Wine). Without
+# FERROLIN_TESTS the program is only defined, neither built by default nor registered.
 function(ferrolin_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT FERROLIN_TESTS)
+        add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+        return()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    target_compile_options(${name} PRIVATE ${ferrolin_test_code_options})
+    ferrolin_precompile_googletest(${name})
     ferrolin_warnings(${name})
     if(WIN32)
         # Console subsystem, so Wine hands the output back to CTest.

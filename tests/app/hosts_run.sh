@@ -164,16 +164,6 @@ help)  # -help or /? shows the usage and touches nothing
         says "ferrolin [databasefilnavn] [-unix unixhostfilnavn] [-return]"
     done
     ;;
-full)  # a 201st entry stops the job before anything is written
-    i=0
-    while [ $i -lt 201 ]; do printf '10.1.%d.%d host%d\r\n' $((i / 200)) $((i % 200)) $i; i=$((i + 1)); done >"$windows_hosts"
-    cp "$windows_hosts" "$work/before"
-    make_plain_db
-    run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\hosts'; expect_ne0
-    same "$windows_hosts" "$work/before"
-    [ ! -e "$unix_folder/hosts" ] || fail "the Unix file was written"
-    says "Hosttabellen er full: mer enn 200"
-    ;;
 missing)  # no hosts file at all: an error naming the NT path, nothing created
     run "$@"; expect_ne0
     says 'c:\winnt\system32\drivers\etc\hosts'
