@@ -24,8 +24,12 @@ std::string Text(std::string_view cp1252) {
 }  // namespace
 
 HostsDatabase::HostsDatabase(tDataArk& database, DatabaseServices services, FolderPath folderPath,
-                             Logger& log)
-    : database_(database), services_(services), folderPath_(std::move(folderPath)), log_(log) {}
+                             Logger& log, std::size_t listCapacity)
+    : database_(database),
+      services_(services),
+      folderPath_(std::move(folderPath)),
+      log_(log),
+      listCapacity_(listCapacity) {}
 
 void HostsDatabase::OpenHostsDatabase(RunOptions& options) {
     const std::string defaultDatabase = folderPath_("data\\pelmoran") + "hosts.pdb";
@@ -48,7 +52,7 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
     const HostList list = WalkHostList(
         database_, [&](const HostListRecord& record) { AddRecordEntry(table, record); });
     const std::int32_t lastWhole = list.records.empty() ? 0 : list.records.back().position;
-    if (list.cutShort) {
+    if (list.CutShort()) {
         log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + name +
                         Text(" har en ugyldig lenke etter posisjon "_cp) +
                         std::to_string(lastWhole) + Text("; resten av listen er ikke lest."_cp));
@@ -64,6 +68,11 @@ void HostsDatabase::AddRecordEntry(HostTable& table, const HostListRecord& recor
                         std::to_string(record.position) + " i " + database_.FileName + " har " +
                         std::to_string(record.payloadSize) +
                         Text(" byte; de første 432 er brukt."_cp));
+    }
+    if (record.backLinkStale) {
+        log_.LogMessage(Text("ADVARSEL: Vertsposten på posisjon "_cp) +
+                        std::to_string(record.position) + " i " + database_.FileName +
+                        Text(" har en ugyldig lenke tilbake; den er lest likevel."_cp));
     }
     AddHostEntry(table, record.entry, kOriginDatabase);
 }
@@ -98,12 +107,24 @@ void HostsDatabase::AppendLocalHosts(const HostTable& table) {
     if (!list) return;
     std::unordered_set<std::string> storedAddresses;
     for (const HostListRecord& record : list->records) storedAddresses.insert(record.entry.Address);
+    std::size_t left = 0;
     for (std::int32_t i = 0; i < table.LocalCount; ++i) {
         const HostEntry& local = table.entries[static_cast<std::size_t>(i)];
         if (table.Origin[static_cast<std::size_t>(i)] != kOriginHostsFile) continue;
         // Another PC with the same line may have returned it meanwhile.
         if (!storedAddresses.insert(local.Address).second) continue;
+        // The room counts what other PCs added before this one took the lock.
+        if (list->records.size() >= listCapacity_) {
+            ++left;
+            continue;
+        }
         AppendHostRecord(database_, *list, local, kFlagsReturnedHost);
+    }
+    if (left > 0) {
+        log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + database_.FileName +
+                        Text(" er full med "_cp) + std::to_string(listCapacity_) +
+                        Text(" poster; "_cp) + std::to_string(left) +
+                        Text(" oppføringer er ikke lagt til."_cp));
     }
 }
 

@@ -20,9 +20,10 @@ using FolderPath = std::function<std::string(const std::string& name)>;
 
 class HostsDatabase final {
 public:
-    // Everything given must outlive this object.
-    HostsDatabase(tDataArk& database, DatabaseServices services, FolderPath folderPath,
-                  Logger& log);
+    // Everything given must outlive this object. `listCapacity` other than the product's is for
+    // tests only.
+    HostsDatabase(tDataArk& database, DatabaseServices services, FolderPath folderPath, Logger& log,
+                  std::size_t listCapacity = kHostListCapacity);
 
     // Resolves the default database, the folder "data\pelmoran" and "hosts.pdb" (in every run, so
     // the folder exists afterwards), makes it the database when `options` name none, and opens
@@ -32,9 +33,10 @@ public:
     // Adds each record of the "Hosts" column to `table`, top to bottom, with origin "P". False,
     // with the table unchanged and one line in the log saying why, when the run must end here:
     // the database is not open or has no "Hosts" header. An empty column adds nothing (a warning);
-    // a column that ends in a link the engine refuses is read to its last whole record (a
-    // warning). A record without payload adds an empty entry; of a payload longer than an entry
-    // its first 432 bytes are taken (a warning). Throws HostsError when the table is full.
+    // a column that ends in a link the walk does not take is read to its last whole record (a
+    // warning); a record with a stale back link is read (a warning). A record without payload
+    // adds an empty entry; of a payload longer than an entry its first 432 bytes are taken (a
+    // warning). Throws HostsError when the table is full.
     bool ReadDatabaseHosts(HostTable& table);
 
     // With ReturnWanted, ReturnLocalHosts; then closes the database. False when the local
@@ -45,10 +47,11 @@ public:
     // Appends each local entry of `table` that is not a duplicate ("H") and whose address the
     // "Hosts" column does not hold below the last whole record of the column, in table order,
     // with Flags 10 and the ListTag of that record; into an empty column the first one goes as
-    // the header's first record, with the header's ListTag. A link the column walk could not
-    // follow is cut before the first one is added. All of it under the database's write lock,
-    // with the header and the column found again in the file once the lock is held, since
-    // other PCs may have added to it since it was read. False, with nothing written and an
+    // the header's first record, with the header's ListTag (AppendHostRecord). No more than the
+    // list's capacity: the entries beyond it are left out (a warning). All of it under the
+    // database's write lock, with the header and the column found again in the file once the
+    // lock is held, since other PCs may have added to it since it was read. False, with nothing
+    // written and an
     // error line in the log, when the lock could not be had within the engine's WriteLockWait.
     // Writes nothing without a "Hosts" header; a read-only database takes no lock, and the engine
     // refuses every write to it.
@@ -66,6 +69,7 @@ private:
     DatabaseServices services_;
     FolderPath folderPath_;
     Logger& log_;
+    std::size_t listCapacity_;
 };
 
 }  // namespace ferrolin

@@ -29,6 +29,24 @@ std::vector<std::int32_t> HostsDatabaseFixture::BuildHostsDatabase(
     return ferrolin::BuildHostsDatabase(files_, clock_, fileName, records);
 }
 
+void HostsDatabaseFixture::PutField(std::int64_t offset, std::int32_t value) {
+    std::string bytes = root_.ReadBytes(defaultDatabase_);
+    for (int i = 0; i < 4; ++i) {
+        bytes[static_cast<std::size_t>(offset + i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    root_.WriteBytes(defaultDatabase_, bytes);
+}
+
+std::int32_t HostsDatabaseFixture::Field(std::int64_t offset) {
+    const std::string bytes = root_.ReadBytes(defaultDatabase_);
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value |= std::uint32_t(static_cast<std::uint8_t>(bytes[std::size_t(offset + i)]))
+                 << (8 * i);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 void HostsDatabaseFixture::AddLocal(HostTable& table, const std::vector<HostEntry>& entries) {
     for (const HostEntry& entry : entries) AddHostEntry(table, entry, kOriginHostsFile);
     table.LocalCount = table.Count;

@@ -39,6 +39,9 @@ protected:
     std::vector<StoredHost> StoredColumn(const std::string& fileName) {
         return StoredHostColumn(files_, clock_, fileName);
     }
+    // Writes `value` into, or reads, the 32-bit field at `offset` of the default database.
+    void PutField(std::int64_t offset, std::int32_t value);
+    std::int32_t Field(std::int64_t offset);
     // Puts the local entries of a hosts file into `table`.
     static void AddLocal(HostTable& table, const std::vector<HostEntry>& entries);
 

@@ -43,24 +43,6 @@ protected:
         EXPECT_TRUE(other->IsOpen());
         return other;
     }
-    // Writes `value` into the 32-bit field at `offset` of the default database.
-    void PutField(std::int64_t offset, std::int32_t value) {
-        std::string bytes = root_.ReadBytes(defaultDatabase_);
-        for (int i = 0; i < 4; ++i) {
-            bytes[static_cast<std::size_t>(offset + i)] =
-                static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-        root_.WriteBytes(defaultDatabase_, bytes);
-    }
-    std::int32_t Field(std::int64_t offset) {
-        const std::string bytes = root_.ReadBytes(defaultDatabase_);
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            value |= std::uint32_t(static_cast<std::uint8_t>(bytes[std::size_t(offset + i)]))
-                     << (8 * i);
-        }
-        return static_cast<std::int32_t>(value);
-    }
     std::vector<HostEntry> Entries(const HostTable& table) {
         return {table.entries.begin(), table.entries.begin() + table.Count};
     }
@@ -223,20 +205,25 @@ TEST_F(HostsDatabaseTest, ReadOnlyDatabaseTakesNothingBack) {
 }
 
 // A column cut short by a crash or a lost connection, or damaged: each whole record is read once,
-// and "-return" appends below the last of them.
+// and "-return" appends below the last of them. A link that leads to no record, or back into the
+// column, the new record replaces; one to a record of another list it carries on, and that
+// record keeps its own links.
 TEST_F(HostsDatabaseTest, AColumnEndingInARefusedLinkIsReadToItsLastWholeRecord) {
     struct Case {
         const char* name;
         std::function<std::int32_t(std::int64_t size, const std::vector<std::int32_t>&)> down;
+        bool carriedOn;
     };
     const std::vector<Case> cases = {
-        {"beyond the end", [](std::int64_t size, auto&) { return std::int32_t(size + 4096); }},
-        {"cut short", [](std::int64_t size, auto&) { return std::int32_t(size - 100); }},
-        {"back to the top", [](std::int64_t, auto& positions) { return positions[0]; }},
-        {"to itself", [](std::int64_t, auto& positions) { return positions[2]; }},
-        // To "Data", above the header: a record of another list, whose own links stay.
+        {"beyond the end", [](std::int64_t size, auto&) { return std::int32_t(size + 4096); },
+         false},
+        {"cut short", [](std::int64_t size, auto&) { return std::int32_t(size - 100); }, false},
+        {"back to the top", [](std::int64_t, auto& positions) { return positions[0]; }, false},
+        {"to itself", [](std::int64_t, auto& positions) { return positions[2]; }, false},
+        // To "Data", above the header: the first record below the file header.
         {"into another list",
-         [this](std::int64_t, auto& positions) { return Field(Field(positions[0] + 16) + 8); }},
+         [this](std::int64_t, auto& positions) { return Field(Field(positions[0] + 16) + 8); },
+         true},
     };
     const HostEntry p = Host("10.1.0.1", "p"), q = Host("10.1.0.2", "q"), r = Host("10.1.0.3", "r");
     const HostEntry local = Host("10.0.0.1", "a");
@@ -251,31 +238,45 @@ TEST_F(HostsDatabaseTest, AColumnEndingInARefusedLinkIsReadToItsLastWholeRecord)
                 static_cast<char>((down >> (8 * i)) & 0xFF);
         }
         root_.WriteBytes(defaultDatabase_, bytes);
+        const std::string target =
+            c.carriedOn ? bytes.substr(static_cast<std::size_t>(down), 256) : "";
         const auto table = std::make_unique<HostTable>();
         AddLocal(*table, {local});
         log_.lines.clear();
         ASSERT_TRUE(RunStages(*table, true));
         EXPECT_THAT(Entries(*table), ElementsAre(local, p, q, r));
-        EXPECT_EQ(Warnings().back(), "ADVARSEL: Listen \"Hosts\" i " + defaultDatabase_ +
-                                         " har en ugyldig lenke etter posisjon " +
-                                         std::to_string(positions[2]) +
-                                         "; resten av listen er ikke lest.");
-        // The returned entry hangs below the last whole record, in place of the broken link.
+        const auto cutAfter = [this](std::int32_t position) {
+            return "ADVARSEL: Listen \"Hosts\" i " + defaultDatabase_ +
+                   " har en ugyldig lenke etter posisjon " + std::to_string(position) +
+                   "; resten av listen er ikke lest.";
+        };
+        EXPECT_EQ(Warnings().back(), cutAfter(positions[2]));
+        // The returned entry hangs below the last whole record.
+        const std::int32_t added = Field(positions[2] + 12);
         const auto again = std::make_unique<HostTable>();
         log_.lines.clear();
         ASSERT_TRUE(RunStages(*again, false));
         EXPECT_THAT(Entries(*again), ElementsAre(p, q, r, local));
-        EXPECT_THAT(Warnings(), IsEmpty());
+        if (c.carriedOn) {
+            EXPECT_THAT(Warnings(), ElementsAre(cutAfter(added)));
+            EXPECT_EQ(Field(added + 12), down);
+            EXPECT_EQ(root_.ReadBytes(defaultDatabase_).substr(static_cast<std::size_t>(down), 256),
+                      target);
+        } else {
+            EXPECT_THAT(Warnings(), IsEmpty());
+            EXPECT_EQ(Field(added + 12), 0);
+        }
     }
 }
 
 // The column's first record cannot be read: the column is cut at the header, and "-return"
 // starts it again as the header's first record, never below the header among the records of
-// the level the header stands on.
+// the level the header stands on. A link into another list goes on from the new record.
 TEST_F(HostsDatabaseTest, AFirstRecordThatCannotBeReadIsReplacedByTheReturnedOnes) {
     struct Case {
         const char* name;
         std::function<void(std::int32_t header, std::int32_t first, std::int32_t size)> damage;
+        bool carriedOn = false;
     };
     const std::vector<Case> cases = {
         {"link beyond the end", [this](std::int32_t header, std::int32_t,
@@ -292,7 +293,8 @@ TEST_F(HostsDatabaseTest, AFirstRecordThatCannotBeReadIsReplacedByTheReturnedOne
         {"link into another list",
          [this](std::int32_t header, std::int32_t, std::int32_t) {
              PutField(header + 20, Field(header + 8));
-         }},
+         },
+         true},
     };
     const HostEntry local = Host("10.0.0.1", "a");
     for (const Case& c : cases) {
@@ -303,6 +305,7 @@ TEST_F(HostsDatabaseTest, AFirstRecordThatCannotBeReadIsReplacedByTheReturnedOne
         const std::int32_t headerDown = Field(header + 12);
         c.damage(header, positions[0],
                  static_cast<std::int32_t>(root_.ReadBytes(defaultDatabase_).size()));
+        const std::string dataBefore = root_.ReadBytes(defaultDatabase_);
         const auto table = std::make_unique<HostTable>();
         AddLocal(*table, {local});
         log_.lines.clear();
@@ -313,14 +316,29 @@ TEST_F(HostsDatabaseTest, AFirstRecordThatCannotBeReadIsReplacedByTheReturnedOne
                                             "listen er ikke lest."));
         EXPECT_EQ(Field(header + 12), headerDown);
 
+        const std::int32_t added = Field(header + 20);
         const auto again = std::make_unique<HostTable>();
         log_.lines.clear();
         ASSERT_TRUE(RunStages(*again, false));
         EXPECT_THAT(Entries(*again), ElementsAre(local));
-        EXPECT_THAT(Warnings(), IsEmpty());
         const std::vector<StoredHost> column = StoredColumn(defaultDatabase_);
-        ASSERT_EQ(column.size(), 1u);
+        ASSERT_FALSE(column.empty());
+        EXPECT_EQ(column[0].position, added);
         EXPECT_EQ(column[0].listTag, kBuiltHeaderListTag);
+        if (c.carriedOn) {
+            EXPECT_THAT(Warnings(),
+                        ElementsAre("ADVARSEL: Listen \"Hosts\" i " + defaultDatabase_ +
+                                    " har en ugyldig lenke etter posisjon " +
+                                    std::to_string(added) + "; resten av listen er ikke lest."));
+            // "Data" above the header, untouched.
+            const auto data = static_cast<std::size_t>(Field(header + 8));
+            EXPECT_EQ(Field(added + 12), static_cast<std::int32_t>(data));
+            EXPECT_EQ(root_.ReadBytes(defaultDatabase_).substr(data, 256),
+                      dataBefore.substr(data, 256));
+        } else {
+            EXPECT_THAT(Warnings(), IsEmpty());
+            EXPECT_EQ(column.size(), 1u);
+        }
     }
 }
 

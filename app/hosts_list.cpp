@@ -26,6 +26,33 @@ HostListRecord CurrentRecord(tDataArk& database, std::vector<std::uint8_t>& payl
     return record;
 }
 
+// Why the list does not take the record that `link` leads to; nothing when it does, with the
+// record current. A back link that names no record, or one the list has taken, is the list's
+// own: a removal that has moved only one of its two links leaves one such. Any other names a
+// record of another list, and so does a back link of 0 in the first record below the file
+// header, whose Up is 0 because it names the file header.
+std::optional<HostListEnd> Refusal(tDataArk& database,
+                                   const std::unordered_set<std::int32_t>& taken,
+                                   std::int32_t link) {
+    if (taken.contains(link)) return HostListEnd::Loop;
+    tDatapointer& pointer = database.Datapointer;
+    if (link < 0 || pointer.LoadPointer(link) != 0) return HostListEnd::Unreadable;
+    const auto ours = [&](std::int32_t back) { return back == 0 || taken.contains(back); };
+    if (!ours(pointer.Record.Up) || !ours(pointer.Record.Left)) return HostListEnd::Foreign;
+    if (pointer.Record.Up == 0 && pointer.Record.Left == 0) {
+        const bool topLevel = pointer.LoadPointer(0) == 0 && pointer.Record.Down == link;
+        if (topLevel) return HostListEnd::Foreign;
+        if (pointer.LoadPointer(link) != 0) return HostListEnd::Unreadable;
+    }
+    return std::nullopt;
+}
+
+// SavePointer that tells whether the record reached the file.
+bool StoreCurrent(tDatapointer& pointer) {
+    pointer.Record.Signature.Assign(kFileSignature);
+    return pointer.StorePointer(pointer.Record.Pos) == 0;
+}
+
 }  // namespace
 
 const HostListRecord* HostList::Find(const std::string& address) const {
@@ -44,35 +71,25 @@ HostList WalkHostList(tDataArk& database, const std::function<void(const HostLis
     std::vector<std::uint8_t> payload(kPayloadRoom);
     HostList list;
     list.header = pointer.Record.Pos;
-    const auto take = [&] {
-        HostListRecord record = CurrentRecord(database, payload);
-        visit(record);
-        list.records.push_back(std::move(record));
-    };
-    std::int32_t position = pointer.Record.Right;
-    if (position == 0) return list;
-    // A first link back to the header would read the header and the column it stands in; one to
-    // a record that does not name the header as its left neighbour leads into another list.
-    if (position < 0 || position == list.header || pointer.GoRight() != 0 ||
-        pointer.Record.Left != list.header) {
-        list.cutShort = true;
-        pointer.LoadPointer(list.header);
-        return list;
-    }
-    std::unordered_set<std::int32_t> seen{list.header, position};
-    while (true) {
-        take();
-        const std::int32_t next = pointer.Record.Down;
-        if (next == 0) break;
-        // A link back into the column, one the engine cannot load, or one to a record that does
-        // not name this one as its up neighbour (a record of another list) ends it here.
-        if (next < 0 || !seen.insert(next).second || pointer.GoDown() != 0 ||
-            pointer.Record.Up != position) {
-            list.cutShort = true;
-            pointer.LoadPointer(position);
+    std::unordered_set<std::int32_t> taken{list.header};
+    std::int32_t from = list.header;
+    std::int32_t link = pointer.Record.Right;
+    while (link != 0) {
+        const std::optional<HostListEnd> refused = Refusal(database, taken, link);
+        if (refused) {
+            list.end = *refused;
+            list.endLink = link;
+            pointer.LoadPointer(from);
             break;
         }
-        position = next;
+        HostListRecord record = CurrentRecord(database, payload);
+        const PointerRecord& current = pointer.Record;
+        record.backLinkStale = from == list.header ? current.Left != from : current.Up != from;
+        taken.insert(link);
+        from = link;
+        link = current.Down;
+        visit(record);
+        list.records.push_back(std::move(record));
     }
     return list;
 }
@@ -86,62 +103,54 @@ std::int32_t AppendHostRecord(tDataArk& database, HostList& list, const HostEntr
                               std::optional<std::int32_t> flags) {
     tDatapointer& pointer = database.Datapointer;
     const bool empty = list.records.empty();
-    pointer.LoadPointer(empty ? list.header : list.records.back().position);
-    const std::int32_t above = pointer.Record.Pos;
-    const std::int32_t listTag = pointer.Record.ListTag;
-    if (list.cutShort) {
-        // The damaged link goes: the new record takes its place, and the insertion does not
-        // "repair" a record it leads to (which could close a cycle or change another list).
-        (empty ? pointer.Record.Right : pointer.Record.Down) = 0;
-        pointer.SavePointer();
-        list.cutShort = false;
-    }
+    const std::int32_t above = empty ? list.header : list.records.back().position;
+    if (pointer.LoadPointer(above) != 0) return 0;
+    NewRecordFields fields;
+    fields.listTag = pointer.Record.ListTag;
+    fields.flags = flags;
+    // Never repaired: a record of another list keeps its own links, and the new record carries
+    // the link to it on.
+    fields.down = list.end == HostListEnd::Foreign ? list.endLink : 0;
     pointer.Direction = empty ? kDirectionRight : kDirectionDown;
     const HostEntryBytes bytes = EncodeHostEntry(entry);
-    database.AppendData(bytes);
+    database.AppendData(bytes, fields);
     // A refused insertion leaves the record above current, with its own marks.
     if (pointer.Record.Pos == above) return 0;
-    pointer.Record.ListTag = listTag;
-    if (flags) pointer.Record.Flags = *flags;
-    pointer.SavePointer();
-    list.records.push_back({pointer.Record.Pos, entry, bytes.size()});
+    if (list.end != HostListEnd::Foreign) {
+        list.end = HostListEnd::Clean;
+        list.endLink = 0;
+    }
+    list.records.push_back({pointer.Record.Pos, entry, bytes.size(), false});
     return pointer.Record.Pos;
 }
 
 void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntry& entry) {
     tDatapointer& pointer = database.Datapointer;
-    pointer.LoadPointer(position);
-    // A data write adds to Flags; the record stays the kind of record it was.
-    const std::int32_t flags = pointer.Record.Flags;
+    if (pointer.LoadPointer(position) != 0) return;
     const HostEntryBytes bytes = EncodeHostEntry(entry);
-    database.WriteData(bytes);
-    pointer.Record.Flags = flags;
-    pointer.SavePointer();
+    database.WriteDataWithFlags(bytes, pointer.Record.Flags);
 }
 
-void RemoveHostRecord(tDataArk& database, const HostList& list, std::size_t index) {
+bool RemoveHostRecord(tDataArk& database, const HostList& list, std::size_t index) {
     tDatapointer& pointer = database.Datapointer;
-    // The record below as the walk read it; a link the walk refused is dropped with the record.
-    const std::int32_t below =
-        index + 1 < list.records.size() ? list.records[index + 1].position : 0;
-    // The forward link first: once it is stored, readers no longer reach the record.
-    if (index == 0) {
-        pointer.LoadPointer(list.header);
-        pointer.Record.Right = below;
-    } else {
-        pointer.LoadPointer(list.records[index - 1].position);
-        pointer.Record.Down = below;
+    const std::int32_t above = index == 0 ? list.header : list.records[index - 1].position;
+    if (pointer.LoadPointer(list.records[index].position) != 0) return false;
+    const std::int32_t onward = pointer.Record.Down;
+    if (index + 1 < list.records.size()) {
+        if (pointer.LoadPointer(list.records[index + 1].position) != 0) return false;
+        if (index == 0) {
+            pointer.Record.Left = list.header;
+            pointer.Record.Up = 0;
+        } else {
+            pointer.Record.Up = above;
+        }
+        // Should the record below keep its old back link, the link above must not move: a
+        // record whose back link names a record outside the list is not the list's.
+        if (!StoreCurrent(pointer)) return false;
     }
-    pointer.SavePointer();
-    if (below == 0) return;
-    pointer.LoadPointer(below);
-    if (index == 0) {
-        pointer.Record.Left = list.header;
-        pointer.Record.Up = 0;
-    } else {
-        pointer.Record.Up = list.records[index - 1].position;
-    }
-    pointer.SavePointer();
+    if (pointer.LoadPointer(above) != 0) return false;
+    (index == 0 ? pointer.Record.Right : pointer.Record.Down) = onward;
+    return StoreCurrent(pointer);
 }
 
 }  // namespace ferrolin

@@ -30,16 +30,28 @@ struct HostListRecord {
     std::int32_t position = 0;
     HostEntry entry;
     std::size_t payloadSize = 0;  // the whole payload's length; 0 without one
+    // Its back link (Left for the first record, Up for each further one) does not name the record
+    // above it: damaged, or left by a removal that another writer is doing or that was cut short.
+    bool backLinkStale = false;
+};
+
+// How a list ends behind its last whole record (or the header's Right, for an empty list).
+enum class HostListEnd {
+    Clean,       // a link of 0
+    Unreadable,  // to no whole record: below zero, beyond the end of the file, cut short, or
+                 // not at its own position
+    Loop,        // back to the header or to a record already read
+    Foreign,     // to a whole record whose back links name records of another list
 };
 
 struct HostList {
     std::int32_t header = 0;  // the position of "Hosts"
     std::vector<HostListRecord> records;
-    // The link behind the last whole record (or the header's Right, for an empty list) leads to
-    // no record the walk could take: the engine refused it, it leads back to the header or to a
-    // record already read, into another list, or below zero.
-    bool cutShort = false;
+    HostListEnd end = HostListEnd::Clean;
+    std::int32_t endLink = 0;  // the link behind the last whole record
 
+    // The link behind the last whole record leads to no record of the list: damage.
+    bool CutShort() const { return end != HostListEnd::Clean; }
     // The first record whose Address equals `address` byte for byte; nullptr when none does.
     const HostListRecord* Find(const std::string& address) const;
 };
@@ -49,31 +61,38 @@ struct HostList {
 bool FindHostsHeader(tDataArk& database);
 
 // Walks the list of the header "Hosts", which must be current, top to bottom, calling `visit`
-// with each whole record (its entry is the first 432 bytes of its payload), once each, the
-// record current. It stops at a link that the engine cannot load (beyond the end of the file,
-// cut short), that leads back to the header or to a record already visited, below zero, or to a
-// record of another list: one whose back link (Left for the first record, Up for each further
-// one) does not name the record the link came from, as every insertion of the engine sets it.
-// The last whole record, or the header, is current afterwards.
+// with each record it takes (its entry is the first 432 bytes of its payload), once each, the
+// record current. It takes each record that a link leads to and the engine loads whole, when
+// each of its back links (Up, Left) is 0 or names the header or a record already taken, and it
+// is not the first record below the file header: a back link that names the record above but
+// not the one the link came from is stale, left by a removal between its two stores or damaged,
+// and the record is still the list's. It ends at the first link it does not take (`end`). The
+// last record taken, or the header, is current afterwards.
 HostList WalkHostList(tDataArk& database, const std::function<void(const HostListRecord&)>& visit);
 
 // FindHostsHeader and WalkHostList; nothing when the database has no "Hosts".
 std::optional<HostList> ReadHostList(tDataArk& database);
 
 // Appends a record with `entry` below the last record of `list` (as the first record of an empty
-// one), with the ListTag of the record above it (of the header) and, when given, `flags`; `list`
-// then holds it, and it is current. A list cut short loses the link behind its last whole record
-// to the new one: it leads to no record of the list. Its position; 0 when the engine refused the
-// insertion (reported by the engine; `list` and the file as they were).
+// one), written whole in one store with the ListTag of the record above it (of the header) and,
+// when given, `flags` as its Flags; then the record above links to it. `list` then holds it, and
+// it is current. The link the list ended in is not repaired: one to a record of another list goes
+// on from the new record, whose Down it becomes; one that leads to no record, or back into the
+// list, the new record replaces (it loses no record). The caller holds the write lock and keeps
+// the list within its capacity. The new record's position; 0 when the engine refused the
+// insertion (reported by the engine; `list` and the list in the file as they were).
 std::int32_t AppendHostRecord(tDataArk& database, HostList& list, const HostEntry& entry,
                               std::optional<std::int32_t> flags = std::nullopt);
 
-// Gives the record at `position` a new payload `entry`; its Flags stay what they were.
+// Gives the record at `position` a new payload `entry` in one store of the record; its Flags stay
+// what they were.
 void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntry& entry);
 
-// Takes the record `index` of `list` out by relinking its neighbours in place: the record above
-// it (or the header) then leads to the one below it, as the list was read. The record stays in
-// the file. `list` is stale afterwards: read it again.
-void RemoveHostRecord(tDataArk& database, const HostList& list, std::size_t index);
+// Takes the record `index` of `list` out, in two stores: first the record below it names the
+// record above it (the header, for the first record) as its back link, then the record above
+// leads on to what the removed record leads to. A walk between the two reads the old list; a
+// store that fails ends it there (false; reported by the engine). The record stays in the file.
+// `list` is stale afterwards: read it again.
+bool RemoveHostRecord(tDataArk& database, const HostList& list, std::size_t index);
 
 }  // namespace ferrolin

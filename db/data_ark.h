@@ -113,6 +113,9 @@ public:
     // written either and the result is -size (-1 for an empty payload), as when the file's end
     // could not be found. The record points at the block only when the whole block was written.
     std::int32_t WriteData(std::span<const std::uint8_t> payload);
+    // WriteData that stores the record once, naming the new block with `flags` as its Flags,
+    // rather than Flags grown by 2: a record that keeps its kind never holds another on the way.
+    std::int32_t WriteDataWithFlags(std::span<const std::uint8_t> payload, std::int32_t flags);
     // With Direction down, left or right: a new record in that direction with `payload` as its
     // data (NewInDirectionWithData); otherwise WriteData on the current record. The block is
     // appended first and the new record names it from the start, so that a list never holds the
@@ -121,6 +124,9 @@ public:
     // the file with nothing pointing at it and the result is -size (-1 for an empty payload), the
     // current record as it was.
     std::int32_t AppendData(std::span<const std::uint8_t> payload);
+    // AppendData whose new record holds `fields` (their dataPos aside) from its first write;
+    // with Direction up, WriteData as above.
+    std::int32_t AppendData(std::span<const std::uint8_t> payload, const NewRecordFields& fields);
     // Positions the file at the current record's DataBlock (after the copy step while
     // CopyFromSource is on): DataPos, or -1 when the record has no data.
     std::int32_t PrepareData();

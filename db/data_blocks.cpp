@@ -113,6 +113,11 @@ std::int32_t tDataArk::AppendBlock(std::span<const std::uint8_t> payload, std::i
 }
 
 std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
+    return WriteDataWithFlags(payload, AddToFlags(Datapointer.Record.Flags, kFlagDataAdded));
+}
+
+std::int32_t tDataArk::WriteDataWithFlags(std::span<const std::uint8_t> payload,
+                                          std::int32_t flags) {
     if (!IsOpen()) return -1;
     std::int32_t dataPos = 0;
     const std::int32_t result = AppendBlock(payload, dataPos);
@@ -120,12 +125,17 @@ std::int32_t tDataArk::WriteData(std::span<const std::uint8_t> payload) {
     if (dataPos == 0 || (result != 0 && !engine_.ReadOnly)) return result;
     PointerRecord& record = Datapointer.Record;
     record.DataPos = dataPos;
-    record.Flags = AddToFlags(record.Flags, kFlagDataAdded);
+    record.Flags = flags;
     Datapointer.SavePointer();
     return result;
 }
 
 std::int32_t tDataArk::AppendData(std::span<const std::uint8_t> payload) {
+    return AppendData(payload, NewRecordFields{});
+}
+
+std::int32_t tDataArk::AppendData(std::span<const std::uint8_t> payload,
+                                  const NewRecordFields& fields) {
     if (!IsOpen()) return -1;
     const std::uint8_t direction = Datapointer.Direction;
     const bool inserts =
@@ -137,7 +147,9 @@ std::int32_t tDataArk::AppendData(std::span<const std::uint8_t> payload) {
     const std::int32_t result = AppendBlock(payload, dataPos);
     if (dataPos == 0 || (result != 0 && !engine_.ReadOnly)) return result;
     // The data of a record that could not be inserted must not replace the current one's.
-    if (Datapointer.NewInDirectionWithData(dataPos) < 0) {
+    NewRecordFields withData = fields;
+    withData.dataPos = dataPos;
+    if (Datapointer.NewInDirectionWith(withData) < 0) {
         return payload.empty()
                    ? -1
                    : -static_cast<std::int32_t>(std::min<std::size_t>(payload.size(), INT32_MAX));

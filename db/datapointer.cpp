@@ -112,12 +112,13 @@ std::int32_t tDatapointer::SavePointer() {
 // A neighbour that is not a whole record inside the file (what an insertion cut short leaves
 // behind: the link written, the record not) counts as none: N would otherwise be taken for it.
 // 0, or -1 when the end of the file could not be found, the current record is not in the file or
-// N could not be written whole (nothing inserted; P stays current). With `dataPos` N names that
-// DataBlock, already in the file, from its first write on.
+// N could not be written whole (nothing inserted; P stays current). N holds `fields` from its
+// first write on.
 std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDirection,
-                                  std::int32_t dataPos) {
+                                  const NewRecordFields& fields) {
     const std::int32_t current = Record.Pos;
-    std::int32_t neighbour = Record.*forward;
+    // A Down given for N replaces the neighbour: nothing is put between or repaired.
+    std::int32_t neighbour = fields.down ? 0 : Record.*forward;
     const std::int32_t created = Owner.FileEnd();
     if (created < 0) return -1;
     // A current record that is not a whole record inside the file (its store failed, or the
@@ -141,11 +142,14 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
     Record.Pos = created;
     Record.*back = current;
     Record.*forward = neighbour;
+    if (fields.down) Record.Down = *fields.down;
     Record.RecordSize = kPointerRecordSize;
-    if (dataPos != 0) {
-        Record.DataPos = dataPos;
+    if (fields.dataPos != 0) {
+        Record.DataPos = fields.dataPos;
         Record.Flags = AddToFlags(Record.Flags, kFlagDataAdded);
     }
+    Record.ListTag = fields.listTag;
+    if (fields.flags) Record.Flags = *fields.flags;
     Record.Created = Owner.clock_.Now();
     Record.Signature.Assign(kFileSignature);
     // N reaches the file whole before any link to it: a write that fails or is cut short leaves
@@ -174,23 +178,23 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
     return 0;
 }
 
-std::int32_t tDatapointer::InsertDown(std::int32_t dataPos) {
+std::int32_t tDatapointer::InsertDown(const NewRecordFields& fields) {
     const std::int32_t result =
-        Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp, dataPos);
+        Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp, fields);
     if (result == 0 && Owner.log_.Verbose) {
         Owner.log_.LogMessage("PELAPI: Datapointer.NewDown pos: " + std::to_string(Record.Pos));
     }
     return result;
 }
 
-std::int32_t tDatapointer::InsertInDirection(std::int32_t dataPos) {
+std::int32_t tDatapointer::InsertInDirection(const NewRecordFields& fields) {
     switch (Direction) {
         case kDirectionDown:
-            return InsertDown(dataPos);
+            return InsertDown(fields);
         case kDirectionLeft:
-            return Insert(&PointerRecord::Left, &PointerRecord::Right, kDirectionRight, dataPos);
+            return Insert(&PointerRecord::Left, &PointerRecord::Right, kDirectionRight, fields);
         case kDirectionRight:
-            return Insert(&PointerRecord::Right, &PointerRecord::Left, kDirectionLeft, dataPos);
+            return Insert(&PointerRecord::Right, &PointerRecord::Left, kDirectionLeft, fields);
         default:
             return -1;
     }
@@ -198,27 +202,34 @@ std::int32_t tDatapointer::InsertInDirection(std::int32_t dataPos) {
 
 std::int32_t tDatapointer::NewDown() {
     if (!setUp_) return -1;
-    return InsertDown(0);
+    return InsertDown({});
 }
 
 std::int32_t tDatapointer::NewRight() {
     if (!setUp_) return -1;
-    return Insert(&PointerRecord::Right, &PointerRecord::Left, kDirectionLeft, 0);
+    return Insert(&PointerRecord::Right, &PointerRecord::Left, kDirectionLeft, {});
 }
 
 std::int32_t tDatapointer::NewLeft() {
     if (!setUp_) return -1;
-    return Insert(&PointerRecord::Left, &PointerRecord::Right, kDirectionRight, 0);
+    return Insert(&PointerRecord::Left, &PointerRecord::Right, kDirectionRight, {});
 }
 
 std::int32_t tDatapointer::NewInDirection() {
     if (!setUp_) return -1;
-    return InsertInDirection(0);
+    return InsertInDirection({});
 }
 
 std::int32_t tDatapointer::NewInDirectionWithData(std::int32_t dataPos) {
     if (!setUp_) return -1;
-    return InsertInDirection(dataPos);
+    NewRecordFields fields;
+    fields.dataPos = dataPos;
+    return InsertInDirection(fields);
+}
+
+std::int32_t tDatapointer::NewInDirectionWith(const NewRecordFields& fields) {
+    if (!setUp_) return -1;
+    return InsertInDirection(fields);
 }
 
 // One unfiltered move along `link`; without a link -1 and, verbose, the line `missingLine` + Pos.

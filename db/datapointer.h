@@ -4,12 +4,24 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "db/pointer_record.h"
 
 namespace ferrolin {
 
 class tDataArk;
+
+// What a record inserted by NewInDirectionWith holds from its first write, so that no later store
+// has to complete it.
+struct NewRecordFields {
+    std::int32_t dataPos = 0;  // its DataBlock, already in the file (Flags grown by 2); 0: none
+    std::int32_t listTag = 0;
+    std::optional<std::int32_t> flags;  // assigned last, in place of what the data adds
+    // Its Down, in place of the current record's neighbour in the direction of the insertion,
+    // which then stays where it is, unrepaired, and is no longer linked from the current record.
+    std::optional<std::int32_t> down;
+};
 
 // Values of Direction: the last move, and what NewInDirection inserts.
 inline constexpr std::uint8_t kDirectionDown = 1;
@@ -77,6 +89,8 @@ public:
     // from its first write (DataPos, and Flags grown by 2 as WriteData does): no list ever holds
     // it without its data.
     std::int32_t NewInDirectionWithData(std::int32_t dataPos);
+    // NewInDirection for a record that holds `fields` from its first write.
+    std::int32_t NewInDirectionWith(const NewRecordFields& fields);
 
     // Follow one link: the result of the load (0 normally), -1 when there is no link. GoUp and
     // GoDown pass over records that Filter refuses.
@@ -104,9 +118,9 @@ private:
     bool FromFile();
     using Link = std::int32_t PointerRecord::*;
     std::int32_t Insert(Link forward, Link back, std::uint8_t repairDirection,
-                        std::int32_t dataPos);
-    std::int32_t InsertDown(std::int32_t dataPos);
-    std::int32_t InsertInDirection(std::int32_t dataPos);
+                        const NewRecordFields& fields);
+    std::int32_t InsertDown(const NewRecordFields& fields);
+    std::int32_t InsertInDirection(const NewRecordFields& fields);
     std::int32_t Step(Link link, std::uint8_t direction, const char* missingLine);
     std::int32_t Walk(Link link, std::uint8_t direction, const char* missingLine, bool downward);
 };

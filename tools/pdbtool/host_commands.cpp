@@ -23,8 +23,15 @@ HostList RequireList(ToolDatabase& database) {
     return std::move(*column);
 }
 
-void WarnIfCutShort(ToolContext& context, const ToolDatabase& database, const HostList& column) {
-    if (!column.cutShort) return;
+void WarnOfDamage(ToolContext& context, const ToolDatabase& database, const HostList& column) {
+    for (const HostListRecord& record : column.records) {
+        if (!record.backLinkStale) continue;
+        context.err << "pdbtool: warning: the \"Hosts\" list of " << database.FileName()
+                    << " has a record at position " << record.position
+                    << " whose back link does not name the record above it; pdbtool check "
+                       "tells more\n";
+    }
+    if (!column.CutShort()) return;
     context.err << "pdbtool: warning: the \"Hosts\" list of " << database.FileName()
                 << " ends in a damaged link after its last whole record; pdbtool check tells "
                    "more\n";
@@ -58,7 +65,7 @@ void ListHosts(ToolContext& context, const std::string& fileName) {
     for (const HostListRecord& record : column.records) {
         context.out << record.position << '\t' << FormatHostLine(record.entry) << '\n';
     }
-    WarnIfCutShort(context, database, column);
+    WarnOfDamage(context, database, column);
 }
 
 void AddHost(ToolContext& context, const std::string& fileName, const HostEntry& entry,
@@ -68,7 +75,7 @@ void AddHost(ToolContext& context, const std::string& fileName, const HostEntry&
     ToolDatabase database(context, fileName, OpenPurpose::Write);
     database.BeginWriting();
     HostList column = RequireList(database);
-    WarnIfCutShort(context, database, column);
+    WarnOfDamage(context, database, column);
     if (const HostListRecord* existing = column.Find(entry.Address)) {
         if (!replace) {
             throw CommandFailed(entry.Address + " is in the \"Hosts\" list already, at position " +
@@ -103,7 +110,7 @@ void ImportHosts(ToolContext& context, const std::string& fileName, const std::s
     ToolDatabase database(context, fileName, OpenPurpose::Write);
     database.BeginWriting();
     HostList column = RequireList(database);
-    WarnIfCutShort(context, database, column);
+    WarnOfDamage(context, database, column);
     std::vector<const HostEntry*> missing;
     for (const HostEntry& entry : entries) {
         if (column.Find(entry.Address) == nullptr) missing.push_back(&entry);
@@ -121,7 +128,7 @@ void RemoveHost(ToolContext& context, const std::string& fileName, const std::st
     ToolDatabase database(context, fileName, OpenPurpose::Write);
     database.BeginWriting();
     HostList column = RequireList(database);
-    WarnIfCutShort(context, database, column);
+    WarnOfDamage(context, database, column);
     std::vector<std::int32_t> removed;
     database.BeginChanges();
     // One at a time, reading the column again: each removal relinks the records around it.
@@ -132,7 +139,7 @@ void RemoveHost(ToolContext& context, const std::string& fileName, const std::st
         }
         if (index == column.records.size()) break;
         removed.push_back(column.records[index].position);
-        RemoveHostRecord(database.Ark(), column, index);
+        if (!RemoveHostRecord(database.Ark(), column, index)) break;
         column = RequireList(database);
     }
     if (removed.empty()) {

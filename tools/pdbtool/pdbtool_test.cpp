@@ -314,6 +314,50 @@ TEST_F(PdbTool, AListCutShortShowsItsWholeRecordsAndAnAddReplacesTheDamagedLink)
     }
 }
 
+// A record whose back link is wrong is still the list's: listed and warned of, kept when a
+// record is added below the list or one above it is removed, and reported by check.
+TEST_F(PdbTool, ARecordWithAWrongBackLinkIsKeptAndReported) {
+    Init();
+    std::string listed;
+    for (int n = 0; n < 3; ++n) {
+        const std::string address = "10.0.0." + std::to_string(n + 1);
+        RunOk({"hosts", "add", db_, address, "h"});
+        listed += At(n) + "\t" + address + "\th\t\n";
+    }
+    PokeI32(HostAt(1) + pointer_offsets::kUp, 0);
+    const std::string warning = "pdbtool: warning: the \"Hosts\" list of " + db_ +
+                                " has a record at position " + At(1) +
+                                " whose back link does not name the record above it; pdbtool "
+                                "check tells more\n";
+    const ToolRun list = Run({"hosts", "list", db_});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, listed);
+    EXPECT_EQ(list.err, warning);
+    const std::string problem =
+        db_ + ": position " + At(0) + ": Down " + At(1) + ", but the Up of that record is 0\n";
+    const ToolRun check = Run({"check", db_});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.out, problem + db_ + ": 41 records, " + std::to_string(SizeWith(3)) +
+                             " bytes, 1 problem\n");
+
+    const ToolRun add = Run({"hosts", "add", db_, "10.0.0.9", "new"});
+    EXPECT_EQ(add.code, 0);
+    EXPECT_EQ(add.out, "added 10.0.0.9 at position " + At(3) + "\n");
+    EXPECT_EQ(add.err, warning);
+    listed += At(3) + "\t10.0.0.9\tnew\t\n";
+    EXPECT_EQ(Run({"hosts", "list", db_}).out, listed);
+    EXPECT_EQ(RecordAt(HostAt(3)).Up, HostAt(2));
+
+    // Removing the record above gives the damaged one the back link it should have had.
+    const ToolRun remove = Run({"hosts", "remove", db_, "10.0.0.1"});
+    EXPECT_EQ(remove.code, 0);
+    EXPECT_EQ(remove.err, warning);
+    EXPECT_EQ(RecordAt(HostAt(1)).Left, 20684);
+    EXPECT_EQ(RunOk({"hosts", "list", db_}), listed.substr(listed.find('\n') + 1));
+    EXPECT_EQ(RunOk({"check", db_}),
+              db_ + ": 41 records, " + std::to_string(SizeWith(4)) + " bytes, no problems\n");
+}
+
 TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
     Init();
     std::string hosts;
