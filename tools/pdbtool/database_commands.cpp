@@ -48,7 +48,7 @@ void InitDatabase(ToolContext& context, const std::string& fileName) {
     ToolDatabase database(context, fileName, OpenPurpose::Create);
     database.BeginWriting();
     tDataArk& ark = database.Ark();
-    if (ReadHostList(ark)) {
+    if (FindHostsHeader(ark)) {
         throw CommandFailed(fileName + " has a \"Hosts\" list already");
     }
     if (ark.HeaderObject.ScanForString("Data", true) < 1) {
