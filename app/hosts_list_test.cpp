@@ -70,6 +70,10 @@ protected:
         }
         return stale;
     }
+    // The 32-bit field at `offset` of the record at `record`.
+    std::int32_t FieldOf(std::int32_t record, std::size_t offset) {
+        return Field(std::int64_t{record} + static_cast<std::int64_t>(offset));
+    }
     // The 256 bytes of the record at `position` in the file.
     std::string RecordBytes(std::int32_t position) {
         return root_.ReadBytes(defaultDatabase_).substr(static_cast<std::size_t>(position), 256);
@@ -97,7 +101,8 @@ TEST_F(HostsListTest, StaleBackLinksAreReadOnAndForeignOnesEndTheList) {
     const auto set = [this](std::size_t record, std::size_t offset, auto value) -> Damage {
         return [=, this](const std::vector<std::int32_t>& positions, std::int32_t data,
                          std::int32_t top) {
-            PutField(positions[record] + std::int64_t(offset), value(positions, data, top));
+            PutField(std::int64_t{positions[record]} + static_cast<std::int64_t>(offset),
+                     value(positions, data, top));
         };
     };
     const auto zero = [](auto&, std::int32_t, std::int32_t) { return 0; };
@@ -138,9 +143,9 @@ TEST_F(HostsListTest, StaleBackLinksAreReadOnAndForeignOnesEndTheList) {
         SCOPED_TRACE(c.name);
         const std::vector<std::int32_t> positions =
             BuildHostsDatabase(defaultDatabase_, {{p_}, {q_}, {r_}});
-        const std::int32_t header = Field(positions[0] + offsets::kLeft);
-        const std::int32_t dataPos = Field(header + offsets::kUp);
-        const std::int32_t topPos = Field(offsets::kDown);
+        const std::int32_t header = FieldOf(positions[0], offsets::kLeft);
+        const std::int32_t dataPos = FieldOf(header, offsets::kUp);
+        const std::int32_t topPos = FieldOf(0, offsets::kDown);
         c.damage(positions, dataPos, topPos);
         const std::string before = root_.ReadBytes(defaultDatabase_);
 
@@ -171,9 +176,9 @@ TEST_F(HostsListTest, StaleBackLinksAreReadOnAndForeignOnesEndTheList) {
                       before.substr(std::size_t(position), 256))
                 << position;
         }
-        EXPECT_EQ(Field(above + (c.read.empty() ? offsets::kRight : offsets::kDown)), added);
+        EXPECT_EQ(FieldOf(above, c.read.empty() ? offsets::kRight : offsets::kDown), added);
         // The link the list ended in goes on from the new record.
-        EXPECT_EQ(Field(added + offsets::kDown), endLink);
+        EXPECT_EQ(FieldOf(added, offsets::kDown), endLink);
     }
 }
 
@@ -235,10 +240,10 @@ TEST_F(HostsListTest, AnAppendStoppedAfterAnyWriteLeavesTheOldListAndAWholeRecor
         // The block of 16 + 432 bytes at the old end, the record behind it.
         const std::int32_t record = size + 16 + 432;
         EXPECT_EQ(added, record);
-        EXPECT_EQ(Field(record + offsets::kDataPos), size);
-        EXPECT_EQ(Field(record + offsets::kFlags), kFlagsReturnedHost);
-        EXPECT_EQ(Field(record + offsets::kListTag), kBuiltRecordListTag);
-        EXPECT_EQ(Field(record + offsets::kUp), list.records[1].position);
+        EXPECT_EQ(FieldOf(record, offsets::kDataPos), size);
+        EXPECT_EQ(FieldOf(record, offsets::kFlags), kFlagsReturnedHost);
+        EXPECT_EQ(FieldOf(record, offsets::kListTag), kBuiltRecordListTag);
+        EXPECT_EQ(FieldOf(record, offsets::kUp), list.records[1].position);
     }
 }
 
@@ -251,7 +256,7 @@ TEST_F(HostsListTest, AReplaceStoresTheRecordOnceWithItsOwnFlags) {
         const std::vector<std::int32_t> positions =
             BuildHostsDatabase(defaultDatabase_, {{p_}, {q_}});
         const std::string before = RecordBytes(positions[1]);
-        const std::int32_t flags = Field(positions[1] + offsets::kFlags);
+        const std::int32_t flags = FieldOf(positions[1], offsets::kFlags);
         HostList list = OpenForWriting();
         StopAfterWrites(writes);
         ReplaceHostRecord(database_, positions[1], renamed);
@@ -259,7 +264,7 @@ TEST_F(HostsListTest, AReplaceStoresTheRecordOnceWithItsOwnFlags) {
         const HostList seen = ReadByAnotherPc();
         ASSERT_EQ(seen.records.size(), 2u);
         EXPECT_EQ(seen.records[1].entry, writes == 3 ? renamed : q_);
-        EXPECT_EQ(Field(positions[1] + offsets::kFlags), flags);
+        EXPECT_EQ(FieldOf(positions[1], offsets::kFlags), flags);
         if (writes < 3) {
             EXPECT_EQ(RecordBytes(positions[1]), before);
         }
