@@ -168,14 +168,15 @@ TEST_F(BlockIo, ASessionStartsWithZeroCounters) {
 }
 
 // The file only grows by appending: a write may start anywhere inside the file or exactly at its
-// end, never beyond it (where it would leave a gap of unknown bytes, or grow a sparse file).
-TEST_F(BlockIo, AWriteNeverStartsBeyondTheEndOfTheFile) {
+// end, never beyond it (where it would leave a gap of unknown bytes, or grow a sparse file). The
+// FileHeader changes only by a store of its whole 256 bytes, so no smaller write starts in it.
+TEST_F(BlockIo, AWriteStartsNeitherInsideTheFileHeaderNorBeyondTheEnd) {
     struct Case {
         std::int32_t position;
         bool written;
     };
     // The file is 256 bytes long until the write at 256 makes it 260.
-    const Case cases[] = {{0, true},   {100, true},  {252, true},
+    const Case cases[] = {{0, false},  {100, false}, {252, false},
                           {256, true}, {261, false}, {1 << 30, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
@@ -198,10 +199,13 @@ TEST_F(BlockIo, AWriteNeverStartsBeyondTheEndOfTheFile) {
             EXPECT_EQ(ark_.WriteCount, writes);
             EXPECT_EQ(ark_.BytesWritten, bytesWritten);
             EXPECT_EQ(ark_.IoError, kDamagedContent);
+            const bool inHeader = c.position < 256;
             EXPECT_THAT(NewLogLines(),
                         ElementsAre("PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ +
-                                    " TASK:write beyond the end of the file at " +
-                                    std::to_string(c.position) + " CODE POSITION:21"));
+                                    (inHeader ? " TASK:write inside the file header at "
+                                              : " TASK:write beyond the end of the file at ") +
+                                    std::to_string(c.position) +
+                                    " CODE POSITION:" + (inHeader ? "25" : "21")));
         }
     }
     // The same for the stores of a record whose image names a place beyond the end.

@@ -194,6 +194,65 @@ TEST_F(DamagedFile, NegativePositionsAreNeverSoughtOrRead) {
     EXPECT_EQ(log_.ErrorCount, 3);
 }
 
+// No structure lives inside the FileHeader. A FileHeader whose Down is 8 holds that 8 at the
+// Pos field of a record at 8, so the check of Pos alone would take it.
+TEST_F(DamagedFile, PositionsInsideTheFileHeaderAreNeverReadOrWritten) {
+    ark_.Datapointer.NewDown();
+    ark_.WriteData(std::vector<std::uint8_t>(4, 'd'));
+    ark_.HeaderObject.WriteHeader("Hosts");
+    PokeI32(pointer_offsets::kDown, 8);
+    ark_.Datapointer.LoadPointer(0);
+    NewLogLines();
+    TakeWrites();
+    const std::int64_t reads = ark_.ReadCount;
+    EXPECT_EQ(ark_.Datapointer.GoDown(), -256);
+    EXPECT_EQ(current().Pos, 0);
+    EXPECT_EQ(ark_.Datapointer.NewDown(), 0);  // appended; the link to 8 is dropped, not followed
+    EXPECT_EQ(ark_.ReadCount, reads);
+    EXPECT_THAT(NewLogLines(),
+                ElementsAre(Refusal("record inside the file header at 8", 25),
+                            Refusal("neighbour outside the file at 8 dropped from 0", 15),
+                            "PELAPI: Datapointer.NewDown pos: 796"));
+
+    struct Case {
+        const char* name;
+        std::int32_t PointerRecord::*field;
+        std::int32_t position;
+        std::function<void(tDataArk&)> use;
+        const char* refusal;
+    };
+    std::array<std::uint8_t, 8> buffer{};
+    const Case cases[] = {
+        {"header read", &PointerRecord::HeaderPos, 100,
+         [](tDataArk& ark) { EXPECT_EQ(ark.HeaderObject.ReadHeader(), ""); },
+         "header inside the file header at 100"},
+        {"header rewrite", &PointerRecord::HeaderPos, 100,
+         [](tDataArk& ark) { ark.HeaderObject.WriteHeader("Other"); },
+         "header inside the file header at 100"},
+        {"data read", &PointerRecord::DataPos, 16,
+         [&buffer](tDataArk& ark) { EXPECT_EQ(ark.ReadData(buffer), 0); },
+         "data block inside the file header at 16"},
+        {"first piece", &PointerRecord::HeadDataPos, 200,
+         [&buffer](tDataArk& ark) { EXPECT_EQ(ark.ReadData(buffer), 0); },
+         "data block inside the file header at 200"},
+        {"store", &PointerRecord::Pos, 4, [](tDataArk& ark) { ark.Datapointer.SavePointer(); },
+         "record inside the file header at 4"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_EQ(ark_.Datapointer.LoadPointer(256), 0);
+        current().*test.field = test.position;
+        NewLogLines();
+        test.use(ark_);
+        EXPECT_THAT(NewLogLines(), ElementsAre(Refusal(test.refusal, 25)));
+    }
+    for (const Write& write : TakeWrites()) {
+        EXPECT_TRUE(write.position >= kPointerRecordSize ||
+                    (write.position == 0 && write.length == kPointerRecordSize))
+            << write;
+    }
+}
+
 // The search's reads, in order: the FileHeader (1), then for each record its load (2, 5, 8 ...)
 // and its header's length and whole record (3 and 4, 6 and 7 ...). A failed load ends the walk;
 // a failed header read makes that record count as unnamed and the walk goes on.

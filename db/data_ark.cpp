@@ -73,7 +73,9 @@ std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
         RefuseLength(code_position::kWriteFile, "write file");
         return -1;
     }
-    if (file_ != nullptr && !WriteStartsInsideFile()) return length > 0 ? -length : -1;
+    if (file_ != nullptr && (!WriteStartsInsideFile() || !WriteKeepsFileHeader(length))) {
+        return length > 0 ? -length : -1;
+    }
     std::uint32_t moved = 0;
     const WinError error = file_ == nullptr
                                ? kErrorFileNotOpen
@@ -104,7 +106,31 @@ bool tDataArk::WriteStartsInsideFile() {
     return false;
 }
 
+bool tDataArk::PositionAllowed(std::int64_t position, const char* structure) {
+    if (position == 0 || position >= kPointerRecordSize) return true;
+    if (position < 0) {
+        RefuseDamage(code_position::kOutsideFile,
+                     std::string(structure) + " outside the file at " + std::to_string(position));
+    } else {
+        RefuseDamage(
+            code_position::kInsideFileHeader,
+            std::string(structure) + " inside the file header at " + std::to_string(position));
+    }
+    return false;
+}
+
+// The FileHeader changes only by a store of its own 256 bytes; no other write reaches into it.
+bool tDataArk::WriteKeepsFileHeader(std::int32_t length) {
+    if (position_ >= kPointerRecordSize || (position_ == 0 && length == kPointerRecordSize)) {
+        return true;
+    }
+    RefuseDamage(code_position::kInsideFileHeader,
+                 "write inside the file header at " + std::to_string(position_));
+    return false;
+}
+
 bool tDataArk::RecordFitsAt(std::int32_t position, bool mayAppend) {
+    if (position > 0 && !PositionAllowed(position, "record")) return false;
     const std::int64_t end = std::int64_t{position} + kPointerRecordSize;
     if (position >= 0 && end <= knownSize_) return true;
     const std::int64_t size = FileSize();

@@ -148,11 +148,17 @@ private:
     // True when a write of the file may start at its current position: inside the file or at its
     // end. Otherwise refused and reported.
     bool WriteStartsInsideFile();
+    // False, reported, for a write that would change the FileHeader other than by a whole store.
+    bool WriteKeepsFileHeader(std::int32_t length);
     void RefuseLength(std::int32_t codePosition, std::string_view task);
     // True when the file holds a whole record's room at `position`, or (with `mayAppend`) when
     // `position` is its end. Otherwise a record stored there would overlap what is appended
     // after it: refused and reported.
     bool RecordFitsAt(std::int32_t position, bool mayAppend);
+    // True for a position a `structure` may lie at: 0 (where a record is the FileHeader) or past
+    // the FileHeader. Otherwise refused and reported: nothing lies before 0, and whatever claims
+    // to lie inside the FileHeader would be written over it.
+    bool PositionAllowed(std::int64_t position, const char* structure);
     // After a short read without a file error: the structure lies beyond the end of the file.
     // Not reported while read-only, where the image may name structures whose writes were refused.
     void RefuseShortRead(const char* structure, std::int64_t position);

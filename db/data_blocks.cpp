@@ -63,7 +63,7 @@ std::int32_t tDataArk::ReadTwoPieces(std::span<std::uint8_t> destination,
                                      const DataBlockPrefix& last) {
     const PointerRecord& record = Datapointer.Record;
     const std::int32_t headPos = record.HeadDataPos;
-    if (Datapointer.SeekPos(headPos) < 0) return 0;
+    if (!PositionAllowed(headPos, "data block") || Datapointer.SeekPos(headPos) < 0) return 0;
     DataBlockPrefix head;
     if (!ReadPrefix(headPos, head)) return 0;
     const std::int32_t first = head.PayloadSize();
@@ -161,11 +161,7 @@ std::int32_t tDataArk::PrepareData() {
     if (!IsOpen()) return -1;
     const std::int32_t dataPos = Datapointer.Record.DataPos;
     if (dataPos == 0) return -1;
-    if (dataPos < 0) {
-        RefuseDamage(code_position::kOutsideFile,
-                     "data block outside the file at " + Number(dataPos));
-        return -1;
-    }
+    if (!PositionAllowed(dataPos, "data block")) return -1;
     if (CopyFromSource && Datapointer.Record.SourcePos > 0) CopyStep();
     if (Datapointer.SeekPos(dataPos) < 0) return -1;
     return dataPos;
@@ -185,7 +181,8 @@ void tDataArk::CopyStep() {
     if (Datapointer.LoadPointer(start.SourcePos) == 0) {
         const std::int32_t sourcePos = Datapointer.Record.DataPos;
         DataBlockPrefix source;
-        if (sourcePos > 0 && Datapointer.SeekPos(sourcePos) >= 0 && ReadPrefix(sourcePos, source)) {
+        if (sourcePos > 0 && PositionAllowed(sourcePos, "data block") &&
+            Datapointer.SeekPos(sourcePos) >= 0 && ReadPrefix(sourcePos, source)) {
             // The file bounds the work buffer, not the prefix's claim.
             const std::int64_t available =
                 std::max<std::int64_t>(FileSize() - sourcePos - kDataPrefixSize, 0);

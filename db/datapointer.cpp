@@ -36,11 +36,7 @@ std::int32_t tDatapointer::SeekPos(std::int32_t position) {
 std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
     if (!setUp_) return -1;
     // Never read at a position the file was not moved to: that would load some other record.
-    if (position < 0) {
-        Owner.RefuseDamage(code_position::kOutsideFile,
-                           "record outside the file at " + std::to_string(position));
-        return -kPointerRecordSize;
-    }
+    if (!Owner.PositionAllowed(position, "record")) return -kPointerRecordSize;
     if (SeekPos(position) < 0) return -kPointerRecordSize;
     const PointerRecord former = Record;
     // Read straight into the image's bytes; its fields still hold the former record.
@@ -124,8 +120,8 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
     // A current record that is not a whole record inside the file (its store failed, or the
     // file was cut) would be written where the new record goes. Read-only, nothing is written.
     if (!CurrentRecordStorable()) return -1;
-    if (neighbour != 0 &&
-        (neighbour < 0 || std::int64_t{neighbour} + kPointerRecordSize > created)) {
+    if (neighbour != 0 && (neighbour < kPointerRecordSize ||
+                           std::int64_t{neighbour} + kPointerRecordSize > created)) {
         // Read-only, the image may name records whose writes were refused: no damage then.
         if (!Owner.engine_.ReadOnly) {
             Owner.RefuseDamage(code_position::kOutsideFile,

@@ -42,11 +42,7 @@ bool tHeaderObject::Usable() const {
 
 bool tHeaderObject::LoadImage(std::int32_t headerPos, bool lengthFirst) {
     tDataArk& ark = *Owner;
-    if (headerPos < 0) {
-        ark.RefuseDamage(code_position::kOutsideFile,
-                         "header outside the file at " + std::to_string(headerPos));
-        return false;
-    }
+    if (!ark.PositionAllowed(headerPos, "header")) return false;
     if (ark.Datapointer.SeekPos(headerPos) < 0) return false;
     if (lengthFirst) {
         std::uint8_t lengthBytes[4] = {};

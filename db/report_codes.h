@@ -33,6 +33,7 @@ inline constexpr std::int32_t kWriteOutsideFile = 21;  // a write beyond the end
 inline constexpr std::int32_t kRecordMisplaced = 22;   // a record whose Pos is not where it lies
 inline constexpr std::int32_t kNoFileHeader = 23;  // an existing file too short for a FileHeader
 inline constexpr std::int32_t kWriteLock = 24;     // the write lock not had within its wait
+inline constexpr std::int32_t kInsideFileHeader = 25;  // a structure or write inside bytes 1..255
 
 }  // namespace ferrolin::code_position
 
