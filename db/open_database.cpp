@@ -51,6 +51,17 @@ void ReadSettingsAndBackUp(tDataArk& database, DatabaseServices services,
     settings.ResetSection();
 }
 
+// A folder, a pipe or a device under the database's name is never opened, nor created over: a
+// pipe would hold every read for ever.
+void RefuseNotAFile(tDataArk& database) {
+    database.IoError = static_cast<std::int32_t>(kErrorBadFileType);
+    ++database.Log().ErrorCount;
+    if (database.Log().LogEnabled) {
+        database.ReportTask(code_position::kOpenDatabase,
+                            "open database: not a file (a folder, a pipe or a device)");
+    }
+}
+
 // Opens the existing file, falling back to reading only when writing is denied. The file, or
 // none with IoError set.
 std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) {
@@ -67,6 +78,10 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
     if (database.IoError == 0) {
         if (log.Verbose) log.LogMessage("PELAPI: database opened with no errors");
         return file;
+    }
+    if (database.IoError == static_cast<std::int32_t>(kErrorBadFileType)) {
+        RefuseNotAFile(database);
+        return nullptr;
     }
     ++log.ErrorCount;
     log.LogMessage("PELAPI: ERROR opening file. System reported error: " +
@@ -143,6 +158,10 @@ void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<Wr
 
 // Opens the existing file, or creates the missing one when allowed. The file, or none.
 std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices services) {
+    if (services.files.FolderExists(database.FileName)) {
+        RefuseNotAFile(database);
+        return nullptr;
+    }
     if (!services.files.FileExists(database.FileName)) {
         if (!database.Engine().AutoCreateDatabase) {
             database.Log().LogMessage("PELAPI: Did NOT creating database " + database.FileName);

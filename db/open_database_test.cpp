@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "db/error_message_table.h"
 #include "db/open_database_fixture.h"
@@ -104,6 +107,36 @@ TEST_F(OpenDatabaseTest, MissingFileWithoutAutoCreateIsNotCreated) {
                                            Line("Database filename is set to " + fileName_),
                                            Line("Did NOT creating database " + fileName_)));
     EXPECT_EQ(log_.ErrorCount, 0);
+}
+
+// A folder or a pipe under the database's name is refused at once, created over by no one; a
+// pipe would hold the first read for ever.
+TEST_F(OpenDatabaseTest, ANameThatIsNoFileIsRefusedAtOnce) {
+    root_.MakeFolder(fileName_);
+#ifndef _WIN32
+    const std::string pipe = fileName_ + ".pipe";
+    ASSERT_EQ(mkfifo(root_.NativePath(pipe).c_str(), 0666), 0);
+    const std::vector<std::string> names = {fileName_, pipe};
+#else
+    const std::vector<std::string> names = {fileName_};
+#endif
+    settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        NewLogLines();
+        const std::int64_t errors = log_.ErrorCount;
+        OpenDatabase(ark_, DatabaseServices{files_, settings_}, name);
+        EXPECT_FALSE(ark_.IsOpen());
+        EXPECT_EQ(ark_.IoError, 222);
+        EXPECT_EQ(log_.ErrorCount, errors + 1);
+        const std::vector<std::string> lines = NewLogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "PELAPI: ERROR 222 " + std::string(ErrorMessageText(222)) +
+                                    " FILENAME:" + name +
+                                    " TASK:open database: not a file (a folder, a pipe or a "
+                                    "device) CODE POSITION:6");
+    }
+    EXPECT_TRUE(root_.Exists(fileName_));
 }
 
 TEST_F(OpenDatabaseTest, MissingFileWithAutoCreateIsCreatedAndSeeded) {

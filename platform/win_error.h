@@ -32,6 +32,8 @@ inline constexpr WinError kErrorAlreadyExists = 183;
 inline constexpr WinError kErrorFilenameTooLong = 206;
 inline constexpr WinError kErrorNegativeSeek = 131;
 inline constexpr WinError kErrorNotAReparsePoint = 4390;
+// A name that is no plain file of a disk (a pipe, a device): ERROR_BAD_FILE_TYPE.
+inline constexpr WinError kErrorBadFileType = 222;
 
 // The run-time's own file I/O numbers, used where no operating-system call failed.
 inline constexpr WinError kErrorDiskRead = 100;

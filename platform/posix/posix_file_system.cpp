@@ -258,11 +258,18 @@ WinError PosixFileSystem::OpenBinary(const std::string& path, BinaryOpenMode mod
     const WinError refused = CheckOpenable(native, mode);
     if (refused != kErrorSuccess) return refused;
     const OpenRequest request = RequestFor(mode);
-    const int fd = open(native.c_str(), request.flags | O_CLOEXEC, 0666);
+    // Not blocking: a pipe put there since the check must not hold the open.
+    const int fd = open(native.c_str(), request.flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return kErrorFileExists;
         return LastError(native);
     }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(fd);
+        return kErrorBadFileType;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (mode == BinaryOpenMode::Append && lseek(fd, 0, SEEK_END) < 0) {
         const WinError error = LastError(native);
         close(fd);

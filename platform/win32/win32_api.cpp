@@ -54,9 +54,9 @@ Win32Api SystemWin32Api() {
     api.GetFileInformationByHandle = ::GetFileInformationByHandle;
     api.GetFinalPathNameByHandleA = FindGetFinalPathNameByHandle();
     api.CloseHandle = ::CloseHandle;
+    api.GetFileType = ::GetFileType;
     api.LockFileEx = ::LockFileEx;
     api.UnlockFileEx = ::UnlockFileEx;
-    api.ReplaceFileA = ::ReplaceFileA;
     api.MoveFileExA = ::MoveFileExA;
     api.DeleteFileA = ::DeleteFileA;
     api.CreateDirectoryA = ::CreateDirectoryA;

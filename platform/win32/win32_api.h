@@ -25,9 +25,9 @@ struct Win32Api {
     // where the system lacks it (before Vista).
     std::function<DWORD(HANDLE, LPSTR, DWORD, DWORD)> GetFinalPathNameByHandleA;
     std::function<BOOL(HANDLE)> CloseHandle;
+    std::function<DWORD(HANDLE)> GetFileType;
     std::function<BOOL(HANDLE, DWORD, DWORD, DWORD, DWORD, LPOVERLAPPED)> LockFileEx;
     std::function<BOOL(HANDLE, DWORD, DWORD, DWORD, LPOVERLAPPED)> UnlockFileEx;
-    std::function<BOOL(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID)> ReplaceFileA;
     std::function<BOOL(LPCSTR, LPCSTR, DWORD)> MoveFileExA;
     std::function<BOOL(LPCSTR)> DeleteFileA;
     std::function<BOOL(LPCSTR, LPSECURITY_ATTRIBUTES)> CreateDirectoryA;

@@ -9,6 +9,10 @@ namespace ferrolin {
 
 namespace {
 
+// What a replaced file keeps of the attributes of the file it replaces.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
@@ -141,9 +145,10 @@ WinError Win32FileSystem::ReplaceWithFinished(const std::string& targetName,
     const std::string replacement = FullOrGiven(replacementName);
     const DWORD before = api_.GetFileAttributesA(target.c_str());
     if (before == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
-    // A target held open by a program that does not share its deletion cannot be replaced. Wine's
-    // ReplaceFile finds that out only after it has made an empty "rf*.tmp" file beside it, which
-    // it leaves there; ask first.
+    // As ReplaceFile: a read-only target is not replaced.
+    if ((before & FILE_ATTRIBUTE_READONLY) != 0) return ERROR_ACCESS_DENIED;
+    // A target held open by a program that does not share its deletion cannot be replaced; ask
+    // before anything changes.
     const HANDLE probe = api_.CreateFileA(target.c_str(), DELETE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, 0, nullptr);
@@ -152,14 +157,22 @@ WinError Win32FileSystem::ReplaceWithFinished(const std::string& targetName,
     } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
         return ERROR_SHARING_VIOLATION;
     }
-    if (!api_.ReplaceFileA(target.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) {
+    // One rename over the target, never ReplaceFile: Wine does that as rename aside, delete,
+    // rename in, and a process killed between them leaves no file under the name. The caller has
+    // made sure the replacement has the target's owner and access list; it takes the target's
+    // attributes here, so the name holds the old file or the new one with everything kept.
+    const DWORD replacementBefore = api_.GetFileAttributesA(replacement.c_str());
+    if (replacementBefore == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
+    const DWORD kept = before & kKeptAttributes;
+    if (!api_.SetFileAttributesA(replacement.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL)) {
         return ::GetLastError();
     }
-    // Wine's ReplaceFile renames the replacement over the target and so loses the target's hidden
-    // and system attributes; Windows keeps them. Put them back. The bytes are replaced already,
-    // so a failure here is not reported as a failed replacement.
-    const DWORD after = api_.GetFileAttributesA(target.c_str());
-    if (after != before) api_.SetFileAttributesA(target.c_str(), before);
+    if (!api_.MoveFileExA(replacement.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const WinError error = ::GetLastError();
+        api_.SetFileAttributesA(replacement.c_str(), replacementBefore);
+        return error;
+    }
     return kErrorSuccess;
 }
 
@@ -254,6 +267,11 @@ WinError Win32FileSystem::OpenBinary(const std::string& path, BinaryOpenMode mod
     const HANDLE handle = api_.CreateFileA(path.c_str(), arguments.access, arguments.share, nullptr,
                                            arguments.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
+    // A pipe or a device under a file's name would block a read for ever or take any bytes.
+    if (api_.GetFileType(handle) != FILE_TYPE_DISK) {
+        api_.CloseHandle(handle);
+        return kErrorBadFileType;
+    }
     auto opened =
         std::make_unique<Win32BinaryFile>(api_, handle, (arguments.access & GENERIC_WRITE) != 0);
     if (mode == BinaryOpenMode::Append) {

@@ -50,17 +50,63 @@ TEST_F(Win32FileSystemTest, AFailedReplaceLeavesBothFilesAsTheyWere) {
     root_.WriteBytes(Path("hosts"), "old");
     root_.WriteBytes(Path("hosts.new"), "new");
     ASSERT_TRUE(SetFileAttributesA((Path("hosts")).c_str(), FILE_ATTRIBUTE_HIDDEN));
-    api_.ReplaceFileA = [](LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID) {
-        SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    api_.MoveFileExA = [](LPCSTR, LPCSTR, DWORD) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     };
 
     EXPECT_EQ(fs_.ReplaceWithFinished(Path("hosts"), Path("hosts.new")),
-              WinError{ERROR_UNABLE_TO_REMOVE_REPLACED});
+              WinError{ERROR_ACCESS_DENIED});
     EXPECT_EQ(fs_.ReplaceWithFinished(Path("missing"), Path("hosts.new")), kErrorFileNotFound);
     EXPECT_EQ(root_.ReadBytes(Path("hosts")), "old");
     EXPECT_EQ(root_.ReadBytes(Path("hosts.new")), "new");
     EXPECT_EQ(AttributesOf(Path("hosts")) & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
+    EXPECT_EQ(AttributesOf(Path("hosts.new")) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+// A process killed at any step of a replace, with no clean-up: the name holds the old file or the
+// new one, whole, and a new one keeps the old one's attributes.
+TEST_F(Win32FileSystemTest, AReplaceKilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The dying child runs this test again from its start: it must work on the parent's files.
+    char inherited[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("FERROLIN_KILLED_REPLACE", inherited, MAX_PATH) == 0) {
+        SetEnvironmentVariableA("FERROLIN_KILLED_REPLACE", root_.Folder().c_str());
+    }
+    const std::string folder = inherited[0] != 0 ? std::string(inherited) : root_.Folder();
+    const std::string hosts = folder + "\\hosts";
+    const std::string replacement = folder + "\\hosts.new";
+    enum class Step { BeforeAttributes, BeforeRename, AfterRename };
+    for (const Step step : {Step::BeforeAttributes, Step::BeforeRename, Step::AfterRename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        root_.WriteBytes(hosts, "old");
+        root_.WriteBytes(replacement, "new");
+        ASSERT_TRUE(SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_HIDDEN));
+        const auto kill = [] { TerminateProcess(GetCurrentProcess(), 9); };
+        const auto setAttributes = api_.SetFileAttributesA;
+        const auto move = api_.MoveFileExA;
+        api_.SetFileAttributesA = [=](LPCSTR path, DWORD attributes) {
+            if (step == Step::BeforeAttributes) kill();
+            return setAttributes(path, attributes);
+        };
+        api_.MoveFileExA = [=](LPCSTR from, LPCSTR to, DWORD flags) {
+            if (step == Step::BeforeRename) kill();
+            const BOOL moved = move(from, to, flags);
+            if (step == Step::AfterRename) kill();
+            return moved;
+        };
+        EXPECT_EXIT(static_cast<void>(fs_.ReplaceWithFinished(hosts, replacement)),
+                    ::testing::ExitedWithCode(9), "");
+        api_.SetFileAttributesA = setAttributes;
+        api_.MoveFileExA = move;
+        const std::string content = root_.ReadBytes(hosts);
+        EXPECT_EQ(content, step == Step::AfterRename ? "new" : "old");
+        EXPECT_EQ(AttributesOf(hosts) & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
+        SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesA(replacement.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(replacement.c_str());
+    }
+    SetEnvironmentVariableA("FERROLIN_KILLED_REPLACE", nullptr);
 }
 
 // Names relative to the current folder reach ReplaceFile and MoveFileEx as full paths, which is

@@ -100,6 +100,9 @@ bool CheckDatabase(ToolContext& context, const std::string& fileName) {
     std::unique_ptr<BinaryFile> file;
     const WinError error =
         context.platform.fileSystem.OpenBinary(fileName, BinaryOpenMode::Read, file);
+    if (error == kErrorBadFileType || context.platform.fileSystem.FolderExists(fileName)) {
+        throw CommandFailed(NotAFile(fileName));
+    }
     if (error != kErrorSuccess) {
         throw CommandFailed("cannot open " + fileName + ": " +
                             ErrorCodeText(static_cast<std::int32_t>(error)));

@@ -3,6 +3,9 @@
 #include "tools/pdbtool/pdbtool.h"
 
 #include <iostream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <sstream>
 
 #include "db/open_database.h"
@@ -409,6 +412,29 @@ TEST_F(PdbTool, AFileThatMayOnlyBeReadIsReadButNotWritten) {
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(RunOk({"check", db_}), db_ + ": 38 records, 21204 bytes, no problems\n");
     root_.SetReadOnly(db_, false);
+}
+
+// A pipe as the database would hold the first read for ever: every command refuses it at once.
+TEST_F(PdbTool, ADatabaseThatIsNoFileIsRefusedAtOnce) {
+    std::vector<std::string> names = {root_.Path("folder.pdb")};
+    root_.MakeFolder(names[0]);
+#ifndef _WIN32
+    names.push_back(root_.Path("pipe.pdb"));
+    ASSERT_EQ(mkfifo(root_.NativePath(names[1]).c_str(), 0666), 0);
+#endif
+    for (const std::string& name : names) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"check", name}, std::vector<std::string>{"init", name},
+              std::vector<std::string>{"hosts", "list", name},
+              std::vector<std::string>{"hosts", "add", name, "10.0.0.1", "a"}}) {
+            SCOPED_TRACE(name + " " + command[0]);
+            const ToolRun run = Run(command);
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, "pdbtool: " + name +
+                                   ": not a file (a folder, a pipe or a device is never a "
+                                   "database)\n");
+        }
+    }
 }
 
 TEST_F(PdbTool, AWriteWaitsForTheLockThatTheProgramsWritersTake) {

@@ -69,6 +69,15 @@ bool LooksLikeDatabase(FileSystem& files, const std::string& fileName) {
     return header.RecordSize == kPointerRecordSize && header.Signature.View() == kFileSignature;
 }
 
+// A pipe would hold the first read for ever; a device or a folder is no database either.
+bool IsNotAFile(FileSystem& files, const std::string& fileName) {
+    if (files.FolderExists(fileName)) return true;
+    std::unique_ptr<BinaryFile> file;
+    const WinError error = files.OpenBinary(fileName, BinaryOpenMode::Read, file);
+    if (file) static_cast<void>(file->Close());  // only looked at
+    return error == kErrorBadFileType;
+}
+
 bool ReadOnlySetting(SettingsStore& settings) {
     settings.SetSection(kEngineSection);
     const bool readOnly = settings.ReadBoolSetting("ReadOnlyDatabase");
@@ -82,9 +91,14 @@ std::string ErrorCodeText(std::int32_t code) {
     return "error " + std::to_string(code) + " (" + std::string(ErrorMessageText(code)) + ")";
 }
 
+std::string NotAFile(const std::string& fileName) {
+    return fileName + ": not a file (a folder, a pipe or a device is never a database)";
+}
+
 ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, OpenPurpose purpose)
     : context_(context), fileName_(fileName), ark_(context.log, engine_, context.platform.clock) {
     Platform& platform = context.platform;
+    if (IsNotAFile(platform.fileSystem, fileName)) throw CommandFailed(NotAFile(fileName));
     const bool exists = platform.fileSystem.FileExists(fileName);
     if (!exists && purpose != OpenPurpose::Create) {
         throw CommandFailed(fileName + ": no such database (pdbtool init creates one)");

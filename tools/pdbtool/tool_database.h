@@ -15,6 +15,8 @@ namespace ferrolin {
 
 // "error 5 (<the engine's text for code 5>)".
 std::string ErrorCodeText(std::int32_t code);
+// The message for a database name that is a folder, a pipe or a device.
+std::string NotAFile(const std::string& fileName);
 
 enum class OpenPurpose {
     Read,    // nothing is written: no backup, no creation, every write refused
