@@ -140,7 +140,8 @@ WinError Win32FileSystem::RemoveLink(const std::string& path) {
 
 WinError Win32FileSystem::ReplaceWithFinished(const std::string& targetName,
                                               const std::string& replacementName) {
-    // ReplaceFile refuses bare names under Wine (error 267): give it full ones.
+    // Full names: the replacement is renamed over the target of the one folder the caller meant,
+    // whatever the current folder.
     const std::string target = FullOrGiven(targetName);
     const std::string replacement = FullOrGiven(replacementName);
     const DWORD before = api_.GetFileAttributesA(target.c_str());

@@ -109,8 +109,7 @@ TEST_F(Win32FileSystemTest, AReplaceKilledAtAnyStepLeavesTheOldFileOrTheNewOne) 
     SetEnvironmentVariableA("FERROLIN_KILLED_REPLACE", nullptr);
 }
 
-// Names relative to the current folder reach ReplaceFile and MoveFileEx as full paths, which is
-// what Wine's ReplaceFile needs.
+// Names relative to the current folder reach MoveFileEx as full paths.
 TEST_F(Win32FileSystemTest, RelativeNamesAreReplacedAndRenamedAsFullPaths) {
     char before[MAX_PATH] = {};
     ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, before), 0u);
@@ -119,12 +118,6 @@ TEST_F(Win32FileSystemTest, RelativeNamesAreReplacedAndRenamedAsFullPaths) {
     root_.WriteBytes(Path("u.new"), "new");
     root_.WriteBytes(Path("a.tmp"), "a");
     std::vector<std::string> names;
-    const auto realReplace = api_.ReplaceFileA;
-    api_.ReplaceFileA = [&](LPCSTR target, LPCSTR replacement, LPCSTR backup, DWORD flags,
-                            LPVOID exclude, LPVOID reserved) {
-        names.insert(names.end(), {target, replacement});
-        return realReplace(target, replacement, backup, flags, exclude, reserved);
-    };
     const auto realMove = api_.MoveFileExA;
     api_.MoveFileExA = [&](LPCSTR from, LPCSTR to, DWORD flags) {
         names.insert(names.end(), {from, to});
@@ -141,7 +134,7 @@ TEST_F(Win32FileSystemTest, RelativeNamesAreReplacedAndRenamedAsFullPaths) {
     EXPECT_FALSE(fs_.FileExists(Path("u.new")));
     EXPECT_EQ(root_.ReadBytes(Path("b.tmp")), "a");
     const std::string full = fs_.FullPath(root_.Folder());
-    EXPECT_EQ(names, (std::vector<std::string>{full + "\\u.txt", full + "\\u.new", full + "\\a.tmp",
+    EXPECT_EQ(names, (std::vector<std::string>{full + "\\u.new", full + "\\u.txt", full + "\\a.tmp",
                                                full + "\\b.tmp"}));
 }
 
