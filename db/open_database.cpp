@@ -79,7 +79,9 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
         if (log.Verbose) log.LogMessage("PELAPI: database opened with no errors");
         return file;
     }
-    if (database.IoError == static_cast<std::int32_t>(kErrorBadFileType)) {
+    if (database.IoError == static_cast<std::int32_t>(kErrorBadFileType) ||
+        (database.IoError == static_cast<std::int32_t>(kErrorAccessDenied) &&
+         files.FolderExists(database.FileName))) {
         RefuseNotAFile(database);
         return nullptr;
     }
@@ -158,10 +160,6 @@ void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<Wr
 
 // Opens the existing file, or creates the missing one when allowed. The file, or none.
 std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices services) {
-    if (services.files.FolderExists(database.FileName)) {
-        RefuseNotAFile(database);
-        return nullptr;
-    }
     if (!services.files.FileExists(database.FileName)) {
         if (!database.Engine().AutoCreateDatabase) {
             database.Log().LogMessage("PELAPI: Did NOT creating database " + database.FileName);
