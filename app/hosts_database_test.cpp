@@ -269,6 +269,32 @@ TEST_F(HostsDatabaseTest, AColumnEndingInARefusedLinkIsReadToItsLastWholeRecord)
     }
 }
 
+// A record whose back link is wrong (the second one's Up 0) is read with a warning, and "-return"
+// appends below the true end of the column: nothing is cut off.
+TEST_F(HostsDatabaseTest, ARecordWithAWrongBackLinkIsReadAndNothingIsCutOff) {
+    const HostEntry p = Host("10.1.0.1", "p"), q = Host("10.1.0.2", "q"), r = Host("10.1.0.3", "r");
+    const HostEntry local = Host("10.0.0.1", "a");
+    const std::vector<std::int32_t> positions =
+        BuildHostsDatabase(defaultDatabase_, {{p}, {q}, {r}});
+    PutField(positions[1] + 8, 0);
+    const std::string warning = "ADVARSEL: Vertsposten p\xE5 posisjon " +
+                                std::to_string(positions[1]) + " i " + defaultDatabase_ +
+                                " har en ugyldig lenke tilbake; den er lest likevel.";
+    AddLocal(*table_, {local});
+    log_.lines.clear();
+    ASSERT_TRUE(RunStages(*table_, true));
+    EXPECT_THAT(Entries(*table_), ElementsAre(local, p, q, r));
+    EXPECT_THAT(Warnings(), ElementsAre(warning));
+    EXPECT_EQ(Field(positions[1] + 8), 0);
+
+    const auto again = std::make_unique<HostTable>();
+    log_.lines.clear();
+    ASSERT_TRUE(RunStages(*again, false));
+    EXPECT_THAT(Entries(*again), ElementsAre(p, q, r, local));
+    EXPECT_THAT(Warnings(), ElementsAre(warning));
+    EXPECT_EQ(Field(Field(positions[2] + 12) + 8), positions[2]);
+}
+
 // The column's first record cannot be read: the column is cut at the header, and "-return"
 // starts it again as the header's first record, never below the header among the records of
 // the level the header stands on. A link into another list goes on from the new record.
