@@ -7,6 +7,7 @@
 //     hostsdb_probe hold-lock <database file> <milliseconds>   takes the database's write lock
 //         as a writer does (waiting for it as long as a writer would), says "locked" on standard
 //         output, holds it that long and lets it go: a slow PC that the others wait for
+//     hostsdb_probe capacity                            the most records the list may hold
 // Exit code 0, or 1 with a message on standard error.
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/hosts_database_builder.h"
+#include "app/hosts_list.h"
 #include "db/write_lock.h"
 #include "platform/busy_retry.h"
 #include "platform/platform.h"
@@ -63,12 +65,17 @@ int HoldWriteLock(ferrolin::FileSystem& fs, const std::string& name, int millise
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "capacity") {
+        std::printf("%zu\n", ferrolin::kHostListCapacity);
+        return 0;
+    }
     const std::string command = argc >= 3 ? argv[1] : "";
     if (command != "make" && !(command == "dump" && argc == 3) &&
         !(command == "hold-lock" && argc == 4)) {
         std::fprintf(stderr,
                      "usage: hostsdb_probe make|dump <database file> [record ...]\n"
-                     "       hostsdb_probe hold-lock <database file> <milliseconds>\n");
+                     "       hostsdb_probe hold-lock <database file> <milliseconds>\n"
+                     "       hostsdb_probe capacity\n");
         return 1;
     }
     try {

@@ -7,7 +7,8 @@
 # nothing, and every PC's new hosts file holds whole entries only. Round after round, each with a
 # fresh copy of the database, so that a race between the writers shows; and once more while a
 # slow writer (hostsdb_probe) holds the write lock as the PCs start, so that every PC has read
-# the list before any of them writes.
+# the list before any of them writes; and so again on a list near its capacity, which it never
+# passes.
 #
 #   many_pcs_run.sh native <pcs> <rounds> <work folder> <ferrolin> <pdbtool> <hostsdb_probe>
 #   many_pcs_run.sh wine <pcs> <rounds> <work folder> <ferrolin.exe> <pdbtool.exe> \
@@ -219,4 +220,35 @@ run_all_pcs "$db" -return
 wait "$holder" || fail "the slow writer: $(cat "$work/holder.err")"
 check_round
 
-echo "$pcs PCs, $rounds rounds and one behind a slow writer: every address once, the database whole"
+# Near the list's capacity: two records short of it, every PC with two entries of its own (its
+# host table just holds them with the list), all read before any PC writes. The first writer
+# fills the list; the others find it full once they hold the lock, and say so only in the log.
+round=$((rounds + 2))
+capacity=$(on_pc 1 "$probe" capacity </dev/null | tr -d '\r')
+cp "$work/start.pdb" "$share/hosts.pdb"
+for n in $(seq $((capacity - 5))); do
+    printf '10.200.%d.%d filler%d\r\n' $((n / 250)) $((n % 250 + 1)) "$n"
+done >"$(pc_drive 1)/filler"
+pdbtool hosts import "$db" 'C:\filler'
+for pc in $(seq "$pcs"); do
+    printf '10.201.%d.1 near%d-1\r\n10.201.%d.2 near%d-2\r\n' "$pc" "$pc" "$pc" "$pc" \
+        >"$(pc_drive "$pc")/windows/hosts"
+done
+on_pc 1 "$probe" hold-lock "$db" "$hold_ms" </dev/null >"$work/holder.out" 2>"$work/holder.err" &
+holder=$!
+waited=0
+until grep -q '^locked' "$work/holder.out"; do
+    waited=$((waited + 1))
+    [ "$waited" -lt 600 ] || fail "the slow writer got no lock: $(cat "$work/holder.err")"
+    sleep 0.05
+done
+run_all_pcs "$db" -return
+wait "$holder" || fail "the slow writer: $(cat "$work/holder.err")"
+pdbtool hosts list "$db"
+listed=$(wc -l <"$work/pdbtool.out")
+[ "$listed" -eq "$capacity" ] || fail "the Hosts list holds $listed records, not its capacity $capacity"
+[ "$(cut -f2 "$work/pdbtool.out" | sort | uniq -d)" = "" ] || fail "an address twice in the list"
+pdbtool check "$db"
+grep -q ', no problems$' "$work/pdbtool.out" || fail "pdbtool check: $(cat "$work/pdbtool.out")"
+
+echo "$pcs PCs, $rounds rounds, one behind a slow writer and one near the capacity: every address once, the database whole"
