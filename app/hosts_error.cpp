@@ -42,7 +42,7 @@ std::string FileErrorText(FileOperation operation, const std::string& path, WinE
 }
 
 void ThrowFileError(FileOperation operation, const std::string& path, WinError error) {
-    throw HostsError(FileErrorText(operation, path, error));
+    throw HostsError(FileErrorText(operation, path, error), operation, path, error);
 }
 
 }  // namespace ferrolin

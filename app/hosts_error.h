@@ -4,18 +4,36 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/win_error.h"
 
 namespace ferrolin {
 
+// What was being done to the file when it failed; each has its own words in the message.
+enum class FileOperation { Open, Read, Create, Write, Close, Replace };
+
 class HostsError : public std::runtime_error {
 public:
     explicit HostsError(const std::string& message) : std::runtime_error(message) {}
-};
+    // A failure of a file operation; its parts stay at hand for a message in other words.
+    HostsError(const std::string& message, FileOperation operation, std::string path,
+               WinError error)
+        : std::runtime_error(message),
+          operation_(operation),
+          path_(std::move(path)),
+          error_(error) {}
 
-// What was being done to the file when it failed; each has its own words in the message.
-enum class FileOperation { Open, Read, Create, Write, Close, Replace };
+    FileOperation Operation() const { return operation_; }
+    const std::string& Path() const { return path_; }
+    // 0 for an error that is no file operation's.
+    WinError Error() const { return error_; }
+
+private:
+    FileOperation operation_ = FileOperation::Open;
+    std::string path_;
+    WinError error_ = kErrorSuccess;
+};
 
 // "Feil ved oppretting av c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)"; for an error
 // without a text only its number: "Feil ved skriving av c:\windows\hosts: feil 112".

@@ -60,7 +60,8 @@ roundtrip)  # init, add, import, list and check, as an administrator starts a da
         >"$folder/hosts"
     printf '10.0.0.21 mail # mail and calendar\r\n' >>"$folder/hosts"
     run "$@" hosts import "$db" 'c:\pdbtool-tests\hosts'
-    expect_rc 0; quiet; expect_out '2 added, 1 skipped\n'
+    expect_rc 0; quiet
+    expect_out 'line 1: comment\nline 2: 10.0.0.2 is in the list already (position 21652)\nline 3: 10.0.0.20 added\nline 4: 10.0.0.21 added\n2 added, 1 in the list already, 0 duplicates, 0 refused, 1 comment\n'
     run "$@" hosts list "$db"; expect_rc 0; quiet
     expect_out '21652\t10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n22356\t10.0.0.20\tintranet\tintranet.example.org\n23060\t10.0.0.21\tmail\t\t# mail and calendar\n'
     run "$@" check "$db"; expect_rc 0; quiet
@@ -82,7 +83,9 @@ ferrolin)  # the hosts that init, add and import put in are what a ferrolin run 
       printf '10.0.0.23 kj\370kken.example # \346\370\345\r\n10.0.0.21 mail # mail and calendar'
     } >"$folder/office-hosts"
     run "$@" hosts import "$db" 'c:\pdbtool-tests\office-hosts'
-    expect_rc 0; quiet; expect_out '4 added, 1 skipped\n'
+    expect_rc 0; quiet
+    [ "$(tail -n 1 "$work/stdout")" = '4 added, 0 in the list already, 1 duplicate, 0 refused, 1 comment' ] ||
+        fail "import summary: $(tail -n 1 "$work/stdout")"
     run "$@" hosts list "$db"; expect_rc 0; quiet
     { printf '10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n'
       printf '10.0.0.20\tintranet\tintranet.example.org\n10.0.0.22\tprinter\t\n'
@@ -114,12 +117,47 @@ usage)  # exit codes and where the texts go
     run "$@"; expect_rc 2; expect_err 'pdbtool: missing command'
     [ ! -s "$work/stdout" ] || fail "a usage error wrote to standard output"
     run "$@" hosts add "$db" 1.2.3 x; expect_rc 2
-    expect_err 'pdbtool: the address must have 7 to 15 characters ("1.2.3" has 5)'
+    expect_err 'pdbtool: ADDRESS: "1.2.3" is not an IPv4 address'
+    expect_err 'Usage: pdbtool hosts add DATABASE ADDRESS HOSTNAME [FULLNAME]'
+    run "$@" hosts add 10.0.0.37 h1 "$db"; expect_rc 2
+    expect_err 'pdbtool: the arguments are in the wrong order: DATABASE comes first'
+    run "$@" --version; expect_rc 0; quiet; expect_out "pdbtool $FERROLIN_VERSION\n"
+    run "$@" help add; expect_rc 0; quiet
+    grep -qF 'Usage: pdbtool hosts add DATABASE' "$work/stdout" || fail "no help for add"
+    # The system's error texts in English, whatever the language of the program's messages.
+    run "$@" init "$db"; expect_rc 0
+    run "$@" hosts import "$db" 'c:\nosuch.txt'; expect_rc 1
+    expect_err 'pdbtool: cannot open c:\nosuch.txt: The system cannot find the file specified (error 2)'
+    rm -f "$folder/hosts.pdb"
     run "$@" help; expect_rc 0; quiet
     grep -qF 'Usage: pdbtool [--verbose] COMMAND [ARGUMENTS]' "$work/stdout" || fail "no usage"
     run "$@" hosts list "$db"; expect_rc 1
     expect_err 'hosts.pdb: no such database (pdbtool init creates one)'
     [ ! -e "$folder/hosts.pdb" ] || fail "hosts list created a database"
+    ;;
+export)  # the hosts export is the bytes of a hosts file, and an import takes it back unchanged
+    run "$@" init "$db"; expect_rc 0
+    run "$@" hosts add "$db" 10.0.0.2 gateway gateway.example.org --comment "to the internet"
+    expect_rc 0
+    run "$@" hosts add "$db" 10.0.0.3 "" files.example.org; expect_rc 0
+    run "$@" hosts add "$db" 10.0.0.4 printer; expect_rc 0
+    run "$@" hosts list "$db" --format hosts; expect_rc 0; quiet
+    printf '10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n10.0.0.3\t\tfiles.example.org\r\n10.0.0.4\tprinter\t\r\n' \
+        >"$work/expected-export"
+    same "$work/stdout.raw" "$work/expected-export"
+    cp "$work/stdout.raw" "$folder/export"
+    run "$@" hosts list "$db"; cp "$work/stdout" "$work/listed-before"
+    run "$@" init 'c:\pdbtool-tests\rebuilt.pdb'; expect_rc 0
+    cp "$folder/rebuilt.pdb" "$work/rebuilt-before"
+    run "$@" hosts import 'c:\pdbtool-tests\rebuilt.pdb' 'c:\pdbtool-tests\export' --dry-run
+    expect_rc 0; quiet
+    same "$folder/rebuilt.pdb" "$work/rebuilt-before"
+    run "$@" hosts import 'c:\pdbtool-tests\rebuilt.pdb' 'c:\pdbtool-tests\export'; expect_rc 0; quiet
+    run "$@" hosts list 'c:\pdbtool-tests\rebuilt.pdb' --format hosts; expect_rc 0
+    same "$work/stdout.raw" "$work/expected-export"
+    run "$@" hosts list 'c:\pdbtool-tests\rebuilt.pdb'
+    same "$work/stdout" "$work/listed-before"
+    if cmp -s "$work/rebuilt-before" "$folder/rebuilt.pdb"; then fail "the import wrote nothing"; fi
     ;;
 *)
     echo "unknown scenario $scenario" >&2

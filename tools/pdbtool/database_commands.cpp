@@ -1,6 +1,8 @@
 #include "tools/pdbtool/database_commands.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -29,6 +31,15 @@ std::int64_t PayloadSize(tDataArk& ark) {
         size += GetI32(prefix.data()) - kDataPrefixSize;
     }
     return size;
+}
+
+// The fields of a host record's entry, those that are set.
+std::string HostFields(const HostEntry& entry) {
+    std::string fields = "  address " + entry.Address;
+    if (!entry.HostName.empty()) fields += ", host name \"" + entry.HostName + "\"";
+    if (!entry.FullName.empty()) fields += ", full name \"" + entry.FullName + "\"";
+    if (!entry.Comment.empty()) fields += ", comment \"" + entry.Comment + "\"";
+    return fields;
 }
 
 std::string Describe(tDataArk& ark) {
@@ -73,6 +84,11 @@ void InitDatabase(ToolContext& context, const std::string& fileName) {
 void DumpDatabase(ToolContext& context, const std::string& fileName) {
     ToolDatabase database(context, fileName, OpenPurpose::Read);
     tDataArk& ark = database.Ark();
+    // The records of the "Hosts" column, shown with their entries.
+    std::map<std::int32_t, HostEntry> hosts;
+    if (const std::optional<HostList> column = ReadHostList(ark)) {
+        for (const HostListRecord& record : column->records) hosts[record.position] = record.entry;
+    }
     std::set<std::int32_t> seen;
     // Depth first: a record, the branch on its Right, then its Down neighbour.
     std::vector<std::pair<std::int32_t, int>> pending = {{0, 0}};
@@ -88,7 +104,9 @@ void DumpDatabase(ToolContext& context, const std::string& fileName) {
             context.out << indent << position << "  (cannot be read)\n";
             continue;
         }
-        context.out << indent << Describe(ark) << '\n';
+        const auto host = hosts.find(position);
+        context.out << indent << Describe(ark)
+                    << (host == hosts.end() ? std::string() : HostFields(host->second)) << '\n';
         const PointerRecord record = ark.Datapointer.Record;
         if (record.Down != 0 && position != 0) pending.emplace_back(record.Down, depth);
         if (position == 0 && record.Down != 0) pending.emplace_back(record.Down, depth + 1);

@@ -115,15 +115,18 @@ TEST_F(Check, AFileTooShortForItsHeader) {
                            db_ + ": 0 records, 100 bytes, 1 problem\n");
     const ToolRun missing = Run({"check", root_.Path("missing.pdb")});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_THAT(missing.err, HasSubstr("cannot open " + root_.Path("missing.pdb") + ": error 2 "));
+    EXPECT_THAT(missing.err, HasSubstr("cannot open " + root_.Path("missing.pdb") +
+                                       ": The system cannot find the file specified (error 2)\n"));
 }
 
 TEST_F(Check, ACycleEndsTheDumpAndTheList) {
     PokeI32(23060 + 12, 21652);
     const ToolRun dump = Run({"dump", db_});
     EXPECT_EQ(dump.code, 0);
-    EXPECT_THAT(dump.out, HasSubstr("      23060  (no name)  Flags 2  432 bytes\n"
-                                    "      21652  (reached before: the links form a cycle)\n"));
+    EXPECT_THAT(
+        dump.out,
+        HasSubstr("      23060  (no name)  Flags 2  432 bytes  address 10.0.0.3, host name \"h\"\n"
+                  "      21652  (reached before: the links form a cycle)\n"));
     const ToolRun list = Run({"hosts", "list", db_});
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(list.out, "21652\t10.0.0.1\th\t\n22356\t10.0.0.2\th\t\n23060\t10.0.0.3\th\t\n");

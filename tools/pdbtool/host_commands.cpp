@@ -1,13 +1,15 @@
 #include "tools/pdbtool/host_commands.h"
 
-#include <set>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "app/hosts_error.h"
 #include "app/hosts_list.h"
-#include "app/hosts_reader.h"
-#include "app/hosts_writer.h"
+#include "tools/pdbtool/english_errors.h"
 #include "tools/pdbtool/host_entry_check.h"
+#include "tools/pdbtool/host_list_formats.h"
+#include "tools/pdbtool/import_lines.h"
 #include "tools/pdbtool/tool_database.h"
 
 namespace ferrolin {
@@ -46,38 +48,79 @@ void RequireRoom(const ToolDatabase& database, std::size_t records) {
                         "was written");
 }
 
-// The entries of a hosts file as the program keeps them: of several lines with one address only
-// the last, in the order of the lines.
-std::vector<HostEntry> LastLinePerAddress(std::vector<HostEntry> entries) {
-    std::set<std::string> later;
-    std::vector<HostEntry> kept;
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        if (later.insert(entry->Address).second) kept.push_back(std::move(*entry));
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.empty() || a.size() != b.size()) return false;
+    for (std::size_t index = 0; index < a.size(); ++index) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[index]) != lower(b[index])) return false;
     }
-    return {kept.rbegin(), kept.rend()};
+    return true;
+}
+
+bool HasName(const HostEntry& entry, const std::string& name) {
+    return SameName(entry.HostName, name) || SameName(entry.FullName, name);
+}
+
+// The warnings for names of `entry` that the list holds under another address.
+std::vector<std::string> NamesElsewhere(const HostList& column, const HostEntry& entry) {
+    std::vector<std::string> warnings;
+    for (const std::string* name : {&entry.HostName, &entry.FullName}) {
+        for (const HostListRecord& record : column.records) {
+            if (record.entry.Address == entry.Address || !HasName(record.entry, *name)) continue;
+            warnings.push_back("the name \"" + *name + "\" is in the list under " +
+                               record.entry.Address + " already (position " +
+                               std::to_string(record.position) + ")");
+            break;
+        }
+    }
+    return warnings;
+}
+
+// The entry problems of `add` in the words of its command line: which operand was wrong.
+void RequireAddable(const std::string& fileName, const HostEntry& entry, bool force) {
+    if (const std::string problem = AddressProblem(entry.Address); !problem.empty()) {
+        if (IsIpv4Address(fileName)) {
+            throw UsageError(
+                "the arguments are in the wrong order: DATABASE comes first, then "
+                "ADDRESS and HOSTNAME (\"" +
+                    fileName + "\" is an address)",
+                "hosts add");
+        }
+        throw UsageError("ADDRESS: " + problem, "hosts add");
+    }
+    if (const std::string problem = HostEntryProblem(entry); !problem.empty()) {
+        throw UsageError(problem, "hosts add");
+    }
+    if (const std::string problem = EveryPcProblem(entry.Address); !force && !problem.empty()) {
+        throw UsageError(problem, "hosts add");
+    }
+}
+
+std::string Counted(std::size_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
 
-void ListHosts(ToolContext& context, const std::string& fileName) {
+void ListHosts(ToolContext& context, const std::string& fileName, const std::string& format) {
     ToolDatabase database(context, fileName, OpenPurpose::Read);
     const HostList column = RequireList(database);
-    for (const HostListRecord& record : column.records) {
-        context.out << record.position << '\t' << FormatHostLine(record.entry) << '\n';
-    }
+    WriteHostList(context.out, column, format);
     WarnOfDamage(context, database, column);
 }
 
 void AddHost(ToolContext& context, const std::string& fileName, const HostEntry& entry,
-             bool replace) {
-    const std::string problem = HostEntryProblem(entry);
-    if (!problem.empty()) throw UsageError(problem);
+             const AddOptions& options) {
+    RequireAddable(fileName, entry, options.force);
     ToolDatabase database(context, fileName, OpenPurpose::Write);
     database.BeginWriting();
     HostList column = RequireList(database);
     WarnOfDamage(context, database, column);
+    for (const std::string& warning : NamesElsewhere(column, entry)) {
+        context.err << "pdbtool: warning: " << warning << '\n';
+    }
     if (const HostListRecord* existing = column.Find(entry.Address)) {
-        if (!replace) {
+        if (!options.replace) {
             throw CommandFailed(entry.Address + " is in the \"Hosts\" list already, at position " +
                                 std::to_string(existing->position) +
                                 " (--replace gives it the new names)");
@@ -96,58 +139,106 @@ void AddHost(ToolContext& context, const std::string& fileName, const HostEntry&
     context.out << "added " << entry.Address << " at position " << position << '\n';
 }
 
-void ImportHosts(ToolContext& context, const std::string& fileName, const std::string& hostsFile) {
-    std::vector<HostEntry> lines;
+bool ImportHosts(ToolContext& context, const std::string& fileName, const std::string& hostsFile,
+                 const ImportOptions& options) {
+    std::vector<ImportLine> lines;
     try {
-        ReadHostEntries(context.platform.fileSystem, hostsFile,
-                        [&lines](const HostEntry& entry) { lines.push_back(entry); });
+        lines = ReadImportFile(context.platform.fileSystem, hostsFile, options.force);
     } catch (const HostsError& error) {
-        throw CommandFailed(error.what());
+        throw CommandFailed(EnglishFileErrorText(error));
     }
-    const std::size_t lineCount = lines.size();
-    const std::vector<HostEntry> entries = LastLinePerAddress(std::move(lines));
+    // Of several entry lines with one address the last counts, as in the program.
+    std::map<std::string, std::size_t> lastLine;
+    for (const ImportLine& line : lines) {
+        if (line.kind == LineKind::Entry) lastLine[line.entry.Address] = line.number;
+    }
 
-    ToolDatabase database(context, fileName, OpenPurpose::Write);
-    database.BeginWriting();
+    ToolDatabase database(context, fileName,
+                          options.dryRun ? OpenPurpose::Read : OpenPurpose::Write);
+    if (!options.dryRun) database.BeginWriting();
     HostList column = RequireList(database);
     WarnOfDamage(context, database, column);
+    HostList result = column;  // the list as it will be, for the warnings about names
     std::vector<const HostEntry*> missing;
-    for (const HostEntry& entry : entries) {
-        if (column.Find(entry.Address) == nullptr) missing.push_back(&entry);
+    std::ostringstream report;
+    std::size_t known = 0;
+    std::size_t duplicates = 0;
+    std::size_t refused = 0;
+    std::size_t comments = 0;
+    for (const ImportLine& line : lines) {
+        const std::string at = "line " + std::to_string(line.number) + ": ";
+        const HostEntry& entry = line.entry;
+        if (line.kind == LineKind::Empty) continue;
+        if (line.kind == LineKind::Comment) {
+            report << at << "comment\n";
+            ++comments;
+        } else if (line.kind == LineKind::Refused) {
+            report << at << "refused: " << line.problem << '\n';
+            ++refused;
+        } else if (lastLine[entry.Address] != line.number) {
+            report << at << entry.Address << " is a duplicate: line " << lastLine[entry.Address]
+                   << " has the same address and counts\n";
+            ++duplicates;
+        } else if (const HostListRecord* record = column.Find(entry.Address)) {
+            report << at << entry.Address << " is in the list already (position "
+                   << record->position << ")\n";
+            ++known;
+        } else {
+            report << at << entry.Address << " added";
+            for (const std::string& warning : NamesElsewhere(result, entry)) {
+                report << " (warning: " << warning << ")";
+            }
+            report << '\n';
+            missing.push_back(&entry);
+            result.records.push_back({0, entry});
+        }
     }
     RequireRoom(database, column.records.size() + missing.size());
-    database.BeginChanges();
-    for (const HostEntry* entry : missing) AppendHostRecord(database.Ark(), column, *entry);
-    database.RequireNoErrors("importing " + hostsFile);
-    // Skipped: addresses in the list already, and lines that a later line of the file overrides.
-    const std::size_t skipped = lineCount - missing.size();
-    context.out << missing.size() << " added, " << skipped << " skipped\n";
+    if (!options.dryRun) {
+        database.BeginChanges();
+        for (const HostEntry* entry : missing) AppendHostRecord(database.Ark(), column, *entry);
+        database.RequireNoErrors("importing " + hostsFile);
+    }
+    context.out << report.str() << Counted(missing.size(), "added", "added") << ", "
+                << Counted(known, "in the list already", "in the list already") << ", "
+                << Counted(duplicates, "duplicate", "duplicates") << ", "
+                << Counted(refused, "refused", "refused") << ", "
+                << Counted(comments, "comment", "comments")
+                << (options.dryRun ? " (dry run: nothing was written)\n" : "\n");
+    if (refused > 0) {
+        context.err << "pdbtool: " << Counted(refused, "line", "lines") << " of " << hostsFile
+                    << (options.dryRun ? " would be refused\n" : " refused\n");
+    }
+    return refused == 0;
 }
 
-void RemoveHost(ToolContext& context, const std::string& fileName, const std::string& address) {
+void RemoveHost(ToolContext& context, const std::string& fileName, const std::string& what) {
     ToolDatabase database(context, fileName, OpenPurpose::Write);
     database.BeginWriting();
     HostList column = RequireList(database);
     WarnOfDamage(context, database, column);
-    std::vector<std::int32_t> removed;
+    const auto matches = [&what](const HostListRecord& record) {
+        return record.entry.Address == what || HasName(record.entry, what);
+    };
+    std::vector<HostListRecord> removed;
     database.BeginChanges();
     // One at a time, reading the column again: each removal relinks the records around it.
     for (;;) {
         std::size_t index = 0;
-        while (index < column.records.size() && column.records[index].entry.Address != address) {
-            ++index;
-        }
+        while (index < column.records.size() && !matches(column.records[index])) ++index;
         if (index == column.records.size()) break;
-        removed.push_back(column.records[index].position);
+        removed.push_back(column.records[index]);
         if (!RemoveHostRecord(database.Ark(), column, index)) break;
         column = RequireList(database);
     }
     if (removed.empty()) {
-        throw CommandFailed(address + " is not in the \"Hosts\" list of " + fileName);
+        throw CommandFailed(what + " is not in the \"Hosts\" list of " + fileName +
+                            " (neither an address nor a name of it)");
     }
-    database.RequireNoErrors("removing " + address);
-    for (const std::int32_t position : removed) {
-        context.out << "removed " << address << " at position " << position << '\n';
+    database.RequireNoErrors("removing " + what);
+    for (const HostListRecord& record : removed) {
+        context.out << "removed " << record.entry.Address << " at position " << record.position
+                    << '\n';
     }
 }
 

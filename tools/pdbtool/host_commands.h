@@ -8,20 +8,35 @@
 
 namespace ferrolin {
 
-// Each record of the column: its position, a tab and its hosts-file line.
-void ListHosts(ToolContext& context, const std::string& fileName);
+// The records of the column in `format` (see WriteHostList).
+void ListHosts(ToolContext& context, const std::string& fileName, const std::string& format);
+
+struct AddOptions {
+    bool replace = false;  // an existing record of the address gets the new entry
+    bool force = false;    // a loopback address or 0.0.0.0 is taken
+};
 
 // Appends `entry` at the bottom of the column; with `replace` an existing record of the same
 // address gets `entry` as its payload instead. Throws UsageError for an entry that does not fit,
-// CommandFailed when the address is there already (without `replace`), or the column is full.
+// or a loopback address without `force`; CommandFailed when the address is there already
+// (without `replace`), or the column is full. Warns of a name the list holds under another
+// address.
 void AddHost(ToolContext& context, const std::string& fileName, const HostEntry& entry,
-             bool replace);
+             const AddOptions& options);
 
-// Appends every entry of the hosts file `hostsFile` (the last line of each address, as the
-// program reads it) whose address the column lacks.
-void ImportHosts(ToolContext& context, const std::string& fileName, const std::string& hostsFile);
+struct ImportOptions {
+    bool dryRun = false;  // report only, write nothing
+    bool force = false;   // as for AddHost
+};
 
-// Takes every record of `address` out of the column.
-void RemoveHost(ToolContext& context, const std::string& fileName, const std::string& address);
+// Appends the entries of the hosts file `hostsFile` whose address the column lacks (of several
+// lines with one address the last), reporting every line and a summary. False when a line was
+// refused; the others are added all the same.
+bool ImportHosts(ToolContext& context, const std::string& fileName, const std::string& hostsFile,
+                 const ImportOptions& options);
+
+// Takes every record out whose address is `what`, or whose host name or full name is `what`
+// without regard to case.
+void RemoveHost(ToolContext& context, const std::string& fileName, const std::string& what);
 
 }  // namespace ferrolin

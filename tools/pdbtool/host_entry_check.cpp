@@ -20,20 +20,6 @@ std::string TooLong(const char* field, std::size_t length, std::size_t width) {
            std::to_string(width) + " fit";
 }
 
-std::string AddressProblem(const std::string& address) {
-    if (address.size() < kShortestAddress || address.size() > kLongestAddress) {
-        // What the reader takes: a line with any other first word is not an entry.
-        return "the address must have " + std::to_string(kShortestAddress) + " to " +
-               std::to_string(kLongestAddress) + " characters (\"" + address + "\" has " +
-               std::to_string(address.size()) + ")";
-    }
-    if (address.find(' ') != std::string::npos) return "the address must not hold a blank";
-    if (address.find('#') != std::string::npos) {
-        return "the address must not hold \"#\" (the line would be a comment)";
-    }
-    return {};
-}
-
 std::string NamesProblem(const HostEntry& entry) {
     if (entry.HostName.empty() && entry.FullName.empty()) return "the entry needs a name";
     if (entry.HostName.size() > kHostNameWidth) {
@@ -56,6 +42,44 @@ std::string NamesProblem(const HostEntry& entry) {
 }
 
 }  // namespace
+
+bool IsIpv4Address(std::string_view address) {
+    // Within the lengths the program's reader takes as an address, every PC reads it.
+    if (address.size() < kShortestAddress || address.size() > kLongestAddress) return false;
+    int parts = 0;
+    while (parts < 4) {
+        std::size_t digits = 0;
+        int value = 0;
+        while (digits < address.size() && digits < 4 && address[digits] >= '0' &&
+               address[digits] <= '9') {
+            value = value * 10 + (address[digits] - '0');
+            ++digits;
+        }
+        if (digits == 0 || value > 255 || (digits > 1 && address[0] == '0')) return false;
+        address.remove_prefix(digits);
+        if (++parts < 4) {
+            if (address.empty() || address.front() != '.') return false;
+            address.remove_prefix(1);
+        }
+    }
+    return address.empty();
+}
+
+std::string AddressProblem(const std::string& address) {
+    if (IsIpv4Address(address)) return {};
+    return "\"" + address +
+           "\" is not an IPv4 address (four numbers 0 to 255 separated by dots, without leading "
+           "zeros, such as 10.0.0.21)";
+}
+
+std::string EveryPcProblem(const std::string& address) {
+    const bool loopback = address.starts_with("127.");
+    if (!loopback && address != "0.0.0.0") return {};
+    return address + (loopback ? " is a loopback address" : " is the address of no host") +
+           ": its central entry would replace the line of " + address +
+           " in every PC's hosts file" + (address == "127.0.0.1" ? " (localhost too)" : "") +
+           "; --force adds it all the same";
+}
 
 std::string HostEntryProblem(const HostEntry& entry) {
     for (const std::string* field :

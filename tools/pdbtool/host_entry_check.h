@@ -3,10 +3,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/host_entry.h"
 
 namespace ferrolin {
+
+// An IPv4 address as every PC should get it: four decimal numbers 0 to 255 separated by dots,
+// without leading zeros (7 to 15 characters).
+bool IsIpv4Address(std::string_view address);
+
+// Empty when `address` is an IPv4 address; otherwise what is wrong with it.
+std::string AddressProblem(const std::string& address);
+
+// Empty unless a central entry of `address` would take the place of every PC's own line of it
+// (a loopback address, or 0.0.0.0); then why it is refused without --force.
+std::string EveryPcProblem(const std::string& address);
 
 // Empty when `entry` is fine; otherwise what is wrong with it, as a sentence for the user.
 std::string HostEntryProblem(const HostEntry& entry);

@@ -1,4 +1,9 @@
 // pdbtool: the administrator's companion to Ferrolin for the central hosts database.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <iostream>
 #include <memory>
 
@@ -8,6 +13,11 @@
 #include "tools/pdbtool/pdbtool.h"
 
 int main() {
+#ifdef _WIN32
+    // Bytes go out as written: "hosts list --format hosts" gives the CR LF of a hosts file, and
+    // every other line ends in "\n" alone, for scripts.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const std::unique_ptr<ferrolin::SystemPlatform> system =
         ferrolin::CreateSystemPlatform(ferrolin::RootFromEnvironment());
     ferrolin::Platform platform = system->Services();

@@ -12,6 +12,7 @@
 #include "db/write_lock.h"
 #include "tools/pdbtool/pdbtool_test_fixture.h"
 #include "tools/pdbtool/tool_log.h"
+#include "tools/pdbtool/tool_version.h"
 #include "tools/pdbtool/usage_texts.h"
 
 namespace ferrolin {
@@ -113,16 +114,23 @@ TEST_F(PdbTool, AddedAndImportedHostsListInColumnOrder) {
               "added 10.0.0.1 at position " + At(0) + "\n");
     EXPECT_EQ(RunOk({"hosts", "add", db_, "10.0.0.2", "", "beta.example"}),
               "added 10.0.0.2 at position " + At(1) + "\n");
-    // Read as the program reads a hosts file: a comment line and a short address are no entries,
-    // of two lines with one address the later one counts, 10.0.0.1 is in the list already.
+    // Of two lines with one address the later one counts, 10.0.0.1 is in the list already.
     root_.WriteBytes(root_.Path("hosts"),
                      "# central hosts\r\n"
                      "10.0.0.1 other\r\n"
                      "10.0.0.3 gamma # old\r\n"
-                     "1.2.3 short\r\n"
+                     "\r\n"
                      "\t10.0.0.4\tdelta\tdelta.example\r\n"
                      "10.0.0.3 gamma gamma.example # new\r\n");
-    EXPECT_EQ(RunOk({"hosts", "import", db_, root_.Path("hosts")}), "2 added, 2 skipped\n");
+    EXPECT_EQ(RunOk({"hosts", "import", db_, root_.Path("hosts")}),
+              "line 1: comment\n"
+              "line 2: 10.0.0.1 is in the list already (position " +
+                  At(0) +
+                  ")\n"
+                  "line 3: 10.0.0.3 is a duplicate: line 6 has the same address and counts\n"
+                  "line 5: 10.0.0.4 added\n"
+                  "line 6: 10.0.0.3 added\n"
+                  "2 added, 1 in the list already, 1 duplicate, 0 refused, 1 comment\n");
     EXPECT_EQ(RunOk({"hosts", "list", db_}),
               At(0) + "\t10.0.0.1\talpha\talpha.example\t# file server\n" + At(1) +
                   "\t10.0.0.2\t\tbeta.example\n" + At(2) + "\t10.0.0.4\tdelta\tdelta.example\n" +
@@ -181,15 +189,43 @@ struct RefusedEntry {
     std::string message;
 };
 
+const char kAddUsage[] =
+    "Usage: pdbtool hosts add DATABASE ADDRESS HOSTNAME [FULLNAME] [--comment TEXT]\n"
+    "       [--replace] [--force]\n";
+
+std::string NotIpv4(const std::string& address) {
+    return "\"" + address +
+           "\" is not an IPv4 address (four numbers 0 to 255 separated by dots, without leading "
+           "zeros, such as 10.0.0.21)";
+}
+
 TEST_F(PdbTool, EntriesThatDoNotFitAreRefusedNotCut) {
     Init();
     const std::string before = Bytes();
+    const std::string loopback =
+        " is a loopback address: its central entry would replace the line of ";
     const std::vector<RefusedEntry> cases = {
-        {{"1.2.3", "a"}, "the address must have 7 to 15 characters (\"1.2.3\" has 5)"},
-        {{"192.168.100.1000", "a"},
-         "the address must have 7 to 15 characters (\"192.168.100.1000\" has 16)"},
-        {{"10.0.0.1 x", "a"}, "the address must not hold a blank"},
-        {{"#10.0.0.1", "a"}, "the address must not hold \"#\" (the line would be a comment)"},
+        {{"1.2.3", "a"}, "ADDRESS: " + NotIpv4("1.2.3")},
+        {{"192.168.100.1000", "a"}, "ADDRESS: " + NotIpv4("192.168.100.1000")},
+        {{"1.2.3.4.5", "a"}, "ADDRESS: " + NotIpv4("1.2.3.4.5")},
+        {{"10.0.0.256", "a"}, "ADDRESS: " + NotIpv4("10.0.0.256")},
+        {{"999.1.1.1", "a"}, "ADDRESS: " + NotIpv4("999.1.1.1")},
+        {{"abcdefg", "a"}, "ADDRESS: " + NotIpv4("abcdefg")},
+        {{"10.0.0.01", "a"}, "ADDRESS: " + NotIpv4("10.0.0.01")},
+        {{"10.0.0.1.", "a"}, "ADDRESS: " + NotIpv4("10.0.0.1.")},
+        {{"10.0..1", "a"}, "ADDRESS: " + NotIpv4("10.0..1")},
+        {{"10.0.0.1 x", "a"}, "ADDRESS: " + NotIpv4("10.0.0.1 x")},
+        {{"#10.0.0.1", "a"}, "ADDRESS: " + NotIpv4("#10.0.0.1")},
+        {{"-10.0.0.1", "a"}, "ADDRESS: " + NotIpv4("-10.0.0.1")},
+        {{"127.0.0.1", "", "telemetry.example.net"},
+         "127.0.0.1" + loopback +
+             "127.0.0.1 in every PC's hosts file (localhost too); --force adds it all the same"},
+        {{"127.1.2.3", "x"},
+         "127.1.2.3" + loopback +
+             "127.1.2.3 in every PC's hosts file; --force adds it all the same"},
+        {{"0.0.0.0", "ads"},
+         "0.0.0.0 is the address of no host: its central entry would replace the line of 0.0.0.0 "
+         "in every PC's hosts file; --force adds it all the same"},
         {{"10.0.0.1", std::string(32, 'h')}, "the host name has 32 characters; at most 31 fit"},
         {{"10.0.0.1", "a.example"},
          "the host name must not hold a dot, a blank or \"#\" (a name with a dot is a full name: "
@@ -217,20 +253,53 @@ TEST_F(PdbTool, EntriesThatDoNotFitAreRefusedNotCut) {
         arguments.insert(arguments.end(), entry.arguments.begin(), entry.arguments.end());
         const ToolRun run = Run(arguments);
         EXPECT_EQ(run.code, 2) << entry.message;
-        EXPECT_EQ(run.err, "pdbtool: " + entry.message + "\n(pdbtool help lists the commands)\n");
+        EXPECT_EQ(run.err, "pdbtool: " + entry.message + "\n" + kAddUsage);
     }
     EXPECT_EQ(Bytes(), before);
-    // The longest values that fit are taken whole.
+    // The longest values that fit are taken whole; --force takes a loopback address.
     const std::string longest = std::string(123, 'f') + ".com";
     RunOk({"hosts", "add", db_, "192.168.100.100", std::string(31, 'h'), longest});
+    RunOk({"hosts", "add", db_, "127.0.0.2", "", "telemetry.example.net", "--force"});
+    RunOk({"hosts", "add", db_, "0.0.0.1", "zero"});
     EXPECT_EQ(RunOk({"hosts", "list", db_}),
-              At(0) + "\t192.168.100.100\t" + std::string(31, 'h') + "\t" + longest + "\n");
+              At(0) + "\t192.168.100.100\t" + std::string(31, 'h') + "\t" + longest + "\n" + At(1) +
+                  "\t127.0.0.2\t\ttelemetry.example.net\n" + At(2) + "\t0.0.0.1\tzero\t\n");
+}
+
+TEST_F(PdbTool, ArgumentsInTheWrongOrderAreNamed) {
+    Init();
+    const std::string before = Bytes();
+    const ToolRun run = Run({"hosts", "add", "10.0.0.37", "h1", db_});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err,
+              "pdbtool: the arguments are in the wrong order: DATABASE comes first, then ADDRESS "
+              "and HOSTNAME (\"10.0.0.37\" is an address)\n" +
+                  std::string(kAddUsage));
+    const ToolRun swapped = Run({"hosts", "add", db_, "h1", "10.0.0.37"});
+    EXPECT_EQ(swapped.code, 2);
+    EXPECT_EQ(swapped.err, "pdbtool: ADDRESS: " + NotIpv4("h1") + "\n" + kAddUsage);
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(PdbTool, ANameUnderAnotherAddressIsAddedWithAWarning) {
+    Init();
+    RunOk({"hosts", "add", db_, "10.0.0.1", "mail", "mail.example.org"});
+    const ToolRun run = Run({"hosts", "add", db_, "10.0.0.2", "MAIL", "Mail.Example.org"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "added 10.0.0.2 at position " + At(1) + "\n");
+    const std::string under = "\" is in the list under 10.0.0.1 already (position " + At(0) + ")\n";
+    EXPECT_EQ(run.err, "pdbtool: warning: the name \"MAIL" + under +
+                           "pdbtool: warning: the name \"Mail.Example.org" + under);
+    // Its own record does not count against a replacement.
+    RunOk({"hosts", "add", db_, "10.0.0.5", "solo"});
+    EXPECT_EQ(RunOk({"hosts", "add", db_, "10.0.0.5", "SOLO", "--replace"}),
+              "replaced 10.0.0.5 at position " + At(2) + "\n");
 }
 
 TEST_F(PdbTool, RemovingRelinksTheNeighboursAndTheFileOnlyGrows) {
     Init();
     for (const char* address : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"}) {
-        RunOk({"hosts", "add", db_, address, "h"});
+        RunOk({"hosts", "add", db_, address, std::string("h") + address[7]});
     }
     const std::size_t size = Bytes().size();
     EXPECT_EQ(RunOk({"hosts", "remove", db_, "10.0.0.2"}),
@@ -241,7 +310,7 @@ TEST_F(PdbTool, RemovingRelinksTheNeighboursAndTheFileOnlyGrows) {
               "removed 10.0.0.1 at position " + At(0) + "\n");
     EXPECT_EQ(RunOk({"hosts", "remove", db_, "10.0.0.4"}),
               "removed 10.0.0.4 at position " + At(3) + "\n");
-    EXPECT_EQ(RunOk({"hosts", "list", db_}), At(2) + "\t10.0.0.3\th\t\n");
+    EXPECT_EQ(RunOk({"hosts", "list", db_}), At(2) + "\t10.0.0.3\th3\t\n");
     EXPECT_EQ(Bytes().size(), size);
     const PointerRecord left = RecordAt(HostAt(2));
     EXPECT_EQ(left.Left, 20684);
@@ -254,7 +323,8 @@ TEST_F(PdbTool, RemovingRelinksTheNeighboursAndTheFileOnlyGrows) {
     EXPECT_EQ(RunOk({"hosts", "list", db_}), "");
     const ToolRun missing = Run({"hosts", "remove", db_, "10.0.0.3"});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "pdbtool: 10.0.0.3 is not in the \"Hosts\" list of " + db_ + "\n");
+    EXPECT_EQ(missing.err, "pdbtool: 10.0.0.3 is not in the \"Hosts\" list of " + db_ +
+                               " (neither an address nor a name of it)\n");
     // A record added after the list was emptied is its first again.
     RunOk({"hosts", "add", db_, "10.0.0.5", "h"});
     EXPECT_EQ(RunOk({"hosts", "list", db_}), At(4) + "\t10.0.0.5\th\t\n");
@@ -289,8 +359,9 @@ TEST_F(PdbTool, AListCutShortShowsItsWholeRecordsAndAnAddReplacesTheDamagedLink)
         std::string listed;
         for (int n = 0; n < damage.records; ++n) {
             const std::string address = "10.0.0." + std::to_string(n + 1);
-            RunOk({"hosts", "add", db_, address, "h"});
-            listed += At(n) + "\t" + address + "\th\t\n";
+            const std::string name = "h" + std::to_string(n + 1);
+            RunOk({"hosts", "add", db_, address, name});
+            listed += At(n) + "\t" + address + "\t" + name + "\t\n";
         }
         if (damage.records == 0) {
             PokeI32(20684 + pointer_offsets::kRight, damage.link);
@@ -324,8 +395,9 @@ TEST_F(PdbTool, ARecordWithAWrongBackLinkIsKeptAndReported) {
     std::string listed;
     for (int n = 0; n < 3; ++n) {
         const std::string address = "10.0.0." + std::to_string(n + 1);
-        RunOk({"hosts", "add", db_, address, "h"});
-        listed += At(n) + "\t" + address + "\th\t\n";
+        const std::string name = "h" + std::to_string(n + 1);
+        RunOk({"hosts", "add", db_, address, name});
+        listed += At(n) + "\t" + address + "\t" + name + "\t\n";
     }
     PokeI32(HostAt(1) + pointer_offsets::kUp, 0);
     const std::string warning = "pdbtool: warning: the \"Hosts\" list of " + db_ +
@@ -376,7 +448,8 @@ TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
                                "written\n");
     EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
     root_.WriteBytes(root_.Path("hosts"), hosts.substr(0, hosts.rfind("10.1.")));
-    EXPECT_EQ(RunOk({"hosts", "import", db_, root_.Path("hosts")}), "200 added, 0 skipped\n");
+    EXPECT_EQ(Lines(RunOk({"hosts", "import", db_, root_.Path("hosts")})).back(),
+              "200 added, 0 in the list already, 0 duplicates, 0 refused, 0 comments");
     const ToolRun oneMore = Run({"hosts", "add", db_, "10.2.0.1", "h"});
     EXPECT_EQ(oneMore.code, 1);
     EXPECT_THAT(oneMore.err, HasSubstr("would hold 201 records"));
@@ -491,59 +564,113 @@ TEST_F(PdbTool, ReadingCommandsChangeNothingAndCreateNothing) {
     EXPECT_EQ(root_.ReadBytes(db_ + ".backup"), before);
 }
 
-TEST_F(PdbTool, ImportReportsAHostsFileItCannotRead) {
+TEST_F(PdbTool, ImportReportsAHostsFileItCannotReadInEnglish) {
     Init();
-    const ToolRun run = Run({"hosts", "import", db_, root_.Path("no-such-hosts")});
+    const std::string missing = root_.Path("no-such-hosts");
+    const ToolRun run = Run({"hosts", "import", db_, missing});
     EXPECT_EQ(run.code, 1);
-    EXPECT_THAT(run.err, StartsWith("pdbtool: "));
-    EXPECT_THAT(run.err, HasSubstr("no-such-hosts"));
+    EXPECT_EQ(run.err, "pdbtool: cannot open " + missing +
+                           ": The system cannot find the file specified (error 2)\n");
     EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
 }
 
 struct UsageCase {
     std::vector<std::string> arguments;
     std::string message;
+    std::string command;  // whose usage follows the message; none: the pointer to help
 };
 
-TEST_F(PdbTool, UsageErrorsExitWith2AndSayWhat) {
+TEST_F(PdbTool, UsageErrorsExitWith2AndSayWhatWasExpectedWhere) {
     const std::vector<UsageCase> cases = {
-        {{}, "missing command"},
-        {{"--verbose"}, "missing command"},
-        {{"bogus"}, "unknown command \"bogus\""},
-        {{"hosts"}, "hosts: missing command (list, add, import, remove)"},
-        {{"hosts", "bogus", "x"}, "unknown command \"hosts bogus\""},
-        {{"init"}, "init: missing arguments"},
-        {{"check", "a", "b"}, "check: too many arguments"},
-        {{"hosts", "add", "f", "10.0.0.1"}, "hosts add: missing arguments"},
-        {{"hosts", "add", "f", "10.0.0.1", "a", "b.c", "d"}, "hosts add: too many arguments"},
-        {{"hosts", "add", "f", "10.0.0.1", "a", "--bogus"}, "unknown option --bogus for hosts add"},
-        {{"hosts", "add", "f", "10.0.0.1", "a", "--comment"}, "--comment needs a value"},
-        {{"hosts", "add", "f", "10.0.0.1", "a", "--replace=yes"}, "--replace takes no value"},
-        {{"dump", "--replace", "f"}, "unknown option --replace for dump"},
-        {{"hosts", "import", "f"}, "hosts import: missing arguments"},
-        {{"help", "bogus"}, "no help for \"bogus\""},
+        {{}, "missing command", ""},
+        {{"--verbose"}, "missing command", ""},
+        {{"bogus"}, "unknown command \"bogus\"", ""},
+        {{"hosts"}, "hosts: missing command (list, add, import, remove)", "hosts"},
+        {{"hosts", "bogus", "x"}, "unknown command \"hosts bogus\"", "hosts"},
+        {{"init"}, "init: DATABASE is required", "init"},
+        {{"check", "a", "b"}, "check: The following argument was not expected: b", "check"},
+        {{"hosts", "add", "f", "10.0.0.1"}, "hosts add: HOSTNAME is required", "hosts add"},
+        {{"hosts", "add", "f", "10.0.0.1", "a", "b.c", "d"},
+         "hosts add: The following argument was not expected: d",
+         "hosts add"},
+        {{"hosts", "add", "f", "10.0.0.1", "a", "--bogus"},
+         "hosts add: The following argument was not expected: --bogus",
+         "hosts add"},
+        {{"hosts", "add", "f", "10.0.0.1", "a", "--comment"},
+         "hosts add: --comment: 1 required TEXT missing",
+         "hosts add"},
+        {{"dump", "--replace", "f"},
+         "dump: The following argument was not expected: --replace",
+         "dump"},
+        {{"hosts", "import", "f"}, "hosts import: HOSTSFILE is required", "hosts import"},
+        {{"hosts", "list", "f", "--format", "xml"},
+         "hosts list: --format: xml not in {tsv,csv,json,hosts}",
+         "hosts list"},
+        {{"hosts", "list", "--dry-run", "f"},
+         "hosts list: The following argument was not expected: --dry-run",
+         "hosts list"},
+        {{"help", "bogus"}, "no help for \"bogus\"", "help"},
     };
     for (const UsageCase& usage : cases) {
         const ToolRun run = Run(usage.arguments);
         EXPECT_EQ(run.code, 2) << usage.message;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "pdbtool: " + usage.message + "\n(pdbtool help lists the commands)\n");
+        const std::string after = usage.command.empty() ? "(pdbtool help lists the commands)\n"
+                                                        : CommandUsage(usage.command);
+        if (!usage.command.empty()) {
+            EXPECT_THAT(after, StartsWith("Usage: pdbtool " + usage.command)) << usage.message;
+        }
+        EXPECT_EQ(run.err, "pdbtool: " + usage.message + "\n" + after);
     }
     EXPECT_FALSE(root_.Exists(root_.Path("f")));
 }
 
-TEST_F(PdbTool, HelpGoesToStandardOutput) {
+TEST_F(PdbTool, HelpOfEveryCommandGoesToStandardOutput) {
     EXPECT_EQ(RunOk({"help"}), kToolUsage);
     EXPECT_EQ(RunOk({"--help"}), kToolUsage);
+    EXPECT_EQ(RunOk({"-h"}), kToolUsage);
     EXPECT_EQ(RunOk({"hosts", "--help"}), CommandHelp("hosts"));
-    EXPECT_EQ(RunOk({"hosts", "add", "--help"}), CommandHelp("hosts add"));
-    EXPECT_EQ(RunOk({"help", "hosts", "add"}), CommandHelp("hosts add"));
-    EXPECT_EQ(RunOk({"check", "-h"}), CommandHelp("check"));
-    for (const char* command :
-         {"init", "hosts list", "hosts import", "hosts remove", "dump", "check", "help"}) {
-        EXPECT_THAT(CommandHelp(command), StartsWith(std::string("Usage: pdbtool ") + command))
-            << command;
+    EXPECT_EQ(RunOk({"help", "hosts"}), CommandHelp("hosts"));
+    struct Named {
+        std::vector<std::string> words;  // the command's words
+        std::string shortName;           // what "help" takes for it too
+    };
+    const std::vector<Named> commands = {
+        {{"init"}, ""},
+        {{"dump"}, ""},
+        {{"check"}, ""},
+        {{"help"}, ""},
+        {{"hosts", "list"}, "list"},
+        {{"hosts", "add"}, "add"},
+        {{"hosts", "import"}, "import"},
+        {{"hosts", "remove"}, "remove"},
+    };
+    for (const Named& command : commands) {
+        std::string name;
+        for (const std::string& word : command.words) name += (name.empty() ? "" : " ") + word;
+        const std::string help = CommandHelp(name);
+        EXPECT_THAT(help, StartsWith("Usage: pdbtool " + name)) << name;
+        EXPECT_THAT(kToolUsage, HasSubstr("  " + name + " ")) << name;
+        std::vector<std::string> asked = {"help"};
+        asked.insert(asked.end(), command.words.begin(), command.words.end());
+        EXPECT_EQ(RunOk(asked), help) << name;
+        std::vector<std::string> flag = command.words;
+        flag.push_back("--help");
+        EXPECT_EQ(RunOk(flag), help) << name;
+        flag.back() = "-h";
+        EXPECT_EQ(RunOk(flag), help) << name;
+        if (!command.shortName.empty()) {
+            EXPECT_EQ(RunOk({"help", command.shortName}), help) << name;
+        }
     }
+    // Help is given before the operands are missed.
+    EXPECT_EQ(RunOk({"hosts", "add", "--help", "only-one"}), CommandHelp("hosts add"));
+}
+
+TEST_F(PdbTool, VersionIsTheProjectsVersion) {
+    EXPECT_EQ(RunOk({"--version"}), "pdbtool " FERROLIN_VERSION "\n");
+    EXPECT_EQ(RunOk({"--verbose", "--version"}), "pdbtool " FERROLIN_VERSION "\n");
+    EXPECT_THAT(FERROLIN_VERSION, testing::MatchesRegex("[0-9]+\\.[0-9]+\\.[0-9]+"));
 }
 
 TEST_F(PdbTool, VerboseShowsTheEnginesLog) {

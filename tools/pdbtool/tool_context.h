@@ -5,6 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/busy_retry.h"
 #include "platform/platform.h"
@@ -29,10 +30,16 @@ public:
     explicit CommandFailed(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A command line the tool cannot take: exit code 2, the message on standard error.
+// A command line the tool cannot take: exit code 2, the message on standard error, followed by
+// the usage of `command` ("hosts add") when the line named one.
 class UsageError : public std::runtime_error {
 public:
-    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+    explicit UsageError(const std::string& message, std::string command = "")
+        : std::runtime_error(message), command_(std::move(command)) {}
+    const std::string& Command() const { return command_; }
+
+private:
+    std::string command_;
 };
 
 }  // namespace ferrolin

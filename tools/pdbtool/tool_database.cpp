@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "db/error_message_table.h"
 #include "db/open_database.h"
 #include "db/pointer_record.h"
 #include "env/system_info.h"
+#include "tools/pdbtool/english_errors.h"
 
 namespace ferrolin {
 
@@ -88,7 +88,7 @@ bool ReadOnlySetting(SettingsStore& settings) {
 }  // namespace
 
 std::string ErrorCodeText(std::int32_t code) {
-    return "error " + std::to_string(code) + " (" + std::string(ErrorMessageText(code)) + ")";
+    return EnglishErrorText(code);
 }
 
 std::string NotAFile(const std::string& fileName) {

@@ -13,7 +13,7 @@
 
 namespace ferrolin {
 
-// "error 5 (<the engine's text for code 5>)".
+// "Access is denied (error 5)": the English text of a system error number.
 std::string ErrorCodeText(std::int32_t code);
 // The message for a database name that is a folder, a pipe or a device.
 std::string NotAFile(const std::string& fileName);
