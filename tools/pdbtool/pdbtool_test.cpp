@@ -670,7 +670,11 @@ TEST_F(PdbTool, HelpOfEveryCommandGoesToStandardOutput) {
 TEST_F(PdbTool, VersionIsTheProjectsVersion) {
     EXPECT_EQ(RunOk({"--version"}), "pdbtool " FERROLIN_VERSION "\n");
     EXPECT_EQ(RunOk({"--verbose", "--version"}), "pdbtool " FERROLIN_VERSION "\n");
-    EXPECT_THAT(FERROLIN_VERSION, testing::MatchesRegex("[0-9]+\\.[0-9]+\\.[0-9]+"));
+    // The numbers of the Windows version information are the same version.
+    EXPECT_EQ(std::to_string(FERROLIN_VERSION_MAJOR) + "." +
+                  std::to_string(FERROLIN_VERSION_MINOR) + "." +
+                  std::to_string(FERROLIN_VERSION_PATCH),
+              FERROLIN_VERSION);
 }
 
 TEST_F(PdbTool, VerboseShowsTheEnginesLog) {
