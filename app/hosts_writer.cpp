@@ -21,16 +21,20 @@ void AppendCut(std::string& line, const std::string& piece, std::size_t maximum)
 // The whole file is made first: it is written in one piece, over the old one or beside it.
 void WriteTableTo(FileSystem& fs, const HostTable& table, const std::string& path,
                   const std::string& lineEnd) {
+    ReplaceUserFile(fs, path, HostsFileText(table, lineEnd));
+}
+
+}  // namespace
+
+std::string HostsFileText(const HostTable& table, const std::string& lineEnd) {
     std::string content;
     for (std::int32_t index = 0; index < table.Count; ++index) {
         const auto at = static_cast<std::size_t>(index);
         if (table.Origin[at] == kOriginDuplicate) continue;
         content += FormatHostLine(table.entries[at]) + lineEnd;
     }
-    ReplaceUserFile(fs, path, content);
+    return content;
 }
-
-}  // namespace
 
 std::string FormatHostLine(const HostEntry& entry) {
     std::string line;

@@ -14,6 +14,10 @@ namespace ferrolin {
 // entry whose fields keep to their widths never reaches.
 std::string FormatHostLine(const HostEntry& entry);
 
+// The content that the writers give a file from the table: the line of each entry that is no
+// duplicate, in table order, each ended by `lineEnd`.
+std::string HostsFileText(const HostTable& table, const std::string& lineEnd);
+
 // Rewrites the file of GetHostsFileName from the table, with CR LF line ends, keeping the file's
 // owner, permissions, attributes and links (see ReplaceUserFile); throws HostsError on
 // failure, the old file then unchanged.

@@ -97,9 +97,16 @@ ferrolin)  # the hosts that init, add and import put in are what a ferrolin run 
     # The PC's own file holds only a comment and an address that the database names otherwise,
     # so the file written holds the database's hosts alone, in the order of the list.
     printf '# this PC\r\n10.0.0.2 old-gateway\r\n' >"$windows_hosts"
+    # The preview shows the file that the run then writes, and after the run no change.
+    run "$@" preview "$db" 'c:\windows\hosts'; expect_rc 1; quiet
+    sed '/^changes to /,$d' "$work/stdout" >"$work/previewed"
+    same "$work/previewed" "$work/expected-lf"
+    grep -qxF '~ 10.0.0.2 old-gateway' "$work/stdout" || fail "the preview lacks the replaced line"
     # shellcheck disable=SC2086 # FERROLIN is a command and its arguments
     run $FERROLIN "$db" -unix 'c:\pdbtool-tests\hosts.unix'; expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
+    run "$@" preview "$db" 'c:\windows\hosts'; expect_rc 0; quiet
+    [ "$(tail -n 1 "$work/stdout")" = 'nothing would change' ] || fail "the preview sees a change"
     same "$folder/hosts.unix" "$work/expected-lf"
     ;;
 damaged)  # check reports a link past the end of the file and leaves the file alone

@@ -23,6 +23,9 @@ public:
         Database(Command(app_, "init"));
         Database(Command(app_, "dump"));
         Database(Command(app_, "check"));
+        CLI::App& preview = Command(app_, "preview");
+        Database(preview);
+        Operand(preview, "HOSTSFILE");
         CLI::App& help = Command(app_, "help");
         help.add_option("COMMAND", helpWords_)->expected(0, 2);
 

@@ -16,29 +16,6 @@ namespace ferrolin {
 
 namespace {
 
-HostList RequireList(ToolDatabase& database) {
-    std::optional<HostList> column = ReadHostList(database.Ark());
-    if (!column) {
-        throw CommandFailed(database.FileName() +
-                            " has no \"Hosts\" list (pdbtool init adds one to a database)");
-    }
-    return std::move(*column);
-}
-
-void WarnOfDamage(ToolContext& context, const ToolDatabase& database, const HostList& column) {
-    for (const HostListRecord& record : column.records) {
-        if (!record.backLinkStale) continue;
-        context.err << "pdbtool: warning: the \"Hosts\" list of " << database.FileName()
-                    << " has a record at position " << record.position
-                    << " whose back link does not name the record above it; pdbtool check "
-                       "tells more\n";
-    }
-    if (!column.CutShort()) return;
-    context.err << "pdbtool: warning: the \"Hosts\" list of " << database.FileName()
-                << " ends in a damaged link after its last whole record; pdbtool check tells "
-                   "more\n";
-}
-
 void RequireRoom(const ToolDatabase& database, std::size_t records) {
     if (records <= kHostListCapacity) return;
     throw CommandFailed("the \"Hosts\" list of " + database.FileName() + " would hold " +
@@ -104,9 +81,9 @@ std::string Counted(std::size_t count, const std::string& one, const std::string
 
 void ListHosts(ToolContext& context, const std::string& fileName, const std::string& format) {
     ToolDatabase database(context, fileName, OpenPurpose::Read);
-    const HostList column = RequireList(database);
+    const HostList column = RequireHostList(database);
     WriteHostList(context.out, column, format);
-    WarnOfDamage(context, database, column);
+    WarnOfDamage(context.err, database, column);
 }
 
 void AddHost(ToolContext& context, const std::string& fileName, const HostEntry& entry,
@@ -114,8 +91,8 @@ void AddHost(ToolContext& context, const std::string& fileName, const HostEntry&
     RequireAddable(fileName, entry, options.force);
     ToolDatabase database(context, fileName, OpenPurpose::Write);
     database.BeginWriting();
-    HostList column = RequireList(database);
-    WarnOfDamage(context, database, column);
+    HostList column = RequireHostList(database);
+    WarnOfDamage(context.err, database, column);
     for (const std::string& warning : NamesElsewhere(column, entry)) {
         context.err << "pdbtool: warning: " << warning << '\n';
     }
@@ -156,8 +133,8 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
     ToolDatabase database(context, fileName,
                           options.dryRun ? OpenPurpose::Read : OpenPurpose::Write);
     if (!options.dryRun) database.BeginWriting();
-    HostList column = RequireList(database);
-    WarnOfDamage(context, database, column);
+    HostList column = RequireHostList(database);
+    WarnOfDamage(context.err, database, column);
     HostList result = column;  // the list as it will be, for the warnings about names
     std::vector<const HostEntry*> missing;
     std::ostringstream report;
@@ -215,8 +192,8 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
 void RemoveHost(ToolContext& context, const std::string& fileName, const std::string& what) {
     ToolDatabase database(context, fileName, OpenPurpose::Write);
     database.BeginWriting();
-    HostList column = RequireList(database);
-    WarnOfDamage(context, database, column);
+    HostList column = RequireHostList(database);
+    WarnOfDamage(context.err, database, column);
     const auto matches = [&what](const HostListRecord& record) {
         return record.entry.Address == what || HasName(record.entry, what);
     };
@@ -229,7 +206,7 @@ void RemoveHost(ToolContext& context, const std::string& fileName, const std::st
         if (index == column.records.size()) break;
         removed.push_back(column.records[index]);
         if (!RemoveHostRecord(database.Ark(), column, index)) break;
-        column = RequireList(database);
+        column = RequireHostList(database);
     }
     if (removed.empty()) {
         throw CommandFailed(what + " is not in the \"Hosts\" list of " + fileName +

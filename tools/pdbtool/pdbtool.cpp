@@ -5,6 +5,7 @@
 #include "tools/pdbtool/command_line.h"
 #include "tools/pdbtool/database_commands.h"
 #include "tools/pdbtool/host_commands.h"
+#include "tools/pdbtool/preview_command.h"
 #include "tools/pdbtool/tool_context.h"
 #include "tools/pdbtool/tool_version.h"
 #include "tools/pdbtool/usage_texts.h"
@@ -57,6 +58,10 @@ int RunCommand(ToolContext& context, const ToolCommand& command) {
     }
     if (command.name == "help") return RunHelp(context, command.operands);
     if (command.name.starts_with("hosts ")) return RunHostsCommand(context, command);
+    if (command.name == "preview") {
+        const bool same = PreviewHosts(context, command.operands[0], command.operands[1]);
+        return same ? kExitSuccess : kExitFailure;
+    }
     const std::string& file = command.operands[0];
     if (command.name == "init") {
         InitDatabase(context, file);

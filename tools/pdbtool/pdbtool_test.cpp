@@ -640,6 +640,7 @@ TEST_F(PdbTool, HelpOfEveryCommandGoesToStandardOutput) {
         {{"dump"}, ""},
         {{"check"}, ""},
         {{"help"}, ""},
+        {{"preview"}, ""},
         {{"hosts", "list"}, "list"},
         {{"hosts", "add"}, "add"},
         {{"hosts", "import"}, "import"},

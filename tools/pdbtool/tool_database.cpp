@@ -1,6 +1,7 @@
 #include "tools/pdbtool/tool_database.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,27 @@ void ToolDatabase::RequireNoErrors(const std::string& what) {
     if (errors == 0) return;
     throw CommandFailed(what + " in " + fileName_ + " failed: the database reported " +
                         std::to_string(errors) + (errors == 1 ? " error" : " errors"));
+}
+
+HostList RequireHostList(ToolDatabase& database) {
+    std::optional<HostList> list = ReadHostList(database.Ark());
+    if (!list) {
+        throw CommandFailed(database.FileName() +
+                            " has no \"Hosts\" list (pdbtool init adds one to a database)");
+    }
+    return std::move(*list);
+}
+
+void WarnOfDamage(std::ostream& err, const ToolDatabase& database, const HostList& list) {
+    for (const HostListRecord& record : list.records) {
+        if (!record.backLinkStale) continue;
+        err << "pdbtool: warning: the \"Hosts\" list of " << database.FileName()
+            << " has a record at position " << record.position
+            << " whose back link does not name the record above it; pdbtool check tells more\n";
+    }
+    if (!list.CutShort()) return;
+    err << "pdbtool: warning: the \"Hosts\" list of " << database.FileName()
+        << " ends in a damaged link after its last whole record; pdbtool check tells more\n";
 }
 
 }  // namespace ferrolin

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
+#include "app/hosts_list.h"
 #include "db/data_ark.h"
 #include "db/database_engine.h"
 #include "db/write_lock.h"
@@ -61,5 +63,12 @@ private:
     std::int32_t errorsBefore_ = 0;
     bool created_ = false;
 };
+
+// The "Hosts" list of the open database; throws CommandFailed when it has none.
+HostList RequireHostList(ToolDatabase& database);
+
+// The warnings on `err` for records of the list whose back link is stale and for a list that
+// ends in a damaged link.
+void WarnOfDamage(std::ostream& err, const ToolDatabase& database, const HostList& list);
 
 }  // namespace ferrolin

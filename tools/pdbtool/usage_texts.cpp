@@ -19,6 +19,7 @@ const char kToolUsage[] =
     "                                  add the entries of a hosts file that the list lacks\n"
     "  hosts remove DATABASE ADDRESS|NAME\n"
     "                                  take the records of an address or a name out\n"
+    "  preview DATABASE HOSTSFILE      the hosts file Ferrolin would write on a PC, and a diff\n"
     "  dump DATABASE                   every record of the file, as a tree\n"
     "  check DATABASE                  verify the file without changing it\n"
     "  help [COMMAND]                  this text, or the help of one command\n"
@@ -78,6 +79,15 @@ const std::map<std::string, std::string> kHelp = {
      "Takes the records of an address, or those with a host name or full name, out of the\n"
      "list (names compared without regard to case). The records stay in the file (a database\n"
      "file only grows), but no program reaches them any more.\n"},
+    {"preview",
+     "Usage: pdbtool preview DATABASE HOSTSFILE\n"
+     "\n"
+     "Prints the hosts file that Ferrolin would write on a PC whose hosts file is HOSTSFILE,\n"
+     "merged with the \"Hosts\" list of DATABASE by Ferrolin's own code, then the changes to\n"
+     "HOSTSFILE: \"+\" a line added, \"~\" a line the database replaces (the old line, then\n"
+     "the new one), \"=\" a line of the PC rewritten in Ferrolin's form, \"-\" a line\n"
+     "dropped. Nothing is written. The exit code is 0 when the file would stay as it is, 1\n"
+     "when it would change.\n"},
     {"dump",
      "Usage: pdbtool dump DATABASE\n"
      "\n"

@@ -1,0 +1,159 @@
+#include "tools/pdbtool/preview_command.h"
+
+#include <dtl/dtl.hpp>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/host_table.h"
+#include "app/hosts_error.h"
+#include "app/hosts_reader.h"
+#include "app/hosts_writer.h"
+#include "platform/text_file.h"
+#include "tools/pdbtool/english_errors.h"
+#include "tools/pdbtool/tool_database.h"
+
+namespace ferrolin {
+
+namespace {
+
+struct PcFile {
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+PcFile ReadPcFile(FileSystem& fs, const std::string& path) {
+    PcFile file;
+    std::unique_ptr<BinaryFile> binary;
+    WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, binary);
+    if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
+    char buffer[4096];
+    for (std::uint32_t got = sizeof buffer; got == sizeof buffer;) {
+        error = binary->Read(buffer, sizeof buffer, got);
+        if (error != kErrorSuccess) ThrowFileError(FileOperation::Read, path, error);
+        file.bytes.append(buffer, got);
+    }
+    static_cast<void>(binary->Close());  // only read from
+    std::unique_ptr<TextReader> reader;
+    error = TextReader::Open(fs, path, reader);
+    if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
+    std::string line;
+    for (bool atEnd = false;;) {
+        error = reader->ReadLine(line, atEnd);
+        if (error != kErrorSuccess) ThrowFileError(FileOperation::Read, path, error);
+        if (atEnd) break;
+        file.lines.push_back(line);
+    }
+    static_cast<void>(reader->Close());
+    return file;
+}
+
+// The address of a line as the program reads it; empty for a line that is no entry.
+std::string AddressOf(const std::string& line) {
+    HostEntry entry;
+    return ParseHostLine(line, entry) ? entry.Address : std::string();
+}
+
+struct Written {
+    std::vector<std::string> lines;
+    std::vector<char> origins;  // of each line
+};
+
+// The merge of the program's run: the PC's entries, then the list's, one line per address.
+Written Merge(ToolContext& context, const std::string& fileName, const std::string& hostsFile) {
+    HostTable table;
+    ReadHostEntries(context.platform.fileSystem, hostsFile, [&table](const HostEntry& entry) {
+        AddHostEntry(table, entry, kOriginHostsFile);
+    });
+    table.LocalCount = table.Count;
+    ToolDatabase database(context, fileName, OpenPurpose::Read);
+    const HostList list = RequireHostList(database);
+    WarnOfDamage(context.err, database, list);
+    for (const HostListRecord& record : list.records) {
+        AddHostEntry(table, record.entry, kOriginDatabase);
+    }
+    MarkDuplicates(table);
+    Written written;
+    const std::string text = HostsFileText(table, "\n");
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        written.lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    for (std::int32_t index = 0; index < table.Count; ++index) {
+        const char origin = table.Origin[static_cast<std::size_t>(index)];
+        if (origin != kOriginDuplicate) written.origins.push_back(origin);
+    }
+    return written;
+}
+
+}  // namespace
+
+bool PreviewHosts(ToolContext& context, const std::string& fileName, const std::string& hostsFile) {
+    PcFile old;
+    Written written;
+    try {
+        old = ReadPcFile(context.platform.fileSystem, hostsFile);
+        written = Merge(context, fileName, hostsFile);
+    } catch (const HostsError& error) {
+        if (error.Error() != kErrorSuccess) throw CommandFailed(EnglishFileErrorText(error));
+        throw CommandFailed("the hosts file and the list hold more than " +
+                            std::to_string(kHostTableCapacity) +
+                            " entries together: Ferrolin would stop there and write nothing");
+    }
+    std::ostream& out = context.out;
+    std::string text;
+    for (const std::string& line : written.lines) text += line + "\r\n";
+    for (const std::string& line : written.lines) out << line << '\n';
+
+    dtl::Diff<std::string, std::vector<std::string>> diff(old.lines, written.lines);
+    diff.compose();
+    // Each written line that takes the place of an old one of its address, and the old line.
+    std::map<std::string, std::string> dropped;
+    for (const auto& [line, info] : diff.getSes().getSequence()) {
+        if (info.type == dtl::SES_DELETE && !AddressOf(line).empty())
+            dropped[AddressOf(line)] = line;
+    }
+    std::map<std::string, std::string> paired;
+    std::size_t added = 0, replaced = 0, rewritten = 0, removed = 0;
+    out << "changes to " << hostsFile << ":\n";
+    for (const auto& [line, info] : diff.getSes().getSequence()) {
+        if (info.type != dtl::SES_ADD) continue;
+        const std::string address = AddressOf(line);
+        const auto earlier = dropped.find(address);
+        const auto index = static_cast<std::size_t>(info.afterIdx - 1);
+        if (earlier == dropped.end()) {
+            out << "+ " << line << '\n';
+            ++added;
+            continue;
+        }
+        const bool central = written.origins[index] == kOriginDatabase;
+        out << (central ? "~ " : "= ") << earlier->second << '\n'
+            << (central ? "  replaced by the database: " : "  rewritten: ") << line << '\n';
+        ++(central ? replaced : rewritten);
+        paired[address] = earlier->second;
+        dropped.erase(earlier);
+    }
+    for (const auto& [line, info] : diff.getSes().getSequence()) {
+        if (info.type != dtl::SES_DELETE) continue;
+        const auto pair = paired.find(AddressOf(line));
+        if (pair != paired.end() && pair->second == line) {
+            paired.erase(pair);
+            continue;
+        }
+        out << "- " << line << '\n';
+        ++removed;
+    }
+    const bool same = text == old.bytes;
+    if (same) {
+        out << "nothing would change\n";
+    } else if (added + replaced + rewritten + removed == 0) {
+        out << "the lines stay; their line ends would become CR LF\n";
+    } else {
+        out << added << " added, " << replaced << " replaced by the database, " << rewritten
+            << " rewritten, " << removed << " dropped\n";
+    }
+    return same;
+}
+
+}  // namespace ferrolin

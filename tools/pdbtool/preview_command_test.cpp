@@ -1,0 +1,100 @@
+// "pdbtool preview": the file Ferrolin would write on a PC, and the changes to the PC's file.
+#include <gmock/gmock.h>
+
+#include "tools/pdbtool/pdbtool_test_fixture.h"
+
+namespace ferrolin {
+namespace {
+
+class Preview : public PdbToolFixture {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Run({"init", db_}).code, 0);
+        RunOk({"hosts", "add", db_, "10.0.0.2", "gateway", "gateway.example.org", "--comment",
+               "to the internet"});
+        RunOk({"hosts", "add", db_, "10.0.0.21", "mail"});
+    }
+    std::string Pc(const std::string& content) {
+        const std::string path = root_.Path("pc-hosts");
+        root_.WriteBytes(path, content);
+        return path;
+    }
+};
+
+TEST_F(Preview, ShowsTheFileWrittenAndEachLineAddedReplacedRewrittenAndDropped) {
+    const std::string pc =
+        Pc("# this PC\r\n"
+           "127.0.0.1\tlocalhost\t\r\n"
+           "10.0.0.2 old-gateway\r\n"
+           "10.0.0.7 scanner\r\n"
+           "10.0.0.9\tnas\t\r\n"
+           "10.0.0.7 scanner scanner.example.org\r\n");
+    const std::string before = root_.ReadBytes(pc);
+    const std::string database = Bytes();
+    const ToolRun run = Run({"preview", db_, pc});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "127.0.0.1\tlocalhost\t\n"
+              "10.0.0.9\tnas\t\n"
+              "10.0.0.7\tscanner\tscanner.example.org\n"
+              "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n"
+              "10.0.0.21\tmail\t\n"
+              "changes to " +
+                  pc +
+                  ":\n"
+                  "= 10.0.0.7 scanner scanner.example.org\n"
+                  "  rewritten: 10.0.0.7\tscanner\tscanner.example.org\n"
+                  "~ 10.0.0.2 old-gateway\n"
+                  "  replaced by the database: 10.0.0.2\tgateway\tgateway.example.org\t# to the "
+                  "internet\n"
+                  "+ 10.0.0.21\tmail\t\n"
+                  "- # this PC\n"
+                  "- 10.0.0.7 scanner\n"
+                  "1 added, 1 replaced by the database, 1 rewritten, 2 dropped\n");
+    EXPECT_EQ(root_.ReadBytes(pc), before);
+    EXPECT_EQ(Bytes(), database);
+}
+
+TEST_F(Preview, AFileAsFerrolinWroteItStaysAndOnlyItsLineEndsMayChange) {
+    const std::string written =
+        "127.0.0.1\tlocalhost\t\r\n"
+        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n"
+        "10.0.0.21\tmail\t\r\n";
+    const ToolRun same = Run({"preview", db_, Pc(written)});
+    EXPECT_EQ(same.code, 0);
+    EXPECT_THAT(same.out, testing::EndsWith(":\nnothing would change\n"));
+
+    std::string unix = written;
+    for (std::size_t at; (at = unix.find('\r')) != std::string::npos;) unix.erase(at, 1);
+    const ToolRun ends = Run({"preview", db_, Pc(unix)});
+    EXPECT_EQ(ends.code, 1);
+    EXPECT_THAT(ends.out,
+                testing::EndsWith(":\nthe lines stay; their line ends would become CR LF\n"));
+
+    // An empty PC file gets the list alone.
+    const ToolRun empty = Run({"preview", db_, Pc("")});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_THAT(empty.out, testing::EndsWith("+ 10.0.0.2\tgateway\tgateway.example.org\t# to the "
+                                             "internet\n+ 10.0.0.21\tmail\t\n2 added, 0 replaced "
+                                             "by the database, 0 rewritten, 0 dropped\n"));
+}
+
+TEST_F(Preview, SaysInEnglishWhatStopsIt) {
+    const std::string missing = root_.Path("no-such-hosts");
+    const ToolRun run = Run({"preview", db_, missing});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "pdbtool: cannot open " + missing +
+                           ": The system cannot find the file specified (error 2)\n");
+    std::string many;
+    for (int n = 0; n < 199; ++n)
+        many += "10.1.0." + std::to_string(n) + " h" + std::to_string(n) + "\r\n";
+    const ToolRun full = Run({"preview", db_, Pc(many)});
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.err,
+              "pdbtool: the hosts file and the list hold more than 200 entries together: Ferrolin "
+              "would stop there and write nothing\n");
+}
+
+}  // namespace
+}  // namespace ferrolin
