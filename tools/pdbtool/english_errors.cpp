@@ -49,6 +49,7 @@ const std::map<std::int64_t, const char*> kTexts = {
     {kErrorNotLocked, "The segment is already unlocked"},
     {kErrorAlreadyExists, "Cannot create a file when that file already exists"},
     {kErrorFilenameTooLong, "The filename or extension is too long"},
+    {kErrorBadFileType, "The file type being saved or retrieved has been blocked"},
     {1314, "A required privilege is not held by the client"},
     {1920, "The file cannot be accessed by the system"},
 };
