@@ -41,6 +41,15 @@ std::string NamesProblem(const HostEntry& entry) {
     return {};
 }
 
+// The text as a message may show it: controls as "?", and no more than a screen line holds.
+std::string Shown(std::string text) {
+    constexpr std::size_t kMostShown = 40;
+    if (text.size() > kMostShown) text = text.substr(0, kMostShown) + "...";
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, '?');
+    return text;
+}
+
 }  // namespace
 
 bool IsIpv4Address(std::string_view address) {
@@ -67,7 +76,7 @@ bool IsIpv4Address(std::string_view address) {
 
 std::string AddressProblem(const std::string& address) {
     if (IsIpv4Address(address)) return {};
-    return "\"" + address +
+    return "\"" + Shown(address) +
            "\" is not an IPv4 address (four numbers 0 to 255 separated by dots, without leading "
            "zeros, such as 10.0.0.21)";
 }

@@ -44,6 +44,8 @@ TEST(ImportLine, EachLineIsAnEntryACommentOrRefusedWithItsReason) {
         {"10.0.0.300 x", LineKind::Refused, {}, NotIpv4("10.0.0.300")},
         {"010.0.0.1 x", LineKind::Refused, {}, NotIpv4("010.0.0.1")},
         {"abcdefg x", LineKind::Refused, {}, NotIpv4("abcdefg")},
+        {std::string("\x01\x02\0abc x", 9), LineKind::Refused, {}, NotIpv4("???abc")},
+        {std::string(60, 'x') + " y", LineKind::Refused, {}, NotIpv4(std::string(40, 'x') + "...")},
         {"10.0.0.1", LineKind::Refused, {}, "no name follows the address"},
         {"10.0.0.1 # only a comment", LineKind::Refused, {}, "no name follows the address"},
         {"10.0.0.1 a b",
