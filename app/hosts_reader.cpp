@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/hosts_error.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
 
 namespace ferrolin {
 

@@ -1,7 +1,7 @@
 #include "app/replacing_file_writer.h"
 
 #include "app/hosts_error.h"
-#include "platform/replace_file_content.h"
+#include "files/replace_file_content.h"
 
 namespace ferrolin {
 

@@ -1,5 +1,5 @@
 // Writing a user's file (the hosts file, the Unix copy) so that it keeps what it is, with the
-// application's error: the rules are those of WriteUserFile in platform/replace_file_content.h.
+// application's error: the rules are those of WriteUserFile in files/replace_file_content.h.
 #pragma once
 
 #include <string>

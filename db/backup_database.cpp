@@ -6,8 +6,8 @@
 
 #include "db/report_codes.h"
 #include "db/write_lock.h"
-#include "platform/busy_retry.h"
-#include "platform/temporary_file.h"
+#include "files/busy_retry.h"
+#include "files/temporary_file.h"
 
 namespace ferrolin {
 

@@ -8,7 +8,7 @@
 #include "db/pointer_record.h"
 #include "db/report_codes.h"
 #include "db/seed_database.h"
-#include "platform/temporary_file.h"
+#include "files/temporary_file.h"
 
 namespace ferrolin {
 

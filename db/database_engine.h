@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/busy_retry.h"
+#include "files/busy_retry.h"
 
 namespace ferrolin {
 

@@ -14,7 +14,7 @@
 #include "db/report_codes.h"
 #include "db/seed_database.h"
 #include "db/write_lock.h"
-#include "platform/busy_retry.h"
+#include "files/busy_retry.h"
 
 namespace ferrolin {
 

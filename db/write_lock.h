@@ -18,7 +18,7 @@
 
 #include "db/data_ark.h"
 #include "platform/binary_file.h"
-#include "platform/busy_retry.h"
+#include "files/busy_retry.h"
 #include "platform/win_error.h"
 
 namespace ferrolin {

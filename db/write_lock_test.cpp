@@ -14,7 +14,7 @@
 #include "db/data_ark.h"
 #include "db/database_engine.h"
 #include "db/pointer_record.h"
-#include "platform/fakes/child_process.h"
+#include "platform/child_process.h"
 #include "platform/fakes/fixed_clock.h"
 #include "platform/fakes/recording_user_interface.h"
 #include "platform/fakes/scoped_temp_root.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/replace_file_content.h"
+#include "files/replace_file_content.h"
 
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>

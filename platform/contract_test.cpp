@@ -17,8 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/busy_retry.h"
-#include "platform/fakes/child_process.h"
+#include "platform/child_process.h"
 #include "platform/fakes/link_tree.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/headless_window.h"
@@ -583,9 +582,18 @@ protected:
         ASSERT_TRUE(root_.Exists(path_ + ".held")) << "the probe never took the lock";
     }
 
+    // Takes the lock once the system has released it after a closed file or an ended process,
+    // which may take a moment: 0, or the error of the last try after about 10 s.
+    static WinError LockOnceReleased(BinaryFile& file) {
+        WinError error = file.TryLockRange(kLockOffset, 1);
+        for (int tries = 1; tries < 200 && error == kErrorLockViolation; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            error = file.TryLockRange(kLockOffset, 1);
+        }
+        return error;
+    }
+
     const std::string path_ = Path("shared.pdb");
-    // Long enough for the system to release the lock of a closed file or an ended process.
-    const BusyRetry release_{200, std::chrono::milliseconds(50)};
 };
 
 TEST_F(LockContractTest, ALockKeepsOtherFilesFromTheRangeButNotFromTheData) {
@@ -595,8 +603,6 @@ TEST_F(LockContractTest, ALockKeepsOtherFilesFromTheRangeButNotFromTheData) {
     ASSERT_EQ(first->TryLockRange(kLockOffset, 1), kErrorSuccess);
     EXPECT_EQ(second->TryLockRange(kLockOffset, 1), kErrorLockViolation);
     EXPECT_EQ(second->TryLockRange(kLockOffset - 4, 8), kErrorLockViolation);  // overlapping
-    EXPECT_EQ(LockRangeRetrying(*second, kLockOffset, 1, {3, std::chrono::milliseconds(1)}),
-              kErrorLockViolation);
     EXPECT_EQ(ReadAndWrite(*second), kErrorSuccess);
     EXPECT_EQ(ReadAndWrite(*first), kErrorSuccess);
     ASSERT_EQ(second->TryLockRange(kLockOffset - 4, 4), kErrorSuccess);  // a range beside it
@@ -615,12 +621,12 @@ TEST_F(LockContractTest, ClosingAFileReleasesItsLock) {
     ASSERT_TRUE(first && second);
     ASSERT_EQ(first->TryLockRange(kLockOffset, 1), kErrorSuccess);
     ASSERT_EQ(first->Close(), kErrorSuccess);
-    EXPECT_EQ(LockRangeRetrying(*second, kLockOffset, 1, release_), kErrorSuccess);
+    EXPECT_EQ(LockOnceReleased(*second), kErrorSuccess);
     first.reset();
     second.reset();  // destroyed without Close
     std::unique_ptr<BinaryFile> third = OpenShared();
     ASSERT_TRUE(third);
-    EXPECT_EQ(LockRangeRetrying(*third, kLockOffset, 1, release_), kErrorSuccess);
+    EXPECT_EQ(LockOnceReleased(*third), kErrorSuccess);
 }
 
 TEST_F(LockContractTest, OnlyAFileOpenForWritingTakesALockAndOnlyOnARealRange) {
@@ -652,7 +658,7 @@ TEST_F(LockContractTest, TheLockOfAProcessThatDiesIsReleased) {
     EXPECT_EQ(file->TryLockRange(kLockOffset, 1), kErrorLockViolation);
     EXPECT_EQ(ReadAndWrite(*file), kErrorSuccess);  // the holder blocks no reader or writer
     holder->Kill();
-    EXPECT_EQ(LockRangeRetrying(*file, kLockOffset, 1, release_), kErrorSuccess);
+    EXPECT_EQ(LockOnceReleased(*file), kErrorSuccess);
 }
 
 // The registry values of tests/platform/registry-fixture.txt: natively the test puts the file in

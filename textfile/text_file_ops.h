@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
 #include "platform/user_interface.h"
 #include "platform/win_error.h"
 

@@ -16,7 +16,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/busy_retry.h"
 #include "platform/platform.h"
 
 namespace ferrolin {
@@ -36,7 +35,12 @@ int Run(const std::string& mode, const std::string& root, const std::string& pat
     if (error != kErrorSuccess) return Fail("open", error);
     if (mode == "try") return static_cast<int>(file->TryLockRange(offset, length));
 
-    error = LockRangeRetrying(*file, offset, length, {200, std::chrono::milliseconds(100)});
+    // The test may still hold the range for a moment: about 20 s of tries.
+    error = file->TryLockRange(offset, length);
+    for (int tries = 1; tries < 200 && error == kErrorLockViolation; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        error = file->TryLockRange(offset, length);
+    }
     if (error != kErrorSuccess) return Fail("lock", error);
     std::unique_ptr<BinaryFile> sign;
     error = fs.OpenBinary(path + ".held", BinaryOpenMode::CreateExclusive, sign);

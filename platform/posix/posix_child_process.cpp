@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/fakes/child_process.h"
+#include "platform/child_process.h"
 
 extern char** environ;
 

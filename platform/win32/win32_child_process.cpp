@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "platform/fakes/child_process.h"
+#include "platform/child_process.h"
 
 namespace ferrolin {
 

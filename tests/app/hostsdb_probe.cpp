@@ -21,7 +21,7 @@
 #include "app/hosts_database_builder.h"
 #include "app/hosts_list.h"
 #include "db/write_lock.h"
-#include "platform/busy_retry.h"
+#include "files/busy_retry.h"
 #include "platform/platform.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/busy_retry.h"
+#include "files/busy_retry.h"
 #include "platform/platform.h"
 #include "platform/settings_store.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "db/pointer_record.h"
-#include "platform/busy_retry.h"
+#include "files/busy_retry.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"

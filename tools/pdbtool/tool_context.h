@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/busy_retry.h"
+#include "files/busy_retry.h"
 #include "platform/platform.h"
 #include "platform/settings_store.h"
 #include "tools/pdbtool/tool_log.h"

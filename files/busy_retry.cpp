@@ -1,4 +1,4 @@
-#include "platform/busy_retry.h"
+#include "files/busy_retry.h"
 
 #include <thread>
 

@@ -1,8 +1,8 @@
-#include "platform/replace_file_content.h"
+#include "files/replace_file_content.h"
 
 #include <memory>
 
-#include "platform/temporary_file.h"
+#include "files/temporary_file.h"
 
 namespace ferrolin {
 

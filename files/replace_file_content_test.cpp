@@ -1,4 +1,4 @@
-#include "platform/replace_file_content.h"
+#include "files/replace_file_content.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/busy_retry.h"
+#include "files/busy_retry.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +90,24 @@ TEST_F(OpenRetry, OtherFailuresStandAtOnce) {
               kErrorAccessDenied);
     EXPECT_FALSE(file_);
     EXPECT_EQ(fs_.Counts().opens, 2u);
+}
+
+// Two files of one process on a shared file: the lock of the first keeps the second out for every
+// try, and the second takes the range once the first lets it go.
+TEST_F(OpenRetry, ALockHeldByAnotherFileStandsAfterTheLastAttemptAndPassesOnceReleased) {
+    std::unique_ptr<BinaryFile> holder;
+    ASSERT_EQ(system_->Services().fileSystem.OpenBinary(path_, BinaryOpenMode::ReadWriteShared,
+                                                         holder),
+              kErrorSuccess);
+    ASSERT_EQ(system_->Services().fileSystem.OpenBinary(path_, BinaryOpenMode::ReadWriteShared,
+                                                         file_),
+              kErrorSuccess);
+    ASSERT_EQ(holder->TryLockRange(2, 1), kErrorSuccess);
+    EXPECT_EQ(LockRangeRetrying(*file_, 2, 1, {3, std::chrono::milliseconds(1)}),
+              kErrorLockViolation);
+    ASSERT_EQ(holder->UnlockRange(2, 1), kErrorSuccess);
+    EXPECT_EQ(LockRangeRetrying(*file_, 2, 1, {3, std::chrono::milliseconds(1)}), kErrorSuccess);
+    EXPECT_EQ(holder->TryLockRange(2, 1), kErrorLockViolation);
 }
 
 }  // namespace

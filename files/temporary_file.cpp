@@ -1,4 +1,4 @@
-#include "platform/temporary_file.h"
+#include "files/temporary_file.h"
 
 #include <chrono>
 #include <cstdio>
