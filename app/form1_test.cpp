@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/hosts_database_fixture.h"
+#include "app/testing/hosts_database_fixture.h"
 #include "db/open_database.h"
 #include "db/write_lock.h"
 #include "platform/fakes/fault_injecting_file_system.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/hosts_database_fixture.h"
 #include "app/hosts_error.h"
+#include "app/testing/hosts_database_fixture.h"
 #include "db/open_database.h"
 #include "db/write_lock.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/open_database_fixture.h"
+#include "db/testing/open_database_fixture.h"
 
 namespace ferrolin {
 namespace {

@@ -1,9 +1,9 @@
 // Block reads and writes, their accounting, the read-only guard, FileEnd and the report lines.
 #include <gtest/gtest.h>
 
-#include "db/database_fixture.h"
 #include "db/error_message_table.h"
 #include "db/report_codes.h"
+#include "db/testing/database_fixture.h"
 
 namespace ferrolin {
 namespace {

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "db/database_fixture.h"
 #include "db/pointer_record.h"
+#include "db/testing/database_fixture.h"
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"

@@ -7,9 +7,9 @@
 
 #include "db/byte_order.h"
 #include "db/data_block.h"
-#include "db/database_fixture.h"
 #include "db/pointer_record.h"
 #include "db/report_codes.h"
+#include "db/testing/database_fixture.h"
 
 namespace ferrolin {
 namespace {

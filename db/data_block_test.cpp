@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "db/byte_order.h"
-#include "db/database_fixture.h"
+#include "db/testing/database_fixture.h"
 
 namespace ferrolin {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "db/byte_order.h"
-#include "db/database_fixture.h"
+#include "db/testing/database_fixture.h"
 
 namespace ferrolin {
 namespace {

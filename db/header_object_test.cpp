@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "db/byte_order.h"
-#include "db/database_fixture.h"
 #include "db/report_codes.h"
+#include "db/testing/database_fixture.h"
 
 namespace ferrolin {
 namespace {

@@ -10,9 +10,9 @@
 #endif
 
 #include "db/error_message_table.h"
-#include "db/open_database_fixture.h"
 #include "db/pointer_record.h"
 #include "db/seed_database.h"
+#include "db/testing/open_database_fixture.h"
 
 namespace ferrolin {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "db/link_block.h"
-#include "db/open_database_fixture.h"
 #include "db/pointer_record.h"
+#include "db/testing/open_database_fixture.h"
 
 namespace ferrolin {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "db/cached_binary_file.h"
 #include "db/error_message_table.h"
-#include "db/open_database_fixture.h"
 #include "db/pointer_record.h"
 #include "db/seed_database.h"
+#include "db/testing/open_database_fixture.h"
 #include "db/write_lock.h"
 
 namespace ferrolin {

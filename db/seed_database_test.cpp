@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "db/byte_order.h"
-#include "db/database_fixture.h"
 #include "db/definitions.h"
 #include "db/index_block.h"
-#include "db/open_database_fixture.h"
+#include "db/testing/database_fixture.h"
+#include "db/testing/open_database_fixture.h"
 #include "platform/fakes/memory_settings_store.h"
 
 namespace ferrolin {

@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "db/data_ark.h"
-#include "platform/binary_file.h"
 #include "files/busy_retry.h"
+#include "platform/binary_file.h"
 #include "platform/win_error.h"
 
 namespace ferrolin {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "env/env_fixture.h"
+#include "env/testing/env_fixture.h"
 #include "platform/cp1252.h"
 #include "platform/fakes/memory_registry.h"
 

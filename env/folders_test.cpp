@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "env/env_fixture.h"
+#include "env/testing/env_fixture.h"
 
 namespace ferrolin {
 namespace {

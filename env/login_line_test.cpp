@@ -7,7 +7,7 @@
 
 #include "platform/fakes/fixed_process.h"
 #include "platform/fakes/memory_registry.h"
-#include "textfile/recording_logger.h"
+#include "textfile/testing/recording_logger.h"
 
 namespace ferrolin {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "env/env_fixture.h"
+#include "env/testing/env_fixture.h"
 #include "platform/fakes/fixed_process.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"

@@ -18,7 +18,7 @@
 #include "platform/fakes/refusing_file_system.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
-#include "textfile/recording_logger.h"
+#include "textfile/testing/recording_logger.h"
 
 namespace ferrolin {
 namespace {

@@ -96,12 +96,12 @@ TEST_F(OpenRetry, OtherFailuresStandAtOnce) {
 // try, and the second takes the range once the first lets it go.
 TEST_F(OpenRetry, ALockHeldByAnotherFileStandsAfterTheLastAttemptAndPassesOnceReleased) {
     std::unique_ptr<BinaryFile> holder;
-    ASSERT_EQ(system_->Services().fileSystem.OpenBinary(path_, BinaryOpenMode::ReadWriteShared,
-                                                         holder),
-              kErrorSuccess);
-    ASSERT_EQ(system_->Services().fileSystem.OpenBinary(path_, BinaryOpenMode::ReadWriteShared,
-                                                         file_),
-              kErrorSuccess);
+    ASSERT_EQ(
+        system_->Services().fileSystem.OpenBinary(path_, BinaryOpenMode::ReadWriteShared, holder),
+        kErrorSuccess);
+    ASSERT_EQ(
+        system_->Services().fileSystem.OpenBinary(path_, BinaryOpenMode::ReadWriteShared, file_),
+        kErrorSuccess);
     ASSERT_EQ(holder->TryLockRange(2, 1), kErrorSuccess);
     EXPECT_EQ(LockRangeRetrying(*file_, 2, 1, {3, std::chrono::milliseconds(1)}),
               kErrorLockViolation);

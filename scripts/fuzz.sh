@@ -10,8 +10,8 @@
 # machine). With FUZZ_RUNS set, each worker stops after that many executions instead;
 # FUZZ_TIMEOUT (default 60) is how many seconds one input may take before it counts as a hang.
 # The target's build folder keeps the corpus (corpus/, grown from run to run) and the findings
-# (artefacts/). The engine's target starts from its seeds and from the former findings in
-# db/fuzz/regressions, the hosts-file reader's (hosts_reader_fuzzer) from the hosts files in
+# (artefacts/). The engine's target (built in app/fuzz/database) starts from its seeds and from
+# the former findings in db/fuzz/regressions, the hosts-file reader's (hosts_reader_fuzzer) from the hosts files in
 # app/fuzz/seeds and app/fuzz/regressions, the settings target's (env_settings_fuzzer) from
 # env/fuzz/seeds and env/fuzz/regressions; each new reproducer belongs with its target's.
 set -eu

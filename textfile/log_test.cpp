@@ -9,7 +9,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/fakes/fixed_clock.h"
-#include "textfile/textfile_fixture.h"
+#include "textfile/testing/textfile_fixture.h"
 
 namespace ferrolin {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
 #include "files/text_file.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "platform/win_error.h"
 

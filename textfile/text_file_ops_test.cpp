@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
-#include "textfile/textfile_fixture.h"
+#include "textfile/testing/textfile_fixture.h"
 
 namespace ferrolin {
 namespace {

@@ -1,5 +1,5 @@
-// The engine session and the database stages of the fuzzer on its seeds and on every input it
-// ever found a fault with (the folder "regressions"): the contracts hold on each.
+// The engine session of the fuzzer on the engine's seeds and on every input the fuzzer ever found
+// a fault with (the folder "regressions"): the contracts hold on each.
 #include "db/fuzz/engine_session.h"
 
 #include <gmock/gmock.h>
@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "db/fuzz/database_stages_session.h"
 #include "db/fuzz/seed_databases.h"
 
 namespace ferrolin {
@@ -29,12 +28,6 @@ TEST(EngineSession, KeepsItsContractsOnEverySeed) {
         std::vector<std::uint8_t> file = seed.bytes;
         EXPECT_THAT(RunEngineSession(file), IsEmpty());
         EXPECT_GE(file.size(), seed.bytes.size());
-        // Opened with automatic creation on and off: the size of the file decides.
-        for (const std::size_t extra : {0, 1}) {
-            file = seed.bytes;
-            file.resize(file.size() + extra);
-            EXPECT_THAT(RunDatabaseStages(file), IsEmpty());
-        }
     }
 }
 
@@ -53,38 +46,6 @@ TEST(EngineSession, TheTreeSeedIsReadAndWrittenLikeARealDatabase) {
     EXPECT_EQ(file.size(), tree->bytes.size() + appendedHost + namedRecord + std::size_t{3} * 256);
 }
 
-// The stages return the two local hosts that the hosts database lacks, each a record with its
-// 432-byte entry, and not the one it holds, whether the file is opened with automatic creation
-// (odd size) or without; a file too short for its FileHeader stays as it was.
-TEST(EngineSession, TheStagesReturnTheLocalHostsTheDatabaseLacks) {
-    const std::vector<SeedDatabase> seeds = SeedDatabases();
-    const auto seed = [&](const std::string& name) {
-        return std::find_if(seeds.begin(), seeds.end(),
-                            [&](const SeedDatabase& s) { return s.name == name; })
-            ->bytes;
-    };
-    for (const std::size_t extra : {0, 1}) {
-        SCOPED_TRACE(extra);
-        std::vector<std::uint8_t> hosts = seed("hosts-database.pdb");
-        hosts.resize(hosts.size() + extra);
-        std::vector<std::uint8_t> file = hosts;
-        EXPECT_THAT(RunDatabaseStages(file), IsEmpty());
-        const std::size_t hostRecord = 256 + 16 + 432;
-        EXPECT_EQ(file.size(), hosts.size() + 2 * hostRecord);
-        const std::string added(file.begin() + static_cast<std::ptrdiff_t>(hosts.size()),
-                                file.end());
-        EXPECT_NE(added.find(std::string("\x08") + "10.9.8.7"), std::string::npos);
-        EXPECT_NE(added.find(std::string("\x09") + "10.9.8.70"), std::string::npos);
-        EXPECT_EQ(added.find("10.0.0.1"), std::string::npos);
-
-        file = seed("short.pdb");
-        file.resize(file.size() + extra);
-        const std::vector<std::uint8_t> shortFile = file;
-        EXPECT_THAT(RunDatabaseStages(file), IsEmpty());
-        EXPECT_EQ(file, shortFile);
-    }
-}
-
 TEST(EngineSession, KeepsItsContractsOnEveryFormerFinding) {
     const std::filesystem::path folder = FERROLIN_FUZZ_REGRESSIONS;
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
@@ -95,8 +56,6 @@ TEST(EngineSession, KeepsItsContractsOnEveryFormerFinding) {
         const std::vector<std::uint8_t> input = ReadFile(entry.path());
         std::vector<std::uint8_t> file = input;
         EXPECT_THAT(RunEngineSession(file), IsEmpty());
-        file = input;
-        EXPECT_THAT(RunDatabaseStages(file), IsEmpty());
         ++count;
     }
     std::printf("%zu former findings replayed\n", count);

@@ -1,7 +1,7 @@
 // Database files for the fuzzer's seed corpus and the replay test, made by the engine itself on
-// a file in memory: a new file, one too short for its FileHeader, a hosts database as the
-// application builds it, a small tree with a "Hosts" column, two-piece data, a link record, and
-// damaged copies of the tree (each damaged in one way the engine must refuse).
+// a file in memory: a new file, one too short for its FileHeader, a small tree with a "Hosts"
+// column, two-piece data, a link record, and damaged copies of the tree (each damaged in one way
+// the engine must refuse).
 #pragma once
 
 #include <cstdint>

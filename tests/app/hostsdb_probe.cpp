@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/hosts_database_builder.h"
 #include "app/hosts_list.h"
+#include "app/testing/hosts_database_builder.h"
 #include "db/write_lock.h"
 #include "files/busy_retry.h"
 #include "platform/platform.h"

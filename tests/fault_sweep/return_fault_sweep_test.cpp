@@ -9,7 +9,7 @@
 
 #include "app/host_table.h"
 #include "app/hosts_database.h"
-#include "app/hosts_database_builder.h"
+#include "app/testing/hosts_database_builder.h"
 #include "tests/fault_sweep/database_bench.h"
 #include "tests/fault_sweep/fault_sweep.h"
 

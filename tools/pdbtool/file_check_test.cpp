@@ -2,7 +2,7 @@
 // what the other commands make of such files.
 #include <functional>
 
-#include "tools/pdbtool/pdbtool_test_fixture.h"
+#include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 
 namespace ferrolin {
 namespace {

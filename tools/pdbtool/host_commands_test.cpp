@@ -3,7 +3,7 @@
 // and the host records in a dump.
 #include <gmock/gmock.h>
 
-#include "tools/pdbtool/pdbtool_test_fixture.h"
+#include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 
 namespace ferrolin {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/hosts_error.h"
 #include "app/hosts_reader.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
 #include "tools/pdbtool/host_entry_check.h"
 
 namespace ferrolin {

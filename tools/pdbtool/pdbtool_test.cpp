@@ -10,7 +10,7 @@
 
 #include "db/open_database.h"
 #include "db/write_lock.h"
-#include "tools/pdbtool/pdbtool_test_fixture.h"
+#include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 #include "tools/pdbtool/tool_log.h"
 #include "tools/pdbtool/tool_version.h"
 #include "tools/pdbtool/usage_texts.h"

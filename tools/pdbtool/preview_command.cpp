@@ -9,7 +9,7 @@
 #include "app/hosts_error.h"
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
 #include "tools/pdbtool/english_errors.h"
 #include "tools/pdbtool/tool_database.h"
 

@@ -1,7 +1,7 @@
 // "pdbtool preview": the file Ferrolin would write on a PC, and the changes to the PC's file.
 #include <gmock/gmock.h>
 
-#include "tools/pdbtool/pdbtool_test_fixture.h"
+#include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 
 namespace ferrolin {
 namespace {

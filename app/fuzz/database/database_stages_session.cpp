@@ -1,4 +1,4 @@
-#include "db/fuzz/database_stages_session.h"
+#include "app/fuzz/database/database_stages_session.h"
 
 #include <algorithm>
 #include <chrono>

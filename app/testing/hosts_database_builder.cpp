@@ -1,4 +1,4 @@
-#include "app/hosts_database_builder.h"
+#include "app/testing/hosts_database_builder.h"
 
 #include <span>
 #include <stdexcept>

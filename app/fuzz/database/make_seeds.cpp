@@ -1,9 +1,9 @@
-// Writes the seed databases (seed_databases.h) into the folder named by the one argument.
+// Writes the seed databases (database_seeds.h) into the folder named by the one argument.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "db/fuzz/seed_databases.h"
+#include "app/fuzz/database/database_seeds.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    for (const ferrolin::SeedDatabase& seed : ferrolin::SeedDatabases()) {
+    for (const ferrolin::SeedDatabase& seed : ferrolin::DatabaseSeeds()) {
         std::ofstream out(folder / seed.name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(seed.bytes.data()),
                   static_cast<std::streamsize>(seed.bytes.size()));

@@ -1,4 +1,4 @@
-#include "db/database_fixture.h"
+#include "db/testing/database_fixture.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "db/open_database_fixture.h"
+#include "db/testing/open_database_fixture.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "db/fuzz/database_stages_session.h"
+#include "app/fuzz/database/database_stages_session.h"
 #include "db/fuzz/engine_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

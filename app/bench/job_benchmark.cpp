@@ -16,7 +16,7 @@
 
 #include "app/form1.h"
 #include "app/hosts_database.h"
-#include "app/hosts_database_builder.h"
+#include "app/testing/hosts_database_builder.h"
 #include "db/data_ark.h"
 #include "db/database_engine.h"
 #include "platform/fakes/fault_injecting_file_system.h"

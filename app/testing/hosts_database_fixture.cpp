@@ -1,4 +1,4 @@
-#include "app/hosts_database_fixture.h"
+#include "app/testing/hosts_database_fixture.h"
 
 #include <filesystem>
 

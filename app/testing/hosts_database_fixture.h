@@ -13,14 +13,14 @@
 #include "app/host_entry.h"
 #include "app/host_table.h"
 #include "app/hosts_database.h"
-#include "app/hosts_database_builder.h"
+#include "app/testing/hosts_database_builder.h"
 #include "db/data_ark.h"
 #include "db/database_engine.h"
 #include "platform/fakes/fixed_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
-#include "textfile/recording_logger.h"
+#include "textfile/testing/recording_logger.h"
 
 namespace ferrolin {
 

@@ -14,8 +14,8 @@
 
 #include "db/data_ark.h"
 #include "db/database_engine.h"
-#include "db/database_fixture.h"
 #include "db/open_database.h"
+#include "db/testing/database_fixture.h"
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/fixed_clock.h"
 #include "platform/fakes/memory_settings_store.h"

@@ -1,4 +1,4 @@
-#include "tools/pdbtool/pdbtool_test_fixture.h"
+#include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 
 #include <sstream>
 #include <stdexcept>

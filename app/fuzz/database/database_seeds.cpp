@@ -1,0 +1,73 @@
+#include "app/fuzz/database/database_seeds.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/host_entry.h"
+#include "db/data_ark.h"
+#include "db/database_engine.h"
+#include "db/open_database.h"
+#include "platform/fakes/fixed_clock.h"
+#include "platform/fakes/memory_file_system.h"
+#include "platform/fakes/memory_settings_store.h"
+#include "textfile/testing/recording_logger.h"
+
+namespace ferrolin {
+
+namespace {
+
+// A hosts database as the application finds it: created and seeded by the open (the short
+// skeleton, so that it fits the fuzzer's inputs), with a "Hosts" header below "Data" whose column
+// holds a host of the local hosts file the fuzzer returns, a record without data and another host.
+std::vector<std::uint8_t> HostsDatabaseSeed() {
+    const std::string name = "C:\\hosts.pdb";
+    MemoryFileSystem files;
+    MemorySettingsStore settings;
+    settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
+    settings.Put("PELMORAN-SERVER", "AutoCreateRecords", "1");
+    RecordingLogger log;
+    FixedClock clock(46378.5, kOneSecond, "22.12.2026 10:00:00");
+    DatabaseEngine engine;
+    tDataArk db(log, engine, clock);
+    OpenDatabase(db, {files, settings}, name);
+    // A new database opens on the placeholder right of "Data".
+    if (!db.IsOpen() || db.Datapointer.GoLeft() != 0) {
+        throw std::runtime_error("the hosts database seed cannot be created");
+    }
+    tDatapointer& pointer = db.Datapointer;
+    db.HeaderObject.AddHeader(kDirectionDown, "Hosts");
+    const auto append = [&](std::uint8_t direction, const HostEntry& entry) {
+        const HostEntryBytes bytes = EncodeHostEntry(entry);
+        pointer.Direction = direction;
+        db.AppendData(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+    };
+    append(kDirectionRight, {"10.0.0.1", "server.example.com", "server", "file server"});
+    pointer.Direction = kDirectionDown;
+    pointer.NewInDirection();
+    append(kDirectionDown, {"10.0.0.2", "", "printer", ""});
+    CloseDatabase(db);
+
+    std::unique_ptr<BinaryFile> file;
+    std::int64_t size = 0;
+    if (files.OpenBinary(name, BinaryOpenMode::Read, file) != 0 || file->Size(size) != 0) {
+        throw std::runtime_error("the hosts database seed cannot be opened");
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::uint32_t read = 0;
+    if (file->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), read) != 0 ||
+        read != bytes.size()) {
+        throw std::runtime_error("the hosts database seed cannot be read");
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<SeedDatabase> DatabaseSeeds() {
+    std::vector<SeedDatabase> seeds = SeedDatabases();
+    seeds.push_back({"hosts-database.pdb", HostsDatabaseSeed()});
+    return seeds;
+}
+
+}  // namespace ferrolin
