@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/hosts_database_fixture.h"
+#include "app/testing/hosts_database_fixture.h"
 #include "db/open_database.h"
 #include "db/write_lock.h"
 #include "platform/fakes/fault_injecting_file_system.h"
-#include "textfile/recording_logger.h"
+#include "textfile/testing/recording_logger.h"
 
 namespace ferrolin {
 namespace {
