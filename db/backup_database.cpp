@@ -7,6 +7,7 @@
 #include "db/report_codes.h"
 #include "db/write_lock.h"
 #include "files/busy_retry.h"
+#include "files/read_whole_file.h"
 #include "files/temporary_file.h"
 
 namespace ferrolin {
@@ -39,11 +40,6 @@ WinError CopyChunks(BinaryFile& source, BinaryFile& target) {
         left -= got;
     }
     return error;
-}
-
-bool IsReadOnlyFile(FileSystem& files, const std::string& path) {
-    std::uint32_t attributes = 0;
-    return files.GetAttributes(path, attributes) == 0 && (attributes & kAttributeReadOnly) != 0;
 }
 
 // Puts the finished copy `temporary` in the place of the backup: over an older copy, or as the

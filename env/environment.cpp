@@ -1,5 +1,6 @@
 #include "env/environment.h"
 
+#include "env/cut.h"
 #include "env/environment_switches.h"
 #include "env/login_line.h"
 #include "env/settings_location.h"
@@ -11,10 +12,6 @@ namespace ferrolin {
 namespace {
 
 constexpr char kSettingsCrash[] = "INI-CRASH i KV_REG";
-
-std::string Cut(const std::string& text, std::size_t length) {
-    return text.substr(0, length);
-}
 
 }  // namespace
 

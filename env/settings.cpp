@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "env/cut.h"
+#include "files/read_whole_file.h"
 #include "files/replace_file_content.h"
 
 #define SI_IMPLEMENTATION
@@ -19,10 +21,6 @@ struct Settings::Content {
 
 namespace {
 
-std::string Cut(const std::string& text, std::size_t length) {
-    return text.substr(0, std::min(text.size(), length));
-}
-
 bool ParseInteger(std::string_view text, std::int32_t& value) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
@@ -34,21 +32,6 @@ bool ParseInteger(std::string_view text, std::int32_t& value) {
     if (result.ec != std::errc() || result.ptr != end) return false;
     value = parsed;
     return true;
-}
-
-WinError ReadWholeFile(FileSystem& fs, const std::string& path, std::string& bytes) {
-    bytes.clear();
-    std::unique_ptr<BinaryFile> file;
-    WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
-    if (error != kErrorSuccess) return error;
-    char chunk[8192];
-    std::uint32_t got = sizeof chunk;
-    while (error == kErrorSuccess && got == sizeof chunk) {
-        error = file->Read(chunk, sizeof chunk, got);
-        bytes.append(chunk, got);
-    }
-    const WinError closeError = file->Close();
-    return error != kErrorSuccess ? error : closeError;
 }
 
 bool IsLineEnd(char c) {
@@ -126,9 +109,7 @@ WinError Settings::Load() {
 
 bool Settings::IsReadOnly() {
     if (loadError_ != kErrorSuccess) return true;
-    std::uint32_t attributes = 0;
-    return fs_.FileExists(fileName_) && fs_.GetAttributes(fileName_, attributes) == kErrorSuccess &&
-           (attributes & kAttributeReadOnly) != 0;
+    return fs_.FileExists(fileName_) && IsReadOnlyFile(fs_, fileName_);
 }
 
 WinError Settings::Save() {

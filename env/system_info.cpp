@@ -3,16 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "env/cut.h"
 #include "platform/cp1252.h"
 
 namespace ferrolin {
 
 namespace {
-
-std::string Cut(std::string text, std::size_t length) {
-    if (text.size() > length) text.resize(length);
-    return text;
-}
 
 // A value read as one string: a missing value and one of another type give empty text.
 std::string TextOf(const RegistryValue& value) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "files/read_whole_file.h"
 #include "files/temporary_file.h"
 
 namespace ferrolin {
@@ -38,27 +39,6 @@ WinError FinishNewFile(BinaryFile& file, std::string_view bytes, UserFileStep& s
         error = closed;
     }
     return error;
-}
-
-WinError ReadWholeFile(FileSystem& fs, const std::string& path, std::string& bytes) {
-    bytes.clear();
-    std::unique_ptr<BinaryFile> file;
-    WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
-    char buffer[16 * 1024];
-    std::uint32_t got = sizeof buffer;
-    while (error == kErrorSuccess && got == sizeof buffer) {
-        error = file->Read(buffer, sizeof buffer, got);
-        bytes.append(buffer, got);
-    }
-    if (!file) return error;
-    const WinError closed = file->Close();
-    return error != kErrorSuccess ? error : closed;
-}
-
-bool IsReadOnlyFile(FileSystem& fs, const std::string& path) {
-    std::uint32_t attributes = 0;
-    return fs.GetAttributes(path, attributes) == kErrorSuccess &&
-           (attributes & kAttributeReadOnly) != 0;
 }
 
 // Whether the finished file `made` would give `path` everything `old` has.
