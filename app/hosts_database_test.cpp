@@ -106,8 +106,8 @@ TEST_F(HostsDatabaseTest, PayloadsShorterLongerOrMissingFillTheEntryFromItsStart
     EXPECT_THAT(Warnings(), ElementsAre("ADVARSEL: Vertsposten p\xE5 posisjon " +
                                         std::to_string(positions[2]) + " i " + defaultDatabase_ +
                                         " har 500 byte; de f\xF8rste 432 er brukt."));
-    EXPECT_EQ(log_.WarningCount, 1);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.WarningCount(), 1);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(HostsDatabaseTest, TheRunEndsWithoutADatabaseOrItsHostsHeader) {
@@ -392,7 +392,7 @@ TEST_F(HostsDatabaseTest, ReturnWithoutTheWriteLockAddsNothingAndSaysSo) {
     EXPECT_THAT(LinesStartingWith("FEIL:"),
                 ElementsAre("FEIL: Fikk ikke skrivel\xE5sen p\xE5 databasen " + defaultDatabase_ +
                             " (feil 33). Ingen verter er lagt til i databasen."));
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
 
     ASSERT_EQ(held.Release(), kErrorSuccess);

@@ -16,12 +16,8 @@ namespace {
 
 constexpr std::uint32_t kChunkSize = 8193;
 
-// Records a step's result in IoError and, with logging on, reports it; a failure is counted.
 bool Step(tDataArk& database, WinError error, std::int32_t codePosition, const char* task) {
-    database.IoError = static_cast<std::int32_t>(error);
-    if (error != 0) ++database.Log().ErrorCount;
-    if (database.Log().LogEnabled) database.ReportTask(codePosition, task);
-    return error == 0;
+    return database.RecordOutcome(static_cast<std::int32_t>(error), codePosition, task);
 }
 
 // Copies `source` to `target` in chunks until the end of the source: the first error of a read
@@ -63,11 +59,7 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
     error = LockRangeRetrying(*source, kWriteLockOffset, kWriteLockLength,
                               database.Engine().WriteLockWait);
     if (error != 0) {
-        database.IoError = static_cast<std::int32_t>(error);
-        ++database.Log().ErrorCount;
-        if (database.Log().LogEnabled) {
-            database.ReportTask(code_position::kWriteLock, "lock database for backup");
-        }
+        Step(database, error, code_position::kWriteLock, "lock database for backup");
         static_cast<void>(source->Close());
         return;
     }
@@ -89,11 +81,7 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
     error = CopyChunks(*source, *copy);
     if (error == 0) error = copy->Flush();
     if (error != 0) {
-        database.IoError = static_cast<std::int32_t>(error);
-        if (database.Log().LogEnabled) {
-            database.ReportTask(code_position::kBackupWrite, "write error");
-        }
-        ++database.Log().ErrorCount;
+        Step(database, error, code_position::kBackupWrite, "write error");
         static_cast<void>(source->Close());
         static_cast<void>(copy->Close());
         // Should the removal fail, a file named as temporary stays beside the backup, and no more.

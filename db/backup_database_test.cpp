@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 
 class BackupTest : public OpenDatabaseFixture {
 protected:
-    BackupTest() { log_.Verbose = false; }
+    BackupTest() { log_.SetVerbose(false); }
 
     std::string BackupName() const { return fileName_ + ".backup"; }
     std::string Report(const std::string& task) {
@@ -44,7 +44,7 @@ TEST_F(BackupTest, OpeningWithCreateBackupCopiesTheFileReplacingAnOlderCopy) {
     EXPECT_EQ(FileBytes(fileName_), database);
     EXPECT_EQ(ark_.IoError, 0);
     EXPECT_TRUE(ark_.IsOpen());
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
     EXPECT_THAT(
         NewLogLines(),
         ElementsAre(Report("creating backupfile (reset)"), Report("creating backupfile (rewrite)"),
@@ -116,7 +116,7 @@ TEST_F(BackupTest, ReadOnlyDatabaseSettingStillGetsItsBackup) {
     Open();
     EXPECT_EQ(FileBytes(BackupName()), FileBytes(fileName_));
     EXPECT_TRUE(engine_.ReadOnly);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(BackupTest, AFileThatMayOnlyBeReadIsNotBackedUp) {
@@ -127,7 +127,7 @@ TEST_F(BackupTest, AFileThatMayOnlyBeReadIsNotBackedUp) {
     EXPECT_FALSE(root_.Exists(BackupName()));
     EXPECT_EQ(ark_.IoError, 0);  // the open itself fell back to reading only
     EXPECT_TRUE(ark_.IsOpen());
-    EXPECT_EQ(log_.ErrorCount, 2);
+    EXPECT_EQ(log_.ErrorCount(), 2);
     const std::vector<std::string> lines = NewLogLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "PELAPI: ERROR 5 Ikke tilgang til fil/mappe FILENAME:" + fileName_ +
@@ -177,7 +177,7 @@ TEST_F(BackupTest, FailuresAreReportedAndTheOpenGoesOnWithTheOlderCopyKept) {
             if (older) root_.WriteBytes(BackupName(), "older copy");
             if (!older && std::string(c.name) == "backup read-only") continue;
             c.arrange();
-            const std::int32_t errors = log_.ErrorCount;
+            const std::int32_t errors = log_.ErrorCount();
             const std::uint32_t opens = files_.Counts().opens;
             const std::uint32_t closes = files_.Counts().closes;
             Open();
@@ -185,7 +185,7 @@ TEST_F(BackupTest, FailuresAreReportedAndTheOpenGoesOnWithTheOlderCopyKept) {
             EXPECT_EQ(ark_.IoError, 0);
             EXPECT_TRUE(ark_.IsOpen());
             EXPECT_EQ(CurrentName(), "First entry");
-            EXPECT_EQ(log_.ErrorCount, errors + 1);
+            EXPECT_EQ(log_.ErrorCount(), errors + 1);
             EXPECT_THAT(NewLogLines(), testing::Contains(c.line));
             // Every file the backup opened is closed again; the database file is the one left
             // open.

@@ -25,7 +25,7 @@ TEST_F(BlockIo, AShortReadAtTheEndIsNoError) {
     EXPECT_EQ(ark_.IoError, 0);
     EXPECT_EQ(ark_.ReadCount, reads + 1);
     EXPECT_EQ(ark_.BytesRead, bytes + 100);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(BlockIo, ReadOnlyRefusesWritesWithoutTouchingAnything) {
@@ -46,7 +46,7 @@ TEST_F(BlockIo, ReadOnlyRefusesWritesWithoutTouchingAnything) {
     EXPECT_THAT(TakeWrites(), IsEmpty());
     EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: write request on a readonly database.",
                                            "PELAPI: write request on a readonly database."));
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     ark_.WriteBlock(bytes, 16);
     EXPECT_THAT(NewLogLines(), IsEmpty());
 }
@@ -72,7 +72,7 @@ TEST_F(BlockIo, AFailedWriteIsCountedAndReported) {
     EXPECT_EQ(ark_.Transferred, 10);
     EXPECT_EQ(ark_.WriteCount, 1);
     EXPECT_EQ(ark_.BytesWritten, 16);  // the bytes asked for
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     // 112 has no text: two blanks between the code and FILENAME.
     EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: ERROR 112  FILENAME:" + fileName_ +
                                            " TASK:write file CODE POSITION:9"));
@@ -88,18 +88,18 @@ TEST_F(BlockIo, AFailedReadIsReportedOnlyWithLoggingOn) {
     EXPECT_EQ(ark_.ReadBlock(buffer, 256), -236);
     EXPECT_EQ(ark_.IoError, 30);
     EXPECT_EQ(ark_.BytesRead, bytes + 20);
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: ERROR 30 Lesefeil FILENAME:" + fileName_ +
                                            " TASK:read file CODE POSITION:10"));
 
-    log_.LogEnabled = false;
+    log_.SetLogEnabled(false);
     files_.FailRead(1, kErrorReadFault);
     ark_.Datapointer.SeekPos(0);
     ark_.ReadBlock(buffer, 256);
     EXPECT_EQ(ark_.IoError, 30);
     EXPECT_EQ(ark_.ReadCount, reads + 2);
-    EXPECT_EQ(log_.ErrorCount, 1);
-    log_.LogEnabled = true;
+    EXPECT_EQ(log_.ErrorCount(), 1);
+    log_.SetLogEnabled(true);
     EXPECT_THAT(NewLogLines(), IsEmpty());
 }
 
@@ -133,7 +133,7 @@ TEST_F(BlockIo, ReportLinesByteForByte) {
         EXPECT_EQ(ark_.ReportTask(c.codePosition, c.task), c.ioError);
         EXPECT_THAT(NewLogLines(), ElementsAre(c.line));
     }
-    EXPECT_EQ(log_.ErrorCount, 0);  // the callers count, not the line
+    EXPECT_EQ(log_.ErrorCount(), 0);  // the callers count, not the line
 }
 
 TEST_F(BlockIo, WithoutAFileEveryCallReportsNotOpen) {
@@ -144,7 +144,7 @@ TEST_F(BlockIo, WithoutAFileEveryCallReportsNotOpen) {
     EXPECT_EQ(ark_.IoError, static_cast<std::int32_t>(kErrorFileNotOpen));
     EXPECT_EQ(ark_.FileEnd(), -1);
     EXPECT_EQ(ark_.WriteBlock(buffer, 16), -16);
-    EXPECT_EQ(log_.ErrorCount, 3);
+    EXPECT_EQ(log_.ErrorCount(), 3);
     const std::string notOpen = "PELAPI: ERROR 103 " + kNotOpenText + " FILENAME:" + fileName_;
     EXPECT_THAT(NewLogLines(), ElementsAre(notOpen + " TASK:read file CODE POSITION:10",
                                            notOpen + " TASK:file size CODE POSITION:12",
@@ -226,7 +226,7 @@ TEST_F(BlockIo, AWriteAtAnEndThatAnotherProgramMovedIsAllowed) {
     ark_.Datapointer.SeekPos(356);
     EXPECT_EQ(ark_.WriteBlock("abcd", 4), 0);
     EXPECT_EQ(Bytes(356), "abcd");
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 // A negative length moves nothing and the counters only grow.
@@ -243,7 +243,7 @@ TEST_F(BlockIo, NegativeLengthsAreRefused) {
         NewLogLines();
         const std::int64_t counters[] = {ark_.ReadCount, ark_.WriteCount, ark_.BytesRead,
                                          ark_.BytesWritten};
-        const std::int64_t errors = log_.ErrorCount;
+        const std::int64_t errors = log_.ErrorCount();
         const std::int32_t result =
             c.write ? ark_.WriteBlock(buffer, c.length) : ark_.ReadBlock(buffer, c.length);
         EXPECT_EQ(result, -1);
@@ -251,7 +251,7 @@ TEST_F(BlockIo, NegativeLengthsAreRefused) {
         EXPECT_EQ(ark_.IoError, 87);
         EXPECT_THAT(counters, ElementsAre(ark_.ReadCount, ark_.WriteCount, ark_.BytesRead,
                                           ark_.BytesWritten));
-        EXPECT_EQ(log_.ErrorCount, errors + 1);
+        EXPECT_EQ(log_.ErrorCount(), errors + 1);
         EXPECT_THAT(NewLogLines(),
                     ElementsAre("PELAPI: ERROR 87 UGYLDIG PARAMETER FILENAME:" + fileName_ +
                                 (c.write ? " TASK:write file CODE POSITION:9"

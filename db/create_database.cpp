@@ -53,12 +53,8 @@ bool WriteFileHeader(tDataArk& database) {
     database.Transferred = static_cast<std::int32_t>(written);
     ++database.WriteCount;
     database.BytesWritten += database.Transferred;
-    database.IoError = static_cast<std::int32_t>(error);
-    if (database.Log().LogEnabled) {
-        database.ReportTask(code_position::kWriteInDatabase, "write in database");
-    }
-    if (error != 0) ++database.Log().ErrorCount;
-    return error == 0;
+    return database.RecordOutcome(static_cast<std::int32_t>(error), code_position::kWriteInDatabase,
+                                  "write in database");
 }
 
 // Gives the finished file `temporary` the database's name, unless that exists by now.
@@ -73,14 +69,12 @@ WinError MoveIntoPlace(FileSystem& files, const std::string& temporary, const st
 
 bool CreateDatabase(tDataArk& database, FileSystem& files, SettingsStore& settings) {
     Logger& log = database.Log();
-    if (log.LogEnabled) log.LogMessage("PELAPI: creating file " + database.FileName);
+    if (log.LogEnabled()) log.LogMessage("PELAPI: creating file " + database.FileName);
     std::string temporary;
     std::unique_ptr<BinaryFile> created;
-    database.IoError = static_cast<std::int32_t>(
-        CreateTemporaryFile(files, database.FileName, temporary, created));
-    if (log.LogEnabled) database.ReportTask(code_position::kCreateDatabase, "create database");
-    if (database.IoError != 0) {
-        ++log.ErrorCount;
+    if (!database.RecordOutcome(static_cast<std::int32_t>(CreateTemporaryFile(
+                                    files, database.FileName, temporary, created)),
+                                code_position::kCreateDatabase, "create database")) {
         return false;
     }
     auto recording = std::make_unique<FailureRecordingFile>(std::move(created));
@@ -103,11 +97,13 @@ bool CreateDatabase(tDataArk& database, FileSystem& files, SettingsStore& settin
     if (error != 0 || madeMeanwhile) static_cast<void>(files.RemoveFile(temporary));
     // A failed FileHeader has been reported and counted with its own error.
     if (!headerWritten) return false;
-    database.IoError = static_cast<std::int32_t>(error);
-    if (error == 0) return true;
-    ++log.ErrorCount;
-    if (log.LogEnabled) database.ReportTask(code_position::kCreateDatabase, "create database");
-    return false;
+    // The creation was reported when the file was made; only a failure since is reported again.
+    if (error == 0) {
+        database.IoError = 0;
+        return true;
+    }
+    return database.RecordOutcome(static_cast<std::int32_t>(error), code_position::kCreateDatabase,
+                                  "create database");
 }
 
 }  // namespace ferrolin

@@ -42,19 +42,19 @@ TEST_F(DamagedFile, ACycleOfDownLinksEndsEveryWalk) {
     MakeDownCycle();
     EXPECT_EQ(ark_.Datapointer.GoLast(), -1);
     EXPECT_EQ(ark_.IoError, kDamagedContent);
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     const std::vector<std::string> lines = NewLogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], Refusal("links form a cycle at 512", 13));
 
     EXPECT_EQ(ark_.HeaderObject.ScanForString("Missing", true), -1);
     EXPECT_EQ(ark_.PosStack.top, 0);
-    EXPECT_EQ(log_.ErrorCount, 2);
+    EXPECT_EQ(log_.ErrorCount(), 2);
 
     ark_.Datapointer.Filter = [] { return false; };
     ark_.Datapointer.LoadPointer(256);
     EXPECT_EQ(ark_.Datapointer.GoDown(), -1);
-    EXPECT_EQ(log_.ErrorCount, 3);
+    EXPECT_EQ(log_.ErrorCount(), 3);
 }
 
 TEST_F(DamagedFile, ARightLinkToItselfEndsTheSearch) {
@@ -64,7 +64,7 @@ TEST_F(DamagedFile, ARightLinkToItselfEndsTheSearch) {
     EXPECT_EQ(ark_.HeaderObject.ScanForString("Missing", true), -1);
     EXPECT_EQ(ark_.PosStack.top, 0);
     EXPECT_EQ(current().Pos, 256);
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
 }
 
 TEST_F(DamagedFile, AHeaderOfTheWrongLengthIsRefusedAndNotWrittenOver) {
@@ -78,7 +78,7 @@ TEST_F(DamagedFile, AHeaderOfTheWrongLengthIsRefusedAndNotWrittenOver) {
     const std::string before = Bytes(512);
     ark_.HeaderObject.WriteHeader("Other");
     EXPECT_EQ(Bytes(512), before);
-    EXPECT_EQ(log_.ErrorCount, 3);
+    EXPECT_EQ(log_.ErrorCount(), 3);
 }
 
 TEST_F(DamagedFile, APayloadLongerThanTheDestinationIsCut) {
@@ -96,7 +96,7 @@ TEST_F(DamagedFile, APayloadLongerThanTheDestinationIsCut) {
     EXPECT_EQ(buffer[432], 0xEE);
     EXPECT_EQ(buffer[439], 0xEE);
     EXPECT_THAT(NewLogLines(), ElementsAre(Refusal("payload of 500 bytes cut to 432", 17)));
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
 }
 
 TEST_F(DamagedFile, TwoPiecesLongerThanTheDestinationAreCut) {
@@ -191,7 +191,7 @@ TEST_F(DamagedFile, NegativePositionsAreNeverSoughtOrRead) {
     EXPECT_THAT(NewLogLines(), ElementsAre(Refusal("record outside the file at -512", 15),
                                            Refusal("header outside the file at -4", 15),
                                            Refusal("data block outside the file at -16", 15)));
-    EXPECT_EQ(log_.ErrorCount, 3);
+    EXPECT_EQ(log_.ErrorCount(), 3);
 }
 
 // No structure lives inside the FileHeader. A FileHeader whose Down is 8 holds that 8 at the
@@ -284,11 +284,11 @@ TEST_F(DamagedFile, FailingReadsDuringASearchEndItQuietlyEnough) {
 
 TEST_F(DamagedFile, RefusalsWithoutLoggingCountNothing) {
     MakeDownCycle();
-    log_.LogEnabled = false;
+    log_.SetLogEnabled(false);
     EXPECT_EQ(ark_.Datapointer.GoLast(), -1);
     EXPECT_EQ(ark_.IoError, kDamagedContent);
-    EXPECT_EQ(log_.ErrorCount, 0);
-    log_.LogEnabled = true;
+    EXPECT_EQ(log_.ErrorCount(), 0);
+    log_.SetLogEnabled(true);
     EXPECT_THAT(NewLogLines(), IsEmpty());
 }
 
@@ -314,13 +314,13 @@ TEST_F(DamagedTree, ARecordWhosePosIsNotWhereItLiesIsRefused) {
         SCOPED_TRACE(claim);
         PokeI32(kHost + pointer_offsets::kPos, claim);
         const std::string before = Bytes(0);
-        const std::int64_t errors = log_.ErrorCount;
+        const std::int64_t errors = log_.ErrorCount();
         ASSERT_EQ(ark_.HeaderObject.ScanForString("Hosts", true), kHosts);
         // The application's write-back: to the last host, then a new one below it.
         EXPECT_EQ(ark_.Datapointer.GoRight(), -256);
         EXPECT_EQ(current().Pos, kHosts);
         EXPECT_EQ(ark_.IoError, kDamagedContent);
-        EXPECT_EQ(log_.ErrorCount, errors + 1);
+        EXPECT_EQ(log_.ErrorCount(), errors + 1);
         EXPECT_THAT(
             NewLogLines(),
             ElementsAre(Refusal("record at 1296 claims position " + std::to_string(claim), 22)));
@@ -375,7 +375,7 @@ TEST_F(DamagedFile, ALinkPastTheEndIsNoNeighbourForAnInsertion) {
         PokeI32(p + static_cast<std::int32_t>(c.forwardOffset), end + c.fromEnd);
         ark_.Datapointer.LoadPointer(p);
         NewLogLines();
-        const std::int64_t errors = log_.ErrorCount;
+        const std::int64_t errors = log_.ErrorCount();
         TakeWrites();
         EXPECT_EQ((ark_.Datapointer.*c.insert)(), 0);
         const std::int32_t n = current().Pos;
@@ -385,7 +385,7 @@ TEST_F(DamagedFile, ALinkPastTheEndIsNoNeighbourForAnInsertion) {
         EXPECT_EQ(RecordAt(n).*c.back, p);
         EXPECT_EQ(RecordAt(n).*c.forward, 0);
         EXPECT_EQ(current().*c.forward, 0);
-        EXPECT_EQ(log_.ErrorCount, errors + 1);
+        EXPECT_EQ(log_.ErrorCount(), errors + 1);
         const std::vector<std::string> lines = NewLogLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0],

@@ -56,17 +56,14 @@ std::int32_t tDataArk::ReadBlock(void* buffer, std::int32_t length) {
     Transferred = static_cast<std::int32_t>(moved);
     ++ReadCount;
     BytesRead += Transferred;
-    IoError = static_cast<std::int32_t>(error);
-    if (IoError != 0 && log_.LogEnabled) {
-        ++log_.ErrorCount;
-        ReportTask(code_position::kReadFile, "read file");
-    }
+    RecordOutcome(static_cast<std::int32_t>(error), code_position::kReadFile, "read file",
+                  Counting::WhileLogging);
     return Transferred - length;
 }
 
 std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
     if (engine_.ReadOnly) {
-        if (log_.Verbose) log_.LogMessage("PELAPI: write request on a readonly database.");
+        if (log_.Verbose()) log_.LogMessage("PELAPI: write request on a readonly database.");
         return -1;
     }
     if (length < 0) {
@@ -85,11 +82,8 @@ std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
     Transferred = static_cast<std::int32_t>(moved);
     ++WriteCount;
     BytesWritten += length;
-    IoError = static_cast<std::int32_t>(error);
-    if (IoError != 0 && log_.LogEnabled) {
-        ++log_.ErrorCount;
-        ReportTask(code_position::kWriteFile, "write file");
-    }
+    RecordOutcome(static_cast<std::int32_t>(error), code_position::kWriteFile, "write file",
+                  Counting::WhileLogging);
     return Transferred - length;
 }
 
@@ -143,11 +137,8 @@ bool tDataArk::RecordFitsAt(std::int32_t position, bool mayAppend) {
 // A negative length is a caller's fault; it moves nothing and leaves the counters alone.
 void tDataArk::RefuseLength(std::int32_t codePosition, std::string_view task) {
     Transferred = 0;
-    IoError = static_cast<std::int32_t>(kErrorInvalidParameter);
-    if (log_.LogEnabled) {
-        ++log_.ErrorCount;
-        ReportTask(codePosition, task);
-    }
+    RecordOutcome(static_cast<std::int32_t>(kErrorInvalidParameter), codePosition, task,
+                  Counting::WhileLogging);
 }
 
 std::int32_t tDataArk::FileEnd() {
@@ -155,11 +146,8 @@ std::int32_t tDataArk::FileEnd() {
     const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Size(size);
     // Positions are signed 32-bit: a file beyond that cannot take another structure.
     if (error != 0 || size > INT32_MAX) {
-        IoError = static_cast<std::int32_t>(error != 0 ? error : kErrorHandleDiskFull);
-        if (log_.LogEnabled) {
-            ++log_.ErrorCount;
-            ReportTask(code_position::kFileSize, "file size");
-        }
+        RecordOutcome(static_cast<std::int32_t>(error != 0 ? error : kErrorHandleDiskFull),
+                      code_position::kFileSize, "file size", Counting::WhileLogging);
         return -1;
     }
     const auto end = static_cast<std::int32_t>(size);
@@ -183,6 +171,15 @@ std::int32_t tDataArk::ReportTask(std::int32_t codePosition, std::string_view ta
     }
     log_.LogMessage(line);
     return IoError;
+}
+
+bool tDataArk::RecordOutcome(std::int32_t code, std::int32_t codePosition, std::string_view task,
+                             Counting counting) {
+    IoError = code;
+    if (counting == Counting::WhileLogging && (code == 0 || !log_.LogEnabled())) return code == 0;
+    if (code != 0) log_.CountError();
+    if (log_.LogEnabled()) ReportTask(codePosition, task);
+    return code == 0;
 }
 
 bool tDataArk::SavePos() {
@@ -215,19 +212,11 @@ std::int32_t tDataArk::DropPos() {
 }
 
 void tDataArk::RefuseDamage(std::int32_t codePosition, const std::string& task) {
-    IoError = kDamagedContent;
-    if (log_.LogEnabled) {
-        ++log_.ErrorCount;
-        ReportTask(codePosition, task);
-    }
+    RecordOutcome(kDamagedContent, codePosition, task, Counting::WhileLogging);
 }
 
 void tDataArk::RefuseStackFull(const std::string& task) {
-    IoError = kStackOverflow;
-    if (log_.LogEnabled) {
-        ++log_.ErrorCount;
-        ReportTask(code_position::kStackFull, task);
-    }
+    RecordOutcome(kStackOverflow, code_position::kStackFull, task, Counting::WhileLogging);
 }
 
 void tDataArk::RefuseShortRead(const char* structure, std::int64_t position) {

@@ -98,6 +98,14 @@ public:
     std::int32_t FileEnd();
     // Writes one report line for `task` at `codePosition` and returns IoError.
     std::int32_t ReportTask(std::int32_t codePosition, std::string_view task);
+    // How a failure counts in the log's error counter. The steps of opening, creating, backing up
+    // and closing count every failure and, while logging, report a success too; the block reads
+    // and writes and the refusals beside them count and report a failure only while logging.
+    enum class Counting { EveryFailure, WhileLogging };
+    // The one way a failure is recorded: `code` becomes IoError, a failure is counted, and while
+    // logging the task is reported (ReportTask), as `counting` says. True when `code` is 0.
+    bool RecordOutcome(std::int32_t code, std::int32_t codePosition, std::string_view task,
+                       Counting counting = Counting::EveryFailure);
 
     // The position stack: the saved or current position, or -1 when full (push) or empty.
     std::int32_t PushPos();

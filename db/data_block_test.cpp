@@ -89,7 +89,7 @@ TEST_F(DataBlocks, TwoPiecesReadAsOne) {
     EXPECT_EQ(ark_.ReadData(out), 5);
     EXPECT_EQ(Text(out, 5), "abcde");
     EXPECT_EQ(ark_.ReadCount, reads + 4);  // two prefixes, two pieces
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(DataBlocks, NoDataPosMeansNoDataEvenWithAHeadPiece) {
@@ -189,7 +189,7 @@ TEST_F(CopyStep, AnEmptySourceIsCopiedAsNothing) {
     EXPECT_EQ(ark_.WriteCount, writes + 1);
     EXPECT_THAT(TakeWrites(), ElementsAre(WriteRecordingFile::WriteAt{ownData_ + 16, 0}));
     EXPECT_EQ(Bytes(ownData_ + 16, 6), "target");
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(CopyStep, WritingNewDataDoesNotCopyFirst) {

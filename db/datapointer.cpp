@@ -27,7 +27,7 @@ std::int32_t tDatapointer::SeekPos(std::int32_t position) {
     if (!setUp_) return -1;
     if (Owner.SeekFile(position) != 0) {
         Owner.IoError = -1;
-        ++Owner.log_.ErrorCount;
+        Owner.log_.CountError();
         return -1;
     }
     return position;
@@ -177,7 +177,7 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
 std::int32_t tDatapointer::InsertDown(const NewRecordFields& fields) {
     const std::int32_t result =
         Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp, fields);
-    if (result == 0 && Owner.log_.Verbose) {
+    if (result == 0 && Owner.log_.Verbose()) {
         Owner.log_.LogMessage("PELAPI: Datapointer.NewDown pos: " + std::to_string(Record.Pos));
     }
     return result;
@@ -233,7 +233,7 @@ std::int32_t tDatapointer::Step(Link link, std::uint8_t direction, const char* m
     std::int32_t result = -1;
     if (Record.*link != 0) {
         result = LoadPointer(Record.*link);
-    } else if (Owner.log_.Verbose) {
+    } else if (Owner.log_.Verbose()) {
         Owner.log_.LogMessage(missingLine + std::to_string(Record.Pos));
     }
     Direction = direction;

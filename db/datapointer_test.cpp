@@ -197,7 +197,7 @@ TEST_F(Datapointer, ReadOnlyInsertionsChangeOnlyTheImage) {
     EXPECT_EQ(current().Up, 256);
     EXPECT_EQ(current().Down, 512);
     EXPECT_EQ(RecordAt(256).Down, 512);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(Datapointer, AShortLoadKeepsTheFormerImageBehindTheBytesThatArrived) {

@@ -100,7 +100,7 @@ void tHeaderObject::WriteHeader(std::string_view name) {
         PutU16(Image.data() + header_offsets::kReserved, 0);
         PutI32(Image.data() + header_offsets::kOwnerPos, record.Pos);
         SetHeaderName(Image, name);
-        if (ark.log_.Verbose) {
+        if (ark.log_.Verbose()) {
             ark.log_.LogMessage("PELAPI: creating header \"" + std::string(name) + "\" at offset " +
                                 std::to_string(headerPos));
         }
@@ -167,7 +167,7 @@ std::int32_t tHeaderObject::ScanForString(std::string_view name, bool fromTop) {
     // A start record that cannot be loaded again (its image named no place in the file) is put
     // back as it was.
     if (ark.PopPos() != start.Pos) ark.Datapointer.Record = start;
-    if (ark.log_.Verbose) {
+    if (ark.log_.Verbose()) {
         ark.log_.LogMessage("PELAPI: ScanForString Failed. Search: " + std::string(search.name));
     }
     return -1;

@@ -190,7 +190,7 @@ TEST_F(Search, AFailedSearchReturnsToItsStart) {
     EXPECT_EQ(current().Pos, e_);
     EXPECT_EQ(headers().ScanForString("Y", true), e_);
     EXPECT_EQ(ark_.PosStack.top, 1);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(Search, TheEmptyNameFindsTheFirstRecordWithoutAName) {
@@ -257,7 +257,7 @@ TEST_F(Search, ASearchWithAFullStackIsRefusedUpFront) {
     EXPECT_EQ(ark_.PosStack.top, stack.top);
     EXPECT_EQ(ark_.PosStack.slots, stack.slots);
     EXPECT_EQ(ark_.IoError, 202);
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(
         NewLogLines(),
         ElementsAre("PELAPI: ERROR 202 OVERFLYT I STAKK FILENAME:" + fileName_ +
@@ -276,7 +276,7 @@ TEST_F(Search, ANegativeStartPositionIsNoFullStack) {
     NewLogLines();
     EXPECT_EQ(headers().ScanForString("Y", true), e_);
     EXPECT_EQ(ark_.PosStack.top, 0);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
     // A failed one cannot load its start again and puts the image back as it was.
     ark_.Datapointer.LoadPointer(a_);
     current().Pos = -1;

@@ -34,19 +34,19 @@ void ReadSettingsAndBackUp(tDataArk& database, DatabaseServices services,
     DatabaseEngine& engine = database.Engine();
     SettingsStore& settings = services.settings;
     settings.SetSection(kEngineSection);
-    if (log.Verbose) log.LogMessage("PELAPI: Verbose logging enabled.");
+    if (log.Verbose()) log.LogMessage("PELAPI: Verbose logging enabled.");
     database.FileName = fileName;
     if (settings.ReadBoolSetting("CreateBackup") && services.files.FileExists(fileName) &&
         fileName.find(".backup") == std::string::npos) {
         BackupDatabase(database, services.files);
     }
-    if (log.LogEnabled) log.LogMessage("PELAPI: Database filename is set to " + fileName);
+    if (log.LogEnabled()) log.LogMessage("PELAPI: Database filename is set to " + fileName);
     engine.AutoCreateDatabase = settings.ReadBoolSetting("AutoCreateDatabase");
-    if (log.Verbose && engine.AutoCreateDatabase) {
+    if (log.Verbose() && engine.AutoCreateDatabase) {
         log.LogMessage("PELAPI: AutoCreate Database enabled.");
     }
     engine.ReadOnly = settings.ReadBoolSetting("ReadOnlyDatabase");
-    if (log.Verbose && engine.ReadOnly) log.LogMessage("PELAPI: Database is READONLY.");
+    if (log.Verbose() && engine.ReadOnly) log.LogMessage("PELAPI: Database is READONLY.");
     engine.AutoCreateRecords = settings.ReadIntegerSetting("AutoCreateRecords");
     settings.ResetSection();
 }
@@ -54,12 +54,9 @@ void ReadSettingsAndBackUp(tDataArk& database, DatabaseServices services,
 // A folder, a pipe or a device under the database's name is never opened, nor created over: a
 // pipe would hold every read for ever.
 void RefuseNotAFile(tDataArk& database) {
-    database.IoError = static_cast<std::int32_t>(kErrorBadFileType);
-    ++database.Log().ErrorCount;
-    if (database.Log().LogEnabled) {
-        database.ReportTask(code_position::kOpenDatabase,
-                            "open database: not a file (a folder, a pipe or a device)");
-    }
+    database.RecordOutcome(static_cast<std::int32_t>(kErrorBadFileType),
+                           code_position::kOpenDatabase,
+                           "open database: not a file (a folder, a pipe or a device)");
 }
 
 // Opens the existing file, falling back to reading only when writing is denied. The file, or
@@ -67,7 +64,7 @@ void RefuseNotAFile(tDataArk& database) {
 std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) {
     Logger& log = database.Log();
     DatabaseEngine& engine = database.Engine();
-    if (log.Verbose) log.LogMessage("PELAPI: trying to open database");
+    if (log.Verbose()) log.LogMessage("PELAPI: trying to open database");
     std::unique_ptr<BinaryFile> file;
     // Shared: every PC of the network opens the one database at logon; its writers take turns by
     // the write lock. A program that holds it without sharing is waited for a few seconds.
@@ -76,7 +73,7 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
     database.IoError = static_cast<std::int32_t>(
         OpenBinaryRetrying(files, database.FileName, mode, file, engine.OpenRetry));
     if (database.IoError == 0) {
-        if (log.Verbose) log.LogMessage("PELAPI: database opened with no errors");
+        if (log.Verbose()) log.LogMessage("PELAPI: database opened with no errors");
         return file;
     }
     if (database.IoError == static_cast<std::int32_t>(kErrorBadFileType) ||
@@ -85,7 +82,7 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
         RefuseNotAFile(database);
         return nullptr;
     }
-    ++log.ErrorCount;
+    log.CountError();
     log.LogMessage("PELAPI: ERROR opening file. System reported error: " +
                    CodeAndText(database.IoError));
     if (database.IoError != static_cast<std::int32_t>(kErrorAccessDenied)) return nullptr;
@@ -126,14 +123,10 @@ bool HoldsFileHeader(tDataArk& database, std::optional<WriteLock>& lock) {
         if (!held || error != 0 || size != 0 || attempt >= retry.attempts) break;
         std::this_thread::sleep_for(retry.pause);
     }
-    database.IoError = static_cast<std::int32_t>(error != 0 ? error : kErrorInvalidData);
-    ++database.Log().ErrorCount;
-    if (database.Log().LogEnabled) {
-        database.ReportTask(
-            code_position::kNoFileHeader,
-            "open database: " + std::to_string(size) + " bytes are too few for a file header");
-    }
-    return false;
+    return database.RecordOutcome(
+        static_cast<std::int32_t>(error != 0 ? error : kErrorInvalidData),
+        code_position::kNoFileHeader,
+        "open database: " + std::to_string(size) + " bytes are too few for a file header");
 }
 
 // Seeds the database whose root had nothing below it. Other PCs may open the same new database
@@ -147,11 +140,8 @@ void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<Wr
     }
     if (!lock) lock.emplace(database);
     if (!lock->Held()) {
-        database.IoError = static_cast<std::int32_t>(lock->Result());
-        ++database.Log().ErrorCount;
-        if (database.Log().LogEnabled) {
-            database.ReportTask(code_position::kWriteLock, "lock database for seeding");
-        }
+        database.RecordOutcome(static_cast<std::int32_t>(lock->Result()), code_position::kWriteLock,
+                               "lock database for seeding");
         return;
     }
     database.Datapointer.SetUp();
@@ -191,7 +181,7 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
         database.HeaderObject.Release();
         return;
     }
-    if (database.Log().LogEnabled) {
+    if (database.Log().LogEnabled()) {
         database.ReportTask(code_position::kOpenDatabase, "open database");
     }
 
@@ -215,12 +205,11 @@ void OpenDatabase(tDataArk& database, DatabaseServices services, const std::stri
 void CloseDatabase(tDataArk& database) {
     Logger& log = database.Log();
     database.HeaderObject.Release();
-    if (log.LogEnabled) log.LogMessage("PELAPI: closing file " + database.FileName);
+    if (log.LogEnabled()) log.LogMessage("PELAPI: closing file " + database.FileName);
     const std::unique_ptr<BinaryFile> file = database.DetachFile();
     const WinError error = file != nullptr ? file->Close() : kErrorFileNotOpen;
-    database.IoError = static_cast<std::int32_t>(error);
-    if (error != 0) ++log.ErrorCount;
-    if (log.LogEnabled) database.ReportTask(code_position::kCloseDatabase, "closing database");
+    database.RecordOutcome(static_cast<std::int32_t>(error), code_position::kCloseDatabase,
+                           "closing database");
 }
 
 std::int32_t OpenLink(tDataArk& database, DatabaseServices services, bool onLoad) {

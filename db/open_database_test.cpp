@@ -58,7 +58,7 @@ TEST_F(OpenDatabaseTest, ExistingDatabaseOpensOnTheFirstRecordRightOfData) {
                             Report("open database")));
     EXPECT_THAT(settings_.SectionsVisited(), ElementsAre("FOLDERS", "PELMORAN-SERVER", "STANDARD"));
     EXPECT_EQ(ark_.WriteCount, 0);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 
     const std::int64_t reads = ark_.ReadCount;
     Close();
@@ -69,13 +69,13 @@ TEST_F(OpenDatabaseTest, ExistingDatabaseOpensOnTheFirstRecordRightOfData) {
     EXPECT_EQ(ark_.FileName, fileName_);  // kept, like the counters, until the next open
     EXPECT_EQ(ark_.ReadCount, reads);
     EXPECT_EQ(FileBytes(fileName_), before);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(OpenDatabaseTest, WithoutDataTheRootStaysCurrent) {
     BuildDatabase(fileName_,
                   [](tDataArk& db) { db.HeaderObject.AddHeader(kDirectionDown, "System"); });
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     Open();
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_EQ(ark_.Datapointer.Record.Pos, 0);
@@ -106,7 +106,7 @@ TEST_F(OpenDatabaseTest, MissingFileWithoutAutoCreateIsNotCreated) {
     EXPECT_THAT(NewLogLines(), ElementsAre(Line("Verbose logging enabled."),
                                            Line("Database filename is set to " + fileName_),
                                            Line("Did NOT creating database " + fileName_)));
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 // A pipe under the database's name would hold the first read for ever: it is refused at once. A
@@ -123,11 +123,11 @@ TEST_F(OpenDatabaseTest, ANameThatIsNoFileIsRefusedAtOnce) {
     const std::string pipe = fileName_ + ".pipe";
     ASSERT_EQ(mkfifo(root_.NativePath(pipe).c_str(), 0666), 0);
     NewLogLines();
-    const std::int64_t errors = log_.ErrorCount;
+    const std::int64_t errors = log_.ErrorCount();
     OpenDatabase(ark_, DatabaseServices{files_, settings_}, pipe);
     EXPECT_FALSE(ark_.IsOpen());
     EXPECT_EQ(ark_.IoError, 222);
-    EXPECT_EQ(log_.ErrorCount, errors + 1);
+    EXPECT_EQ(log_.ErrorCount(), errors + 1);
     const std::vector<std::string> lines = NewLogLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "PELAPI: ERROR 222 " + std::string(ErrorMessageText(222)) +
@@ -155,7 +155,7 @@ TEST_F(OpenDatabaseTest, MissingFileWithAutoCreateIsCreatedAndSeeded) {
                             Line("AutoCreate Database enabled."),
                             Line("creating file " + fileName_), Report("create database"),
                             Report("write in database"), Line("Datapointer.NewDown pos: 256")));
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(OpenDatabaseTest, ReadOnlyNewDatabaseHoldsOnlyItsFileHeader) {
@@ -178,13 +178,13 @@ TEST_F(OpenDatabaseTest, ReadOnlyNewDatabaseHoldsOnlyItsFileHeader) {
                             Report("write in database"), Line("trying to open database"),
                             Line("database opened with no errors"), Report("open database"),
                             Line("write request on a readonly database.")));
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
     ark_.HeaderObject.AddHeader(kDirectionDown, "Hosts");
     EXPECT_EQ(FileBytes(fileName_), ExpectedFileHeader());
 }
 
 TEST_F(OpenDatabaseTest, ExistingFileWithNothingBelowItsRootIsSeededUnlessReadOnly) {
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     for (const bool readOnly : {true, false}) {
         SCOPED_TRACE(readOnly);
         root_.WriteBytes(fileName_, ExpectedFileHeader());
@@ -206,12 +206,12 @@ TEST_F(OpenDatabaseTest, FileThatMayOnlyBeReadOpensReadOnly) {
     BuildDataDatabase(fileName_, "First entry");
     const std::string before = FileBytes(fileName_);
     root_.SetReadOnly(fileName_, true);
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     Open();
     EXPECT_EQ(ark_.IoError, 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_TRUE(engine_.ReadOnly);
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_EQ(CurrentName(), "First entry");
     EXPECT_THAT(NewLogLines(),
                 ElementsAre(Line("Database filename is set to " + fileName_),
@@ -227,7 +227,7 @@ TEST_F(OpenDatabaseTest, FileThatMayOnlyBeReadOpensReadOnly) {
     NewLogLines();
     Open();
     EXPECT_EQ(ark_.IoError, 0);
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(NewLogLines(), ElementsAre(Line("Database filename is set to " + fileName_),
                                            Report("open database")));
 
@@ -243,12 +243,12 @@ TEST_F(OpenDatabaseTest, FailedOpensLeaveTheObjectNotOpen) {
     BuildDataDatabase(fileName_, "First entry");
     root_.SetReadOnly(fileName_, true);
     FailEveryTry(2, kErrorSharingViolation);  // the read-only retry
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     Open();
     EXPECT_EQ(ark_.IoError, 32);
     EXPECT_FALSE(ark_.IsOpen());
     EXPECT_FALSE(engine_.ReadOnly);
-    EXPECT_EQ(log_.ErrorCount, 1);  // a failed retry counts nothing more
+    EXPECT_EQ(log_.ErrorCount(), 1);  // a failed retry counts nothing more
     EXPECT_THAT(NewLogLines(),
                 ElementsAre(Line("Database filename is set to " + fileName_),
                             Line("ERROR opening file. System reported error: " + kDenied),
@@ -261,7 +261,7 @@ TEST_F(OpenDatabaseTest, FailedOpensLeaveTheObjectNotOpen) {
     Open();
     EXPECT_EQ(ark_.IoError, 32);
     EXPECT_FALSE(ark_.IsOpen());
-    EXPECT_EQ(log_.ErrorCount, 2);
+    EXPECT_EQ(log_.ErrorCount(), 2);
     EXPECT_THAT(
         NewLogLines(),
         ElementsAre(Line("Database filename is set to " + fileName_),
@@ -277,7 +277,7 @@ TEST_F(OpenDatabaseTest, AFileBusyForAWhileOpensOnceItIsFree) {
     EXPECT_EQ(ark_.IoError, 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_FALSE(engine_.ReadOnly);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
     EXPECT_EQ(files_.Counts().opens, 3u);
     EXPECT_EQ(CurrentName(), "First entry");
 }
@@ -296,7 +296,7 @@ TEST_F(OpenDatabaseTest, ADatabaseThatOthersHaveOpenOpensForWritingToo) {
     EXPECT_EQ(ark_.IoError, 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_FALSE(engine_.ReadOnly);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
     EXPECT_EQ(FileBytes(fileName_ + ".backup"), FileBytes(fileName_));
     EXPECT_EQ(ark_.Datapointer.StorePointer(ark_.Datapointer.Record.Pos), 0);
     CloseDatabase(writer);
@@ -305,17 +305,17 @@ TEST_F(OpenDatabaseTest, ADatabaseThatOthersHaveOpenOpensForWritingToo) {
 
 TEST_F(OpenDatabaseTest, FilesTooShortForAFileHeaderAreRefusedUnchanged) {
     Setting("AutoCreateDatabase", "1");
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     for (const std::size_t size : {0u, 100u, 255u}) {
         SCOPED_TRACE(size);
         std::string bytes(size, '\0');
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 1);
         root_.WriteBytes(fileName_, bytes);
-        const std::int32_t errorsBefore = log_.ErrorCount;
+        const std::int32_t errorsBefore = log_.ErrorCount();
         Open();
         EXPECT_EQ(ark_.IoError, 13);
         EXPECT_FALSE(ark_.IsOpen());
-        EXPECT_EQ(log_.ErrorCount, errorsBefore + 1);
+        EXPECT_EQ(log_.ErrorCount(), errorsBefore + 1);
         EXPECT_THAT(NewLogLines(),
                     ElementsAre(Line("Database filename is set to " + fileName_),
                                 "PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ +
@@ -342,18 +342,18 @@ TEST_F(OpenDatabaseTest, FailedCreateIsCountedAndReported) {
         {root_.Path("missing\\hosts.pdb"), false, "3 Stasjonen eller mappen fins ikke"},
     };
     Setting("AutoCreateDatabase", "1");
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
         // The new database is made in a file beside its name: the first file opened.
         if (c.refused) files_.FailOpen(1, kErrorAccessDenied);
-        const std::int32_t errorsBefore = log_.ErrorCount;
+        const std::int32_t errorsBefore = log_.ErrorCount();
         Open(c.fileName);
         EXPECT_EQ(ark_.IoError, std::stoi(c.error));
         EXPECT_FALSE(ark_.IsOpen());
         EXPECT_FALSE(root_.Exists(c.fileName));
         EXPECT_EQ(NamesInFolder(), std::vector<std::string>{});
-        EXPECT_EQ(log_.ErrorCount, errorsBefore + 1);
+        EXPECT_EQ(log_.ErrorCount(), errorsBefore + 1);
         EXPECT_THAT(NewLogLines(),
                     ElementsAre(Line("Database filename is set to " + c.fileName),
                                 Line("creating file " + c.fileName),
@@ -367,14 +367,14 @@ TEST_F(OpenDatabaseTest, FailedCreateIsCountedAndReported) {
 // way leaves no file, so the next open creates it afresh.
 TEST_F(OpenDatabaseTest, ANewDatabaseWhoseFileHeaderFailedLeavesNoFile) {
     Setting("AutoCreateDatabase", "1");
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     files_.FailWrite(1, kErrorDiskFull, 10);
     Open();
     EXPECT_EQ(ark_.IoError, 112);
     EXPECT_EQ(ark_.Transferred, 10);
     EXPECT_EQ(ark_.WriteCount, 1);
     EXPECT_EQ(ark_.BytesWritten, 10);
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_FALSE(ark_.HasFile());
     EXPECT_FALSE(ark_.IsOpen());
     // Code 112 has no text in the table: two blanks.
@@ -427,16 +427,16 @@ TEST_F(OpenDatabaseTest, ANewDatabaseWhoseSeedingFlushCloseOrMoveFailedLeavesNoF
          kErrorAccessDenied},
     };
     Setting("AutoCreateDatabase", "1");
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        const std::int32_t errorsBefore = log_.ErrorCount;
+        const std::int32_t errorsBefore = log_.ErrorCount();
         Open();
         files_.ClearFaults();
         EXPECT_EQ(ark_.IoError, static_cast<std::int32_t>(c.error));
         EXPECT_FALSE(ark_.IsOpen());
-        EXPECT_EQ(log_.ErrorCount, errorsBefore + c.errors);
+        EXPECT_EQ(log_.ErrorCount(), errorsBefore + c.errors);
         std::vector<std::string> errorLines;
         for (const std::string& line : NewLogLines()) {
             if (line.rfind("PELAPI: ERROR", 0) == 0) errorLines.push_back(line);
@@ -451,7 +451,7 @@ TEST_F(OpenDatabaseTest, CloseWithoutAnOpenFileReportsNotOpen) {
     NewLogLines();
     Close();
     EXPECT_EQ(ark_.IoError, 103);
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(NewLogLines(),
                 ElementsAre(Line("closing file " + fileName_),
                             "PELAPI: ERROR 103 " + kNotOpenText + " FILENAME:" + fileName_ +
@@ -463,7 +463,7 @@ TEST_F(OpenDatabaseTest, OpeningAnOpenObjectClosesItFirst) {
     const std::string other = root_.Path("other.pdb");
     BuildDataDatabase(other, "Other entry");
     Open();
-    log_.Verbose = false;
+    log_.SetVerbose(false);
     NewLogLines();
     Open(other);
     EXPECT_EQ(CurrentName(), "Other entry");
@@ -525,7 +525,7 @@ TEST_F(OpenDatabaseTest, OperationsOnAnObjectThatIsNotOpenDoNothing) {
         if (std::string(outcome.name) == "closed") Close();
         ASSERT_FALSE(ark_.IsOpen());
         const std::string before = root_.Exists(fileName_) ? FileBytes(fileName_) : "";
-        const std::int32_t errors = log_.ErrorCount;
+        const std::int32_t errors = log_.ErrorCount();
         NewLogLines();
         for (const auto& [name, operation] : operations) {
             EXPECT_EQ(operation(), -1) << name;
@@ -535,7 +535,7 @@ TEST_F(OpenDatabaseTest, OperationsOnAnObjectThatIsNotOpenDoNothing) {
         ark_.HeaderObject.AddUserChild();
         EXPECT_EQ(ark_.HeaderObject.ReadHeader(), "");
         EXPECT_THAT(NewLogLines(), IsEmpty());
-        EXPECT_EQ(log_.ErrorCount, errors);
+        EXPECT_EQ(log_.ErrorCount(), errors);
         EXPECT_EQ(root_.Exists(fileName_) ? FileBytes(fileName_) : "", before);
         Close();
         std::filesystem::remove(root_.NativePath(fileName_));

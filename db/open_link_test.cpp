@@ -40,7 +40,7 @@ LinkBlock Link(const std::string& targetFile, std::int32_t mode, std::int32_t ta
 class OpenLinkTest : public OpenDatabaseFixture {
 protected:
     OpenLinkTest() : target_(root_.Path("target.pdb")) {
-        log_.Verbose = false;
+        log_.SetVerbose(false);
         BuildDatabase(target_, [this](tDataArk& db) {
             db.HeaderObject.AddHeader(kDirectionDown, "Data");
             db.HeaderObject.AddHeader(kDirectionRight, "Target first");
@@ -172,13 +172,13 @@ TEST_F(OpenLinkTest, ARecordWithoutAWholeLinkBlockIsNotFollowed) {
         SCOPED_TRACE(c.name);
         BuildLinkDatabase(c.link, c.payloadSize);
         OpenOnLink();
-        const std::int32_t errors = log_.ErrorCount;
+        const std::int32_t errors = log_.ErrorCount();
         EXPECT_EQ(Follow(false), -1);
         EXPECT_TRUE(ark_.IsOpen());
         EXPECT_EQ(ark_.FileName, fileName_);
         EXPECT_EQ(CurrentName(), "Link");
         EXPECT_EQ(NewLogLines(), c.lines);
-        EXPECT_EQ(log_.ErrorCount, errors + static_cast<std::int32_t>(c.lines.size()));
+        EXPECT_EQ(log_.ErrorCount(), errors + static_cast<std::int32_t>(c.lines.size()));
         Close();
     }
 }

@@ -115,7 +115,7 @@ private:
 
 class OpenRaceTest : public OpenDatabaseFixture {
 protected:
-    OpenRaceTest() { log_.Verbose = false; }
+    OpenRaceTest() { log_.SetVerbose(false); }
 
     void OpenThrough(FileSystem& files) { OpenDatabase(ark_, {files, settings_}, fileName_); }
 
@@ -180,7 +180,7 @@ TEST_F(OpenRaceTest, AFileThatAnotherPcCreatedSinceTheExistenceTestIsOpenedNotCr
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_FALSE(engine_.ReadOnly);
     EXPECT_EQ(CurrentName(), "First entry");
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
     EXPECT_FALSE(AnyError(NewLogLines()));
     Close();
     EXPECT_EQ(FileBytes(fileName_), created);
@@ -216,19 +216,19 @@ TEST_F(OpenRaceTest, ANewFileStillWithoutItsFileHeaderIsWaitedForWhileItsCreator
                 EXPECT_EQ(creator->UnlockRange(kWriteLockOffset, kWriteLockLength), kErrorSuccess);
             });
         };
-        const std::int32_t errors = log_.ErrorCount;
+        const std::int32_t errors = log_.ErrorCount();
         OpenThrough(files);
         if (finish.joinable()) finish.join();
         if (creatorFinishes) {
             EXPECT_EQ(ark_.IoError, 0);
             EXPECT_TRUE(ark_.IsOpen());
             EXPECT_EQ(CurrentName(), kDataPlaceholderName);  // seeded by the one that waited
-            EXPECT_EQ(log_.ErrorCount, errors);
+            EXPECT_EQ(log_.ErrorCount(), errors);
             EXPECT_EQ(RootColumn().size(), 2u);
         } else {
             EXPECT_EQ(ark_.IoError, static_cast<std::int32_t>(kErrorInvalidData));
             EXPECT_FALSE(ark_.IsOpen());
-            EXPECT_EQ(log_.ErrorCount, errors + 1);
+            EXPECT_EQ(log_.ErrorCount(), errors + 1);
             EXPECT_EQ(FileBytes(fileName_), "");
         }
         Close();
@@ -257,7 +257,7 @@ TEST_F(OpenRaceTest, OnlyOnePcSeedsANewDatabaseTheOtherFindsTheRootFilledUnderTh
     EXPECT_EQ(ark_.IoError, 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_EQ(CurrentName(), kDataPlaceholderName);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
     Close();
     EXPECT_EQ(FileBytes(fileName_), seeded);
     EXPECT_EQ(RootColumn().size(), 2u);  // "System" and "Data", once
@@ -272,7 +272,7 @@ TEST_F(OpenRaceTest, WithoutTheWriteLockNothingIsSeededAndTheFailureIsReported) 
     Open();
     EXPECT_EQ(files_.Counts().locks, 3u);
     EXPECT_TRUE(ark_.IsOpen());  // for reading what there is
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(NewLogLines(), Contains(LockFailure("lock database for seeding")));
     EXPECT_EQ(ark_.Datapointer.Record.Pos, 0);
     Close();
@@ -291,7 +291,7 @@ TEST_F(OpenRaceTest, TheBackupIsNotMadeWithoutTheWriteLockAndAnOlderOneStays) {
     EXPECT_EQ(ark_.IoError, 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_EQ(CurrentName(), "First entry");
-    EXPECT_EQ(log_.ErrorCount, 1);
+    EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(NewLogLines(), Contains(LockFailure("lock database for backup")));
     Close();
     EXPECT_EQ(FileBytes(fileName_ + ".backup"), "older copy");
@@ -323,7 +323,7 @@ TEST_F(OpenRaceTest, TheBackupWaitsForAnAppendInProgressAndCopiesItWhole) {
     OpenThrough(files);
     appender.join();
     EXPECT_EQ(ark_.IoError, 0);
-    EXPECT_EQ(log_.ErrorCount, 0);
+    EXPECT_EQ(log_.ErrorCount(), 0);
     EXPECT_THAT(FileBytes(fileName_), HasSubstr("Third entry"));
     EXPECT_EQ(FileBytes(fileName_ + ".backup"), FileBytes(fileName_));
     lock.reset();
@@ -376,7 +376,7 @@ TEST_F(OpenRaceTest, ManyPcsCreatingOneMissingDatabaseAtOnceAllOpenOneWholeDatab
         for (const std::unique_ptr<Pc>& pc : pcs) {
             EXPECT_EQ(pc->ioError, 0);
             EXPECT_TRUE(pc->open);
-            EXPECT_EQ(pc->log.ErrorCount, 0);
+            EXPECT_EQ(pc->log.ErrorCount(), 0);
             // The database gets its name only once it is whole: nobody finds it half seeded.
             EXPECT_EQ(pc->current, kDataPlaceholderName);
         }

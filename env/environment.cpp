@@ -31,8 +31,8 @@ void Environment::StartEnvironment() {
     if (settings_->ReadBoolSetting("ClearLogFileOnStartup")) ClearLogAtStart();
     if (settings_->ReadBoolSetting("DeleteTemporaryFiles")) DeleteTemporaryFilesAtStart();
     // The setting counts only when logging is on; a switch's verbose mode stays.
-    if (!log_.Verbose) {
-        log_.Verbose = settings_->ReadBoolSetting("VerboseLogging") && log_.LogEnabled;
+    if (!log_.Verbose()) {
+        log_.SetVerbose(settings_->ReadBoolSetting("VerboseLogging") && log_.LogEnabled());
     }
     LogStartLines();
     engine_.ProgramPath = platform_.process.ProgramPath();
@@ -43,8 +43,8 @@ void Environment::StartEnvironment() {
 bool Environment::ReadSwitches() {
     const EnvironmentSwitches switches = ReadEnvironmentSwitches(platform_.process.Arguments());
     if (switches.debug || switches.install) {
-        log_.LogEnabled = true;
-        log_.Verbose = true;
+        log_.SetLogEnabled(true);
+        log_.SetVerbose(true);
     }
     if (switches.ip) systemInfo_.IpOverride = Cut(*switches.ip, kIpOverrideLength);
     if (switches.user) systemInfo_.UserOverride = Cut(*switches.user, kUserNameLength);
@@ -71,7 +71,7 @@ void Environment::MakeFolderTree(bool install) {
 
 void Environment::SetUpLog() {
     // The setting decides, whatever a switch said.
-    log_.LogEnabled = settings_->ReadBoolSetting("LogToFile");
+    log_.SetLogEnabled(settings_->ReadBoolSetting("LogToFile"));
     log_.SetLogFileName(folders_->MakeLogFileName());
     const WinError loadError = settings_->LoadError();
     if (loadError != kErrorSuccess) {
@@ -99,18 +99,18 @@ void Environment::DeleteTemporaryFilesAtStart() {
 }
 
 void Environment::LogStartLines() {
-    if (!log_.LogEnabled) return;
+    if (!log_.LogEnabled()) return;
     log_.LogMessage("START: " + platform_.process.ProgramPath());
     log_.LogMessage("INIFIL: " + settingsFileName_);
     log_.LogMessage("BRUKER: " + systemInfo_.CurrentUserName());
-    if (log_.Verbose) LogLogin(log_, systemInfo_);
+    if (log_.Verbose()) LogLogin(log_, systemInfo_);
 }
 
 void Environment::StopEnvironment() {
     if (!started_ || stopped_) return;
     stopped_ = true;
     const bool readOnly = SaveAndReleaseSettings();
-    if (log_.Verbose) LogClosingLines(readOnly);
+    if (log_.Verbose()) LogClosingLines(readOnly);
     log_.SetLogFileName("");
     settingsFolder_.clear();
     settingsFileName_.clear();
@@ -137,8 +137,8 @@ void Environment::LogClosingLines(bool readOnly) {
     } else {
         log_.LogMessage("Oppdaterer " + settingsFileName_);
     }
-    log_.LogMessage("AVSLUTTER PROGRAM. " + std::to_string(log_.ErrorCount) + " feilmeldinger og " +
-                    std::to_string(log_.WarningCount) + " advarsler");
+    log_.LogMessage("AVSLUTTER PROGRAM. " + std::to_string(log_.ErrorCount()) +
+                    " feilmeldinger og " + std::to_string(log_.WarningCount()) + " advarsler");
 }
 
 }  // namespace ferrolin

@@ -108,8 +108,8 @@ TEST_F(EnvironmentTest, AFirstRunOnACleanProfileCreatesTheTreeQuietly) {
     EXPECT_EQ(SavedFolderEntry("bin"), "C:\\Tarvolen\\bin\\");
     EXPECT_EQ(ui.boxes, std::vector<RecordingUserInterface::Box>{});
     EXPECT_FALSE(root.Exists(logFile));  // logging is off by default
-    EXPECT_FALSE(log.LogEnabled);
-    EXPECT_FALSE(log.Verbose);
+    EXPECT_FALSE(log.LogEnabled());
+    EXPECT_FALSE(log.Verbose());
 }
 
 TEST_F(EnvironmentTest, TheTreeRegistersItsOwnEtcFolderEvenForASettingsFileInTheWorkingFolder) {
@@ -172,8 +172,8 @@ TEST_F(EnvironmentTest, TheSettingDecidesLoggingWhateverTheSwitchesSay) {
         Log runLog(realFs, clock, ui);
         Environment environmentOfRun(services, runLog, systemInfo, engine);
         environmentOfRun.StartEnvironment();
-        EXPECT_EQ(runLog.LogEnabled, c.logEnabled) << c.settings;
-        EXPECT_EQ(runLog.Verbose, c.verbose) << c.settings;
+        EXPECT_EQ(runLog.LogEnabled(), c.logEnabled) << c.settings;
+        EXPECT_EQ(runLog.Verbose(), c.verbose) << c.settings;
         environmentOfRun.StopEnvironment();
         EXPECT_EQ(root.Exists(profile + "\\Tarvolen\\log\\ferrolin.log"), c.logEnabled)
             << c.settings;
@@ -272,12 +272,12 @@ TEST_F(EnvironmentTest, AFailedSaveAtShutdownIsLoggedAndTheShutdownGoesOn) {
 TEST_F(EnvironmentTest, TheLogIsEmptiedAtStartWhenAsked) {
     WriteSettings("[STANDARD]\r\nLogToFile=1\r\nClearLogFileOnStartup=1\r\n");
     root.WriteBytes(logFile, "T old line\r\n");
-    log.ErrorCount = 5;
+    for (int i = 0; i < 5; ++i) log.CountError();
     environment.StartEnvironment();
     EXPECT_EQ(Lines(), (std::vector<std::string>{
                            std::string("LOGGFIL TØMT (TextFile.ClearLog)."_cp), "START: " + program,
                            "INIFIL: " + settingsFile, "BRUKER: KARI"}));
-    EXPECT_EQ(log.ErrorCount, 0);
+    EXPECT_EQ(log.ErrorCount(), 0);
     environment.StopEnvironment();
 }
 
@@ -305,7 +305,7 @@ TEST_F(EnvironmentTest, ALogThatCannotBeEmptiedIsShownOnceAndTheRunGoesOn) {
         LogCreateFailing failing(realFs, logHere, c.failCreate, c.closeError);
         RecordingUserInterface boxes;
         Log runLog(failing, clock, boxes);
-        runLog.ErrorCount = 2;
+        for (int i = 0; i < 2; ++i) runLog.CountError();
         Platform runServices{failing, registry, boxes, clock, process};
         Environment environmentOfRun(runServices, runLog, systemInfo, engine);
         environmentOfRun.StartEnvironment();
@@ -313,7 +313,7 @@ TEST_F(EnvironmentTest, ALogThatCannotBeEmptiedIsShownOnceAndTheRunGoesOn) {
         EXPECT_EQ(boxes.boxes, (std::vector<RecordingUserInterface::Box>{
                                    {"FEIL", c.boxText + logHere + "  (" + code + ")"}}))
             << c.what;
-        EXPECT_EQ(runLog.ErrorCount, 2) << c.what;
+        EXPECT_EQ(runLog.ErrorCount(), 2) << c.what;
         environmentOfRun.StopEnvironment();
         EXPECT_EQ(LogLines(logHere),
                   (std::vector<std::string>{c.firstLine, "START: " + program,

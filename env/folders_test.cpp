@@ -13,7 +13,7 @@ namespace {
 class FoldersTest : public EnvFixture {
 protected:
     FoldersTest() {
-        log.LogEnabled = true;
+        log.SetLogEnabled(true);
         log.SetLogFileName(logFile);
     }
 
@@ -107,7 +107,7 @@ TEST_F(FoldersTest, AReadOnlySettingsFileKeepsTheEntriesInMemoryOnly) {
     EXPECT_TRUE(fs.FolderExists(base + "tmp"));
     EXPECT_EQ(Entry("tmp"), base + "tmp\\");
     EXPECT_EQ(root.ReadBytes(settingsFile), text);
-    EXPECT_EQ(log.ErrorCount, 0);
+    EXPECT_EQ(log.ErrorCount(), 0);
 }
 
 TEST_F(FoldersTest, ASettingsFileThatCouldNotBeReadIsNeverReplaced) {
@@ -127,7 +127,7 @@ TEST_F(FoldersTest, AFailedSaveIsOneErrorLineAndTheFolderIsResolvedAllTheSame) {
     EXPECT_EQ(Lines(), std::vector<std::string>{"FEIL: [tarvolenpath:112] kan ikke lagre "
                                                 "innstillingene i " +
                                                 settingsFile});
-    EXPECT_EQ(log.ErrorCount, 1);
+    EXPECT_EQ(log.ErrorCount(), 1);
     EXPECT_FALSE(root.Exists(settingsFile));
     EXPECT_EQ(Entry("tmp"), base + "tmp\\");
 }
@@ -153,7 +153,7 @@ TEST_F(FoldersTest, TheInstallTreeIsCreatedInOrderAndRegistered) {
 TEST_F(FoldersTest, TheInstallTreeOverAnExistingOneLogsTwentyFourErrors) {
     folders.CreateInstallTree();
     const std::size_t before = Lines().size();
-    log.ErrorCount = 3;
+    for (int i = 0; i < 3; ++i) log.CountError();
     folders.CreateInstallTree();
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), before + 24);
@@ -161,7 +161,7 @@ TEST_F(FoldersTest, TheInstallTreeOverAnExistingOneLogsTwentyFourErrors) {
         EXPECT_EQ(lines[before + i], "FEIL: [mkdirsafe:183] kan ikke opprette mappen " + base +
                                          std::string(kInstallTreeFolders[i]));
     }
-    EXPECT_EQ(log.ErrorCount, 27);
+    EXPECT_EQ(log.ErrorCount(), 27);
     EXPECT_EQ(Entry("maler\\gx4"), base + "maler\\gx4\\");
 }
 
@@ -169,7 +169,7 @@ TEST_F(FoldersTest, MkdirsafeReportsTheSystemsErrorNumber) {
     folders.mkdirsafe(root.Path("missing\\child"));
     EXPECT_EQ(Lines(), std::vector<std::string>{"FEIL: [mkdirsafe:3] kan ikke opprette mappen " +
                                                 root.Path("missing\\child")});
-    EXPECT_EQ(log.ErrorCount, 1);
+    EXPECT_EQ(log.ErrorCount(), 1);
 }
 
 TEST_F(FoldersTest, BinAndDocFollowTheProgramsFolder) {

@@ -34,7 +34,7 @@ void RemoveLinkEntry(const CleanupServices& services, const std::string& folder,
                      const FolderEntry& entry) {
     Logger& log = services.log;
     const std::string path = folder + entry.name;
-    if (log.Verbose)
+    if (log.Verbose())
         log.LogMessage((entry.isFolder ? "Sletter mappen " : "Sletter ") + path +
                        (entry.isFolder ? "\\" : ""));
     if (services.fileSystem.RemoveLink(path) == kErrorSuccess) return;
@@ -49,7 +49,7 @@ void RemoveFileEntry(const CleanupServices& services, const std::string& folder,
         // A file whose attribute stays is refused by the removal below, which reports it.
         static_cast<void>(services.fileSystem.SetAttributes(path, kAttributeNormal));
     }
-    if (services.log.Verbose) services.log.LogMessage("Sletter " + path);
+    if (services.log.Verbose()) services.log.LogMessage("Sletter " + path);
     if (services.fileSystem.RemoveFile(path) != kErrorSuccess) {
         services.log.LogMessage("FEIL: kan ikke slette filen " + path);
     }
@@ -60,7 +60,7 @@ void RemoveFileEntry(const CleanupServices& services, const std::string& folder,
 void DeleteTree(const CleanupServices& services, const std::string& folder,
                 const std::string& topFolder) {
     const BusyCursor busy(services.ui);
-    if (services.log.Verbose) services.log.LogMessage("Sletter mappen " + folder);
+    if (services.log.Verbose()) services.log.LogMessage("Sletter mappen " + folder);
     // A folder that cannot be listed is left to the removal below, which then reports it.
     std::vector<FolderEntry> entries;
     static_cast<void>(services.fileSystem.ListFolder(folder, entries));

@@ -54,7 +54,7 @@ TEST_P(EmptyFolderGuards, WalkOnlyLongEnoughPaths) {
     WalkRecordingFileSystem fs;
     RecordingUserInterface ui;
     RecordingLogger log;
-    log.Verbose = true;
+    log.SetVerbose(true);
     EmptyFolder({fs, ui, log}, GetParam().path);
     EXPECT_EQ(fs.walked, GetParam().walked);
     EXPECT_EQ(ui.cursor.empty(), GetParam().walked.empty());
@@ -78,7 +78,7 @@ TEST(EmptyFolder, LeavesAMissingFolderAlone) {
     FileSystem& fs = system->Services().fileSystem;
     RecordingUserInterface ui;
     RecordingLogger log;
-    log.Verbose = true;
+    log.SetVerbose(true);
     EmptyFolder({fs, ui, log}, root.Path("missing"));
     EXPECT_THAT(log.lines, IsEmpty());
     EXPECT_THAT(ui.cursor, IsEmpty());
@@ -234,7 +234,7 @@ TEST_F(DeleteTreeTest, EmptiesEveryLevelAndKeepsTheTopFolder) {
     // Hidden and system (ignored by the posix backend, which has neither).
     ASSERT_EQ(realFs_.SetAttributes(top_ + "hs.txt", kAttributeHidden | kAttributeSystem),
               kErrorSuccess);
-    log_.Verbose = true;
+    log_.SetVerbose(true);
 
     EmptyFolder(services_, root_.Path("tmp"));
 
@@ -320,7 +320,7 @@ TEST_F(DeleteTreeTest, LinksAreRemovedThemselvesAndTheirTargetsLeftAlone) {
     const std::optional<LinkTree> tree = MakeLinkTree(root_, "cleanup");
     if (!tree) GTEST_SKIP() << "FERROLIN_LINK_TREES names no prepared link trees";
     const std::string links = tree->Path("links\\");
-    log_.Verbose = true;
+    log_.SetVerbose(true);
 
     EmptyFolder(services_, links);
 

@@ -13,7 +13,7 @@ void Log::SetLogFileName(const std::string& name) {
     if (logFileName_.empty()) return;
     std::vector<std::string> held;
     held.swap(heldLines_);
-    if (!LogEnabled) return;
+    if (!LogEnabled()) return;
     // One failure is shown; the rest would only repeat the same two boxes, so they are dropped.
     for (const std::string& line : held) {
         if (AppendLineToFile(fileSystem_, ui_, logFileName_, line) != kErrorSuccess) break;
@@ -21,7 +21,7 @@ void Log::SetLogFileName(const std::string& name) {
 }
 
 void Log::LogMessage(const std::string& message) {
-    if (!LogEnabled) return;
+    if (!LogEnabled()) return;
     std::string line = clock_.DateTimeText(clock_.Now()) + " " + message;
     if (logFileName_.empty()) {
         heldLines_.push_back(std::move(line));
@@ -39,7 +39,7 @@ std::uint32_t Log::ClearLog() {
     // Unlike CloseTextFile, no message box: the caller gets the code.
     const WinError code = file.Close();
     if (code != kErrorSuccess) return code;
-    ErrorCount = 0;
+    ResetErrorCount();
     return kErrorSuccess;
 }
 

@@ -23,7 +23,7 @@ protected:
     std::string name = Folder() + "ferrolin.log";
 
     void Enable() {
-        log.LogEnabled = true;
+        log.SetLogEnabled(true);
         log.SetLogFileName(name);
     }
 };
@@ -34,8 +34,8 @@ TEST_F(LogTest, DisabledLogWritesAndCountsNothing) {
         log.LogMessage(message);
     }
     EXPECT_FALSE(fs().FileExists(name));
-    EXPECT_EQ(log.ErrorCount, 0);
-    EXPECT_EQ(log.WarningCount, 0);
+    EXPECT_EQ(log.ErrorCount(), 0);
+    EXPECT_EQ(log.WarningCount(), 0);
 }
 
 TEST_F(LogTest, EachLineIsTheDateTimeABlankAndTheMessage) {
@@ -74,22 +74,22 @@ TEST_F(LogTest, ErrorAndWarningPrefixesAreComparedExactly) {
         {"", 0, 0},
     };
     for (const auto& c : cases) {
-        const int errors = log.ErrorCount;
-        const int warnings = log.WarningCount;
+        const int errors = log.ErrorCount();
+        const int warnings = log.WarningCount();
         log.LogMessage(c.message);
-        EXPECT_EQ(log.ErrorCount - errors, c.errors) << c.message;
-        EXPECT_EQ(log.WarningCount - warnings, c.warnings) << c.message;
+        EXPECT_EQ(log.ErrorCount() - errors, c.errors) << c.message;
+        EXPECT_EQ(log.WarningCount() - warnings, c.warnings) << c.message;
     }
 }
 
 TEST_F(LogTest, LineThatCannotBeWrittenShowsTwoBoxesAndIsStillCounted) {
-    log.LogEnabled = true;
+    log.SetLogEnabled(true);
     const std::string badName = Folder() + "gone\\ferrolin.log";
     log.SetLogFileName(badName);
     log.LogMessage("FEIL: noe gikk galt");
     log.LogMessage("ADVARSEL: og mer");
-    EXPECT_EQ(log.ErrorCount, 1);
-    EXPECT_EQ(log.WarningCount, 1);
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_EQ(log.WarningCount(), 1);
     ASSERT_EQ(ui.boxes.size(), 4u);
     EXPECT_EQ(ui.boxes[0].text, "Feil under oppretting av ny fil: " + badName + "  (3)");
     EXPECT_EQ(ui.boxes[1].text, "Feil under lukking av fil");
@@ -100,22 +100,24 @@ TEST_F(LogTest, LineThatCannotBeWrittenShowsTwoBoxesAndIsStillCounted) {
 TEST_F(LogTest, ClearLogLeavesOneLineEvenWithLoggingOff) {
     WriteAll(name, "old line 1\r\nold line 2\r\n");
     log.SetLogFileName(name);
-    log.ErrorCount = 7;
-    log.WarningCount = 3;
+    log.SetLogEnabled(true);
+    for (int i = 0; i < 3; ++i) log.LogMessage("WARNING: disk almost full");
+    log.SetLogEnabled(false);
+    for (int i = 0; i < 7; ++i) log.CountError();
     EXPECT_EQ(log.ClearLog(), 0u);
     EXPECT_EQ(ReadAll(name),
               std::string("22.12.2026 01:49:34 LOGGFIL TØMT (TextFile.ClearLog).\r\n"_cp));
-    EXPECT_EQ(log.ErrorCount, 0);
-    EXPECT_EQ(log.WarningCount, 3);
+    EXPECT_EQ(log.ErrorCount(), 0);
+    EXPECT_EQ(log.WarningCount(), 3);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(LogTest, ClearLogReportsAFailedCreateAndKeepsTheErrorCount) {
     const std::string badName = Folder() + "gone\\ferrolin.log";
     log.SetLogFileName(badName);
-    log.ErrorCount = 2;
+    for (int i = 0; i < 2; ++i) log.CountError();
     EXPECT_EQ(log.ClearLog(), kErrorFileNotOpen);
-    EXPECT_EQ(log.ErrorCount, 2);
+    EXPECT_EQ(log.ErrorCount(), 2);
     // The create's box only: the close failure goes to the caller instead.
     EXPECT_EQ(
         ui.boxes,
@@ -124,19 +126,19 @@ TEST_F(LogTest, ClearLogReportsAFailedCreateAndKeepsTheErrorCount) {
 
 TEST_F(LogTest, ClearLogReportsAFailedCloseWithoutABox) {
     log.SetLogFileName(name);
-    log.ErrorCount = 2;
+    for (int i = 0; i < 2; ++i) log.CountError();
     faults().FailWrite(1, kErrorDiskFull);
     EXPECT_EQ(log.ClearLog(), kErrorDiskFull);
-    EXPECT_EQ(log.ErrorCount, 2);
+    EXPECT_EQ(log.ErrorCount(), 2);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(LogTest, LinesBeforeTheFileNameAreWrittenOnceItIsKnown) {
-    log.LogEnabled = true;
+    log.SetLogEnabled(true);
     log.LogMessage("FEIL: tidlig");
     clock.text = "22.12.2026 01:49:35";
     log.LogMessage("tidlig 2");
-    EXPECT_EQ(log.ErrorCount, 1);  // counted when logged
+    EXPECT_EQ(log.ErrorCount(), 1);  // counted when logged
     EXPECT_TRUE(ui.boxes.empty());
     log.SetLogFileName("");  // still no name: still held
     EXPECT_TRUE(ui.boxes.empty());
@@ -154,11 +156,11 @@ TEST_F(LogTest, LinesBeforeTheFileNameAreWrittenOnceItIsKnown) {
 }
 
 TEST_F(LogTest, LinesBeforeTheFileNameAreDroppedWhenLoggingWasSwitchedOff) {
-    log.LogEnabled = true;
+    log.SetLogEnabled(true);
     log.LogMessage("tidlig");
-    log.LogEnabled = false;
+    log.SetLogEnabled(false);
     log.SetLogFileName(name);
-    log.LogEnabled = true;
+    log.SetLogEnabled(true);
     log.SetLogFileName(name);
     EXPECT_FALSE(fs().FileExists(name));
     log.LogMessage("etter");
@@ -166,7 +168,7 @@ TEST_F(LogTest, LinesBeforeTheFileNameAreDroppedWhenLoggingWasSwitchedOff) {
 }
 
 TEST_F(LogTest, HeldLinesThatCannotBeWrittenCostOneFailureOnly) {
-    log.LogEnabled = true;
+    log.SetLogEnabled(true);
     for (int i = 0; i < 5; ++i) log.LogMessage("tidlig");
     log.SetLogFileName(Folder() + "gone\\ferrolin.log");
     EXPECT_EQ(ui.boxes.size(), 2u);
@@ -227,7 +229,7 @@ TEST(LogDateTime, TheUsersFormatsAreRecognisedAndNothingElse) {
 TEST_F(TextFileFixture, LogLinesCarryTheSystemDateTime) {
     Log log(fs(), clock(), ui);
     const std::string name = Folder() + "real.log";
-    log.LogEnabled = true;
+    log.SetLogEnabled(true);
     log.SetLogFileName(name);
     log.LogMessage("START: ferrolin");
     ASSERT_EQ(log.ClearLog(), 0u);

@@ -13,13 +13,18 @@ public:
     virtual ~Logger() = default;
 
     // When false, LogMessage writes and counts nothing.
-    bool LogEnabled = false;
+    bool LogEnabled() const { return logEnabled_; }
+    void SetLogEnabled(bool enabled) { logEnabled_ = enabled; }
     // When true, the subsystems issue their additional detail lines; LogMessage ignores it.
-    bool Verbose = false;
-    // Lines counted as errors ("ERROR:", "FEIL:") and warnings ("WARNING:", "ADVARSEL:"); the
-    // database engine adds its own failures to ErrorCount directly.
-    std::int32_t ErrorCount = 0;
-    std::int32_t WarningCount = 0;
+    bool Verbose() const { return verbose_; }
+    void SetVerbose(bool verbose) { verbose_ = verbose; }
+
+    // Lines counted as errors ("ERROR:", "FEIL:") and warnings ("WARNING:", "ADVARSEL:"), and the
+    // failures counted by CountError.
+    std::int32_t ErrorCount() const { return errorCount_; }
+    std::int32_t WarningCount() const { return warningCount_; }
+    // Counts a failure whose line, if any, LogMessage does not count (the database engine's).
+    void CountError() { ++errorCount_; }
 
     // Writes "<date-time text> <message>" when LogEnabled is set, and counts it. Never fails: a
     // line that cannot be written is the implementation's to report.
@@ -35,9 +40,19 @@ protected:
         const auto startsWith = [&message](const char* prefix) {
             return message.rfind(prefix, 0) == 0;
         };
-        if (startsWith("ERROR:") || startsWith("FEIL:")) ++ErrorCount;
-        if (startsWith("WARNING:") || startsWith("ADVARSEL:")) ++WarningCount;
+        if (startsWith("ERROR:") || startsWith("FEIL:")) ++errorCount_;
+        if (startsWith("WARNING:") || startsWith("ADVARSEL:")) CountWarning();
     }
+    // For an implementation that counts its own lines by other rules.
+    void CountWarning() { ++warningCount_; }
+    // For an emptied log file: the errors it held are gone.
+    void ResetErrorCount() { errorCount_ = 0; }
+
+private:
+    bool logEnabled_ = false;
+    bool verbose_ = false;
+    std::int32_t errorCount_ = 0;
+    std::int32_t warningCount_ = 0;
 };
 
 }  // namespace ferrolin

@@ -32,8 +32,8 @@ public:
         : file_(file),
           clock_(46378.5, kOneSecond, "22.12.2026 10:00:00"),
           ark_(log_, engine_, clock_) {
-        log_.LogEnabled = true;
-        log_.Verbose = true;
+        log_.SetLogEnabled(true);
+        log_.SetVerbose(true);
     }
 
     std::vector<std::string> Run() {

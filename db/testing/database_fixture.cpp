@@ -35,8 +35,8 @@ DatabaseFixture::DatabaseFixture()
     }
     auto recording = std::make_unique<WriteRecordingFile>(std::move(opened));
     file_ = recording.get();
-    log_.LogEnabled = true;
-    log_.Verbose = true;
+    log_.SetLogEnabled(true);
+    log_.SetVerbose(true);
     log_.SetLogFileName(root_.Path("test.log"));
     ark_.AttachFile(std::move(recording), fileName_);
     files_.ResetCounts();

@@ -18,8 +18,8 @@ OpenDatabaseFixture::OpenDatabaseFixture()
       log_(platform_->Services().fileSystem, clock_, ui_),
       ark_(log_, engine_, clock_),
       fileName_(root_.Path("hosts.pdb")) {
-    log_.LogEnabled = true;
-    log_.Verbose = true;
+    log_.SetLogEnabled(true);
+    log_.SetVerbose(true);
     log_.SetLogFileName(root_.Path(kLogName));
     engine_.OpenRetry = {3, std::chrono::milliseconds(0)};  // tried again at once
 }

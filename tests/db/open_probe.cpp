@@ -19,7 +19,7 @@ namespace {
 class PrintingLogger final : public ferrolin::Logger {
 public:
     void LogMessage(const std::string& message) override {
-        if (LogEnabled) std::printf("%s\n", message.c_str());
+        if (LogEnabled()) std::printf("%s\n", message.c_str());
     }
 };
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         ferrolin::CreateSystemPlatform(ferrolin::RootFromEnvironment());
     const ferrolin::Platform platform = system->Services();
     PrintingLogger log;
-    log.LogEnabled = true;
+    log.SetLogEnabled(true);
     ferrolin::MemorySettingsStore settings;
     if (command == "create") settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
     ferrolin::DatabaseEngine engine;
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     const std::string current = database.HeaderObject.ReadHeader();
     if (command == "open") database.HeaderObject.AddHeader(ferrolin::kDirectionDown, "Added");
     std::printf("IoError=%d ReadOnly=%d ErrorCount=%d Open=%d Current=%s\n", ioError,
-                engine.ReadOnly ? 1 : 0, log.ErrorCount, open ? 1 : 0, current.c_str());
+                engine.ReadOnly ? 1 : 0, log.ErrorCount(), open ? 1 : 0, current.c_str());
     ferrolin::CloseDatabase(database);
     std::fflush(stdout);
     return 0;

@@ -10,9 +10,9 @@ namespace ferrolin {
 
 class RecordingLogger final : public Logger {
 public:
-    RecordingLogger() { LogEnabled = true; }
+    RecordingLogger() { SetLogEnabled(true); }
     void LogMessage(const std::string& message) override {
-        if (!LogEnabled) return;
+        if (!LogEnabled()) return;
         lines.push_back(message);
         CountLine(message);
     }

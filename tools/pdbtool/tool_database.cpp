@@ -124,7 +124,7 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
         throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(ark_.IoError));
     }
     created_ = !exists;
-    errorsBefore_ = context.log.ErrorCount;
+    errorsBefore_ = context.log.ErrorCount();
 }
 
 ToolDatabase::~ToolDatabase() {
@@ -154,12 +154,12 @@ void ToolDatabase::BeginWriting() {
 }
 
 void ToolDatabase::BeginChanges() {
-    errorsBefore_ = context_.log.ErrorCount;
+    errorsBefore_ = context_.log.ErrorCount();
 }
 
 void ToolDatabase::RequireNoErrors(const std::string& what) {
     Close();
-    const std::int32_t errors = context_.log.ErrorCount - errorsBefore_;
+    const std::int32_t errors = context_.log.ErrorCount() - errorsBefore_;
     if (errors == 0) return;
     throw CommandFailed(what + " in " + fileName_ + " failed: the database reported " +
                         std::to_string(errors) + (errors == 1 ? " error" : " errors"));

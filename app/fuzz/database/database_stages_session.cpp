@@ -140,8 +140,8 @@ public:
           clock_(46378.5, kOneSecond, "22.12.2026 10:00:00"),
           database_(std::make_unique<tDataArk>(log_, engine_, clock_)),
           stages_(*database_, {files_, settings_}, DataFolder, log_) {
-        log_.LogEnabled = true;
-        log_.Verbose = true;
+        log_.SetLogEnabled(true);
+        log_.SetVerbose(true);
         engine_.OpenRetry = kNoWait;
         engine_.WriteLockWait = kNoWait;
         settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", autoCreate ? "1" : "0");
@@ -195,11 +195,11 @@ private:
                 toReturn.push_back(table->entries[static_cast<std::size_t>(i)].Address);
             }
         }
-        const std::int32_t errors = log_.ErrorCount;
+        const std::int32_t errors = log_.ErrorCount();
         const bool returned = stages_.ReturnLocalHosts(*table);
         if (!returned) Broken("the return could not take the write lock");
         if (!LockIsFree()) Broken("the return left the write lock held");
-        const bool reported = log_.ErrorCount != errors;
+        const bool reported = log_.ErrorCount() != errors;
         CloseDatabase(*database_);
         if (!returned || reported) return std::nullopt;
         return toReturn;
