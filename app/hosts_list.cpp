@@ -1,6 +1,7 @@
 #include "app/hosts_list.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string_view>
 #include <unordered_set>
 
@@ -132,6 +133,7 @@ void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntr
 }
 
 bool RemoveHostRecord(tDataArk& database, const HostList& list, std::size_t index) {
+    assert(index < list.records.size());
     tDatapointer& pointer = database.Datapointer;
     const std::int32_t above = index == 0 ? list.header : list.records[index - 1].position;
     if (pointer.LoadPointer(list.records[index].position) != 0) return false;

@@ -93,6 +93,7 @@ void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntr
 // leads on to what the removed record leads to. A walk between the two reads the old list; a
 // store that fails ends it there (false; reported by the engine). The record stays in the file.
 // `list` is stale afterwards: read it again.
+// REQUIRES: `index` < list.records.size().
 bool RemoveHostRecord(tDataArk& database, const HostList& list, std::size_t index);
 
 }  // namespace ferrolin

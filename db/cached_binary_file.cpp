@@ -1,11 +1,14 @@
 #include "db/cached_binary_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace ferrolin {
 
-CachedBinaryFile::CachedBinaryFile(std::unique_ptr<BinaryFile> file) : file_(std::move(file)) {}
+CachedBinaryFile::CachedBinaryFile(std::unique_ptr<BinaryFile> file) : file_(std::move(file)) {
+    assert(file_ != nullptr);
+}
 
 WinError CachedBinaryFile::Seek(std::int64_t position) {
     if (!open_) return kErrorFileNotOpen;

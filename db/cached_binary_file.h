@@ -24,19 +24,22 @@ public:
     static constexpr std::uint32_t kBlockSize = 64 * 1024;
     static constexpr std::size_t kBlockCount = 4;
 
+    // REQUIRES: `file` is not empty.
     explicit CachedBinaryFile(std::unique_ptr<BinaryFile> file);
 
     // Only records the position; the file is positioned when it is next read or written.
-    WinError Seek(std::int64_t position) override;
-    WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
-    WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
-    WinError Size(std::int64_t& size) override;
+    [[nodiscard]] WinError Seek(std::int64_t position) override;
+    [[nodiscard]] WinError Read(void* buffer, std::uint32_t length,
+                                std::uint32_t& transferred) override;
+    [[nodiscard]] WinError Write(const void* buffer, std::uint32_t length,
+                                 std::uint32_t& transferred) override;
+    [[nodiscard]] WinError Size(std::int64_t& size) override;
     // Forwards to the file; once the lock is held, DropCachedBlocks.
-    WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
-    WinError UnlockRange(std::int64_t offset, std::int64_t length) override;
-    WinError SetEnd() override;
-    WinError Flush() override;
-    WinError Close() override;
+    [[nodiscard]] WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
+    [[nodiscard]] WinError UnlockRange(std::int64_t offset, std::int64_t length) override;
+    [[nodiscard]] WinError SetEnd() override;
+    [[nodiscard]] WinError Flush() override;
+    [[nodiscard]] WinError Close() override;
     int LastSystemError() override { return file_->LastSystemError(); }
 
     // Forgets every cached byte and where the file stands; later reads go to the file.

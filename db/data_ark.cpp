@@ -1,5 +1,6 @@
 #include "db/data_ark.h"
 
+#include <cassert>
 #include <string>
 
 #include "db/error_message_table.h"
@@ -16,6 +17,7 @@ tDataArk::tDataArk(Logger& log, DatabaseEngine& engine, Clock& clock)
     : HeaderObject(*this), Datapointer(*this), log_(log), engine_(engine), clock_(clock) {}
 
 void tDataArk::AttachFile(std::unique_ptr<BinaryFile> file, std::string fileName) {
+    assert(file != nullptr);
     FileName = std::move(fileName);
     file_ = std::move(file);
     position_ = 0;  // files are opened at their start

@@ -63,6 +63,7 @@ public:
     // Makes `file` the database file under `fileName`, starts a new session (counters, stack,
     // IoError and CopyFromSource cleared, header object set up) and sets up the Datapointer on
     // the FileHeader. For a fast engine wrap the file in a CachedBinaryFile first.
+    // REQUIRES: `file` is not empty.
     void AttachFile(std::unique_ptr<BinaryFile> file, std::string fileName);
     // The counters, the stack, IoError, CopyFromSource and DefinitionsPos back to their state
     // after an open.
@@ -72,10 +73,10 @@ public:
     // Gives up the database file (to close it); the object then has no file and its Datapointer
     // is not set up.
     std::unique_ptr<BinaryFile> DetachFile();
-    bool HasFile() const { return file_ != nullptr; }
+    [[nodiscard]] bool HasFile() const { return file_ != nullptr; }
     // Open: a file and a set-up Datapointer. Otherwise the cursor, stack and data operations do
     // nothing and return -1, and the header object's operations likewise once it is released.
-    bool IsOpen() const { return file_ != nullptr && Datapointer.IsSetUp(); }
+    [[nodiscard]] bool IsOpen() const { return file_ != nullptr && Datapointer.IsSetUp(); }
     // The database file, for a lock on it (see write_lock.h); null when there is none. The object
     // keeps it.
     BinaryFile* File() { return file_.get(); }
@@ -115,7 +116,7 @@ public:
     // Copies the current record's payload (both pieces when it has a HeadDataPos) into
     // `destination`, never past its end: the bytes delivered; -1 when the record has no data.
     // A longer payload is cut to the destination and reported.
-    std::int32_t ReadData(std::span<std::uint8_t> destination);
+    [[nodiscard]] std::int32_t ReadData(std::span<std::uint8_t> destination);
     // Appends a new DataBlock with `payload` and points the current record at it: payload bytes
     // written - payload size. When the block's prefix could not be written, the payload is not
     // written either and the result is -size (-1 for an empty payload), as when the file's end

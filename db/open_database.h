@@ -50,6 +50,6 @@ void CloseDatabase(tDataArk& database);
 // set and the LinkBlock's follow-on-load bit clear, or when the record holds no readable
 // LinkBlock (no payload, a read error, a payload longer than a LinkBlock, reported as damaged).
 // The Datapointer's FollowLinks keeps its value.
-std::int32_t OpenLink(tDataArk& database, DatabaseServices services, bool onLoad);
+[[nodiscard]] std::int32_t OpenLink(tDataArk& database, DatabaseServices services, bool onLoad);
 
 }  // namespace ferrolin

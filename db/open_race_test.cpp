@@ -318,7 +318,7 @@ TEST_F(OpenRaceTest, TheBackupWaitsForAnAppendInProgressAndCopiesItWhole) {
         other->HeaderObject.AddHeader(kDirectionDown, "Second entry");
         EXPECT_TRUE(files.WaitForRefusedLocks(files.RefusedLocks() + 1));
         other->HeaderObject.AddHeader(kDirectionDown, "Third entry");
-        lock->Release();
+        EXPECT_EQ(lock->Release(), kErrorSuccess);
     });
     OpenThrough(files);
     appender.join();

@@ -12,7 +12,8 @@ WriteLock::WriteLock(tDataArk& ark, const BusyRetry& wait)
 }
 
 WriteLock::~WriteLock() {
-    Release();
+    // The range goes with the file at the latest; a destructor has nobody to tell.
+    static_cast<void>(Release());
 }
 
 WinError WriteLock::Release() {

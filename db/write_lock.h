@@ -43,13 +43,13 @@ public:
 
     // 0 while the lock is held; kErrorLockViolation when another holder kept it through the whole
     // wait; kErrorFileNotOpen when `ark` has no file; the system's error otherwise.
-    WinError Result() const { return result_; }
-    bool Held() const { return result_ == kErrorSuccess; }
+    [[nodiscard]] WinError Result() const { return result_; }
+    [[nodiscard]] bool Held() const { return result_ == kErrorSuccess; }
 
     // Releases the lock now: 0, or the system's error. Afterwards the lock is not held (Result is
     // kErrorNotLocked). Closing the database file releases the lock as well; a guard whose file
     // is gone or replaced releases nothing.
-    WinError Release();
+    [[nodiscard]] WinError Release();
 
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;

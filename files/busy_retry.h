@@ -33,22 +33,23 @@ inline constexpr BusyRetry kOpenBusyRetry{21, std::chrono::milliseconds(250)};
 inline constexpr BusyRetry kLockBusyRetry{301, std::chrono::milliseconds(100)};
 
 // True for the errors that pass by themselves: kErrorSharingViolation and kErrorLockViolation.
-bool IsBusy(WinError error);
+[[nodiscard]] bool IsBusy(WinError error);
 
 // Calls `attempt` until it returns something other than a busy error or `retry.attempts` calls
 // have been made, pausing `retry.pause` after each busy result but the last. Returns the last
 // result.
-WinError RetryWhileBusy(const BusyRetry& retry, const std::function<WinError()>& attempt);
+[[nodiscard]] WinError RetryWhileBusy(const BusyRetry& retry,
+                                      const std::function<WinError()>& attempt);
 
 // FileSystem::OpenBinary, tried again while it fails with a busy error. The result and `file` are
 // those of the last try: on failure `file` is empty.
-WinError OpenBinaryRetrying(FileSystem& fs, const std::string& path, BinaryOpenMode mode,
-                            std::unique_ptr<BinaryFile>& file,
-                            const BusyRetry& retry = kOpenBusyRetry);
+[[nodiscard]] WinError OpenBinaryRetrying(FileSystem& fs, const std::string& path,
+                                          BinaryOpenMode mode, std::unique_ptr<BinaryFile>& file,
+                                          const BusyRetry& retry = kOpenBusyRetry);
 
 // BinaryFile::TryLockRange, tried again while another file holds the range. 0 once the lock is
 // held; kErrorLockViolation when it was held by another for every try; another error at once.
-WinError LockRangeRetrying(BinaryFile& file, std::int64_t offset, std::int64_t length,
-                           const BusyRetry& retry = kLockBusyRetry);
+[[nodiscard]] WinError LockRangeRetrying(BinaryFile& file, std::int64_t offset, std::int64_t length,
+                                         const BusyRetry& retry = kLockBusyRetry);
 
 }  // namespace ferrolin

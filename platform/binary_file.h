@@ -1,6 +1,7 @@
 // A file addressed in bytes, with one current position shared by reads and writes.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -100,8 +101,10 @@ public:
 // Forwards every call to the file it owns, so that a test double overrides only what it fakes.
 class BinaryFileWrapper : public BinaryFile {
 public:
-    // `target` must not be empty.
-    explicit BinaryFileWrapper(std::unique_ptr<BinaryFile> target) : target_(std::move(target)) {}
+    // REQUIRES: `target` is not empty.
+    explicit BinaryFileWrapper(std::unique_ptr<BinaryFile> target) : target_(std::move(target)) {
+        assert(target_ != nullptr);
+    }
 
     WinError Seek(std::int64_t position) override { return target_->Seek(position); }
     WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override {

@@ -90,7 +90,8 @@ std::vector<StoredHost> StoredHostColumn(FileSystem& files, Clock& clock,
     std::int32_t next = pointer.Record.Right;
     while (next > 0 && column.size() < 1000 && pointer.LoadPointer(next) == 0) {
         HostEntryBytes bytes{};
-        db.ReadData(bytes);
+        // A record without data reads as an empty entry.
+        static_cast<void>(db.ReadData(bytes));
         const std::string_view payload(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         column.push_back(
             {next, DecodeHostEntry(payload), pointer.Record.Flags, pointer.Record.ListTag});

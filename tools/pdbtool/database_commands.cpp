@@ -127,7 +127,7 @@ bool CheckDatabase(ToolContext& context, const std::string& fileName) {
     }
     CachedBinaryFile cached(std::move(file));
     const CheckReport report = CheckDatabaseFile(cached);
-    cached.Close();
+    static_cast<void>(cached.Close());  // only read: nothing to lose
     for (const std::string& problem : report.problems) {
         context.out << fileName << ": " << problem << '\n';
     }
