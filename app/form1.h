@@ -5,22 +5,25 @@
 #include "app/hosts_database.h"
 #include "app/run_options.h"
 #include "platform/platform.h"
+#include "textfile/logger.h"
 
 namespace ferrolin {
 
 class TForm1 final {
 public:
-    // The form works on the run's options, host table and database stages, which its owner
+    // The form works on the run's log, options, host table and database stages, which its owner
     // keeps for the run.
-    TForm1(Platform& platform, RunOptions& options, HostTable& table, HostsDatabase& database);
+    TForm1(Platform& platform, Logger& log, RunOptions& options, HostTable& table,
+           HostsDatabase& database);
 
-    // The show event: with "-help" first it does nothing, so the window stays; otherwise it reads
-    // the options, opens the hosts database, reads the hosts file and the database's host
-    // records, marks duplicates, returns the local-only entries when asked and closes the
-    // database, writes the hosts file (and the Unix copy when asked) and ends the window. Without
-    // the database or its "Hosts" list it ends the window before anything is written
-    // (EndedEarly). Throws HostsError when a step fails; the later steps do not run and the
-    // window is not ended.
+    // The show event: with "-help" or "/?" first it does nothing, so the window stays; otherwise
+    // it reads the options (a warning in the log when the last database name names no file),
+    // opens the hosts database, resolves the hosts file's name (once, for reading and writing;
+    // a detail line names it), reads it and the database's host records, marks duplicates,
+    // returns the local-only entries when asked and closes the database, writes the hosts file
+    // (and the Unix copy when asked) and ends the window. Without the database or its "Hosts"
+    // list it ends the window before anything is written (EndedEarly). Throws HostsError when a
+    // step fails; the later steps do not run and the window is not ended.
     void FormShow(MainWindow& sender);
 
     // True after a show event that ended the run before anything was written.
@@ -31,6 +34,7 @@ public:
 
 private:
     Platform& platform_;
+    Logger& log_;
     RunOptions& options_;
     HostTable& table_;
     HostsDatabase& database_;
@@ -43,10 +47,13 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitJobFailed = 1;
 inline constexpr int kExitNothingDone = 2;  // no database, or none with a "Hosts" list
 
-// Runs Form1 until it closes. An error of the show event is shown in a message box titled
-// "Ferrolin" and the window stays until "O&k". Returns kExitSuccess after a complete run or
+// Runs Form1 until it closes. An error of the show event is logged as a "FEIL:" line with the
+// message's text and shown in a message box titled "Ferrolin" (on standard error where nobody
+// sees a window), and the window stays until "O&k". Returns kExitSuccess after a complete run or
 // "-help", kExitNothingDone after a run that ended early, kExitJobFailed after an error or a
-// "-return" that could not write to the database, or the platform's code when the window failed.
-int RunForm1(Platform& platform, RunOptions& options, HostTable& table, HostsDatabase& database);
+// "-return" that could not add its entries to the database, or the platform's code when the
+// window failed.
+int RunForm1(Platform& platform, Logger& log, RunOptions& options, HostTable& table,
+             HostsDatabase& database);
 
 }  // namespace ferrolin

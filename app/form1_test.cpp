@@ -36,7 +36,7 @@ protected:
         Platform platform{fs_, real.registry, ui_, real.clock, process_};
         RunOptions options;
         const auto table = std::make_unique<HostTable>();
-        return RunForm1(platform, options, *table, *stages_);
+        return RunForm1(platform, log_, options, *table, *stages_);
     }
 
     FaultInjectingFileSystem fs_{files_};
@@ -52,17 +52,22 @@ TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].title, "Ferrolin");
     const std::string& text = ui_.boxes[0].text;
-    EXPECT_EQ(text.rfind("Feil ved \xE5pning av c:\\w", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Feil ved \xE5pning av ", 0), 0u) << text;
     EXPECT_NE(text.find("\\hosts: Sharing violation (feil 32)"), std::string::npos) << text;
     EXPECT_EQ(fs_.Counts().opens, 1u);  // nothing after the failed step
+    // The log tells the same, and counts it.
+    EXPECT_THAT(log_.lines, Contains("FEIL: " + text));
+    EXPECT_EQ(log_.ErrorCount(), 1);
 }
 
 TEST_F(Form1Test, HelpFirstDoesNothingAndKeepsTheWindow) {
-    EXPECT_EQ(Run({"-help", "-unix", root_.Path("u.txt")}), kExitSuccess);
-    EXPECT_FALSE(ui_.terminated);
-    EXPECT_TRUE(ui_.boxes.empty());
-    EXPECT_EQ(fs_.Counts().opens, 0u);
-    EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
+    for (const char* word : {"-help", "/?"}) {
+        EXPECT_EQ(Run({word, "-unix", root_.Path("u.txt")}), kExitSuccess);
+        EXPECT_FALSE(ui_.terminated);
+        EXPECT_TRUE(ui_.boxes.empty());
+        EXPECT_EQ(fs_.Counts().opens, 0u);
+        EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
+    }
 }
 
 // Under Windows these are the real system's hosts paths; the whole-program runs under Wine cover
@@ -85,6 +90,67 @@ TEST_F(Form1Test, FallbackPathWhenWindowsHostsIsMissing) {
     EXPECT_EQ(Run({}), kExitSuccess);
     EXPECT_EQ(root_.ReadBytes(ntHosts), "10.0.0.1\tone\t\r\n");
     EXPECT_FALSE(root_.Exists(kWindowsHosts));
+}
+
+// Neither of the two old names: the system's own hosts file, read and rewritten under one name
+// (the posix backend has no Tcpip key, so the system folder gives it).
+TEST_F(Form1Test, TheSystemsHostsFileWhenNeitherOldNameExists) {
+    const std::string systemHosts = "C:\\windows\\system32\\drivers\\etc\\hosts";
+    root_.WriteBytes(systemHosts, "192.168.100.100 fifteen\r\n");
+    log_.SetVerbose(true);
+    EXPECT_EQ(Run({}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(systemHosts), "192.168.100.100\tfifteen\t\r\n");
+    EXPECT_FALSE(root_.Exists(kWindowsHosts));
+    EXPECT_THAT(log_.lines, Contains("HOSTFIL: " + systemHosts));
+
+    // Missing too: the error names it, the file that matters.
+    std::filesystem::remove(root_.NativePath(systemHosts));
+    EXPECT_EQ(Run({}), kExitJobFailed);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text.rfind("Feil ved \xE5pning av " + systemHosts + ": ", 0), 0u)
+        << ui_.boxes[0].text;
+}
+
+// A last database name that names no file switches to the default database, and says so.
+TEST_F(Form1Test, AMissingDatabaseNameIsWarnedOf) {
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 one");
+    const std::string gone = root_.Path("gone.pdb");
+    EXPECT_EQ(Run({"--debug", gone}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n");
+    EXPECT_THAT(log_.lines, Contains("ADVARSEL: Databasefilen " + gone +
+                                     " finnes ikke. Standarddatabasen brukes."));
+}
+
+// "-unix" naming the database (arguments in the wrong order) leaves it as it was.
+TEST_F(Form1Test, UnixNamingADatabaseIsRefused) {
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 one");
+    const std::string before = root_.ReadBytes(defaultDatabase_);
+    EXPECT_EQ(Run({"-unix", defaultDatabase_}), kExitJobFailed);
+    EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n");
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    const std::string message = "Unix-hostfilen " + defaultDatabase_ +
+                                " er en database: den er ikke overskrevet, og Unix-hostfilen er "
+                                "ikke skrevet.";
+    EXPECT_EQ(ui_.boxes[0].text, message);
+    EXPECT_THAT(log_.lines, Contains("FEIL: " + message));
+}
+
+// A database that may only be read: the hosts files are written, but what was to be returned
+// was not, and the exit code says so; with nothing to return the run succeeds.
+TEST_F(Form1Test, ReturnToAReadOnlyDatabaseFailsWhenThereWasSomethingToReturn) {
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
+    settings_.Put("PELMORAN-SERVER", "ReadOnlyDatabase", "1");
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 one\r\n");
+    EXPECT_EQ(Run({"-return"}), kExitJobFailed);
+    EXPECT_TRUE(ui_.terminated);
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n10.0.0.9\tdb\t\r\n");
+    EXPECT_THAT(log_.lines, Contains("FEIL: Databasen " + defaultDatabase_ +
+                                     " tok ikke imot nye poster (den er skrivebeskyttet). Lokale "
+                                     "oppf\xF8ringer som ikke er lagt til i databasen: 1."));
+
+    root_.WriteBytes(kWindowsHosts, "10.0.0.9 local\r\n");
+    EXPECT_EQ(Run({"-return"}), kExitSuccess);
 }
 
 TEST_F(Form1Test, UnixWithoutNameFailsAfterTheHostsFile) {
@@ -181,7 +247,7 @@ TEST_F(Form1Test, ReturnWithoutTheWriteLockStillWritesTheHostsFilesAndFails) {
     EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
     EXPECT_THAT(log_.lines,
                 Contains("FEIL: Fikk ikke skrivel\xE5sen p\xE5 databasen " + defaultDatabase_ +
-                         " (feil 33). Ingen verter er lagt til i databasen."));
+                         " (feil 33). Lokale oppf\xF8ringer som ikke er lagt til i databasen: 1."));
     EXPECT_FALSE(database_.IsOpen());
 
     // With the lock free again, the same run returns the entry and succeeds.

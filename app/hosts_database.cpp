@@ -21,6 +21,20 @@ std::string Text(std::string_view cp1252) {
     return std::string(cp1252);
 }
 
+std::string NotReturned(std::int32_t count) {
+    return Text(" Lokale oppføringer som ikke er lagt til i databasen: "_cp) +
+           std::to_string(count) + ".";
+}
+
+// The local entries that "-return" has to add: those of the hosts file that are no duplicates.
+std::int32_t LocalOnlyCount(const HostTable& table) {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < table.LocalCount; ++i) {
+        if (table.Origin[static_cast<std::size_t>(i)] == kOriginHostsFile) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 HostsDatabase::HostsDatabase(tDataArk& database, DatabaseServices services, FolderPath folderPath,
@@ -86,28 +100,38 @@ bool HostsDatabase::ReturnAndCloseDatabase(const RunOptions& options, const Host
 bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
     // Other PCs may append to the column at the same moment: writers take turns by the lock. A
     // read-only database is written by nobody here, and its file takes no write lock.
+    // With nothing to return there is nothing to wait for.
+    const std::int32_t wanted = LocalOnlyCount(table);
+    if (wanted == 0) return true;
     std::optional<WriteLock> lock;
     if (database_.HasFile() && !database_.Engine().ReadOnly) {
         lock.emplace(database_);
         if (!lock->Held()) {
             log_.LogMessage(Text("FEIL: Fikk ikke skrivelåsen på databasen "_cp) +
-                            database_.FileName + " (feil " + std::to_string(lock->Result()) +
-                            Text("). Ingen verter er lagt til i databasen."_cp));
+                            database_.FileName + " (feil " + std::to_string(lock->Result()) + ")." +
+                            NotReturned(wanted));
             return false;
         }
     }
-    AppendLocalHosts(table);
-    return true;
+    const std::int32_t refused = AppendLocalHosts(table);
+    if (refused == 0) return true;
+    const std::string why = database_.Engine().ReadOnly
+                                ? Text("den er skrivebeskyttet"_cp)
+                                : "feil " + std::to_string(database_.IoError);
+    log_.LogMessage(Text("FEIL: Databasen "_cp) + database_.FileName +
+                    Text(" tok ikke imot nye poster ("_cp) + why + ")." + NotReturned(refused));
+    return false;
 }
 
-void HostsDatabase::AppendLocalHosts(const HostTable& table) {
+std::int32_t HostsDatabase::AppendLocalHosts(const HostTable& table) {
     // Everything is found again in the file: since the column was read, another writer may have
     // added to it, and the object's images of its records are those of before.
     std::optional<HostList> list = ReadHostList(database_);
-    if (!list) return;
+    if (!list) return 0;
     std::unordered_set<std::string> storedAddresses;
     for (const HostListRecord& record : list->records) storedAddresses.insert(record.entry.Address);
     std::size_t left = 0;
+    std::int32_t refused = 0;
     for (std::int32_t i = 0; i < table.LocalCount; ++i) {
         const HostEntry& local = table.entries[static_cast<std::size_t>(i)];
         if (table.Origin[static_cast<std::size_t>(i)] != kOriginHostsFile) continue;
@@ -118,7 +142,12 @@ void HostsDatabase::AppendLocalHosts(const HostTable& table) {
             ++left;
             continue;
         }
-        AppendHostRecord(database_, *list, local, kFlagsReturnedHost);
+        // Every write of a read-only database is refused, though the object may look as if it
+        // had appended.
+        if (AppendHostRecord(database_, *list, local, kFlagsReturnedHost) == 0 ||
+            database_.Engine().ReadOnly) {
+            ++refused;
+        }
     }
     if (left > 0) {
         log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + database_.FileName +
@@ -126,6 +155,7 @@ void HostsDatabase::AppendLocalHosts(const HostTable& table) {
                         Text(" poster; "_cp) + std::to_string(left) +
                         Text(" oppføringer er ikke lagt til."_cp));
     }
+    return refused;
 }
 
 }  // namespace ferrolin

@@ -39,9 +39,9 @@ public:
     // warning). Throws HostsError when the table is full.
     bool ReadDatabaseHosts(HostTable& table);
 
-    // With ReturnWanted, ReturnLocalHosts; then closes the database. False when the local
-    // entries were to be returned and could not be (ReturnLocalHosts); the database is closed
-    // all the same.
+    // With ReturnWanted, ReturnLocalHosts; then closes the database. False when local entries
+    // were to be returned and could not all be (ReturnLocalHosts); the database is closed all the
+    // same.
     bool ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table);
 
     // Appends each local entry of `table` that is not a duplicate ("H") and whose address the
@@ -50,11 +50,12 @@ public:
     // the header's first record, with the header's ListTag (AppendHostRecord). No more than the
     // list's capacity: the entries beyond it are left out (a warning). All of it under the
     // database's write lock, with the header and the column found again in the file once the
-    // lock is held, since other PCs may have added to it since it was read. False, with nothing
-    // written and an
-    // error line in the log, when the lock could not be had within the engine's WriteLockWait.
-    // Writes nothing without a "Hosts" header; a read-only database takes no lock, and the engine
-    // refuses every write to it.
+    // lock is held, since other PCs may have added to it since it was read. False, with an error
+    // line in the log that says why and how many entries were not added, when the lock could not
+    // be had within the engine's WriteLockWait (nothing written) or the engine refused an
+    // insertion (a read-only database takes no lock, and the engine refuses every write to it).
+    // True without a local entry to add (no lock is taken then) and without a "Hosts" header
+    // (nothing written).
     bool ReturnLocalHosts(const HostTable& table);
 
     HostsDatabase(const HostsDatabase&) = delete;
@@ -62,8 +63,8 @@ public:
 
 private:
     void AddRecordEntry(HostTable& table, const HostListRecord& record);
-    // The body of ReturnLocalHosts, with the lock held.
-    void AppendLocalHosts(const HostTable& table);
+    // The body of ReturnLocalHosts, with the lock held: the number of insertions refused.
+    std::int32_t AppendLocalHosts(const HostTable& table);
 
     tDataArk& database_;
     DatabaseServices services_;

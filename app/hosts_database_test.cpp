@@ -194,14 +194,42 @@ TEST_F(HostsDatabaseTest, ReturnIntoAnEmptyColumnStartsItBelowTheHeader) {
     }
 }
 
-TEST_F(HostsDatabaseTest, ReadOnlyDatabaseTakesNothingBack) {
+// A database that may only be read takes nothing back: the stage fails and says how many entries
+// stayed out and why, unless there was nothing to return.
+TEST_F(HostsDatabaseTest, ReadOnlyDatabaseTakesNothingBackAndSaysSo) {
     BuildHostsDatabase(defaultDatabase_, {{Host("10.1.0.1", "p")}});
     const std::string before = root_.ReadBytes(defaultDatabase_);
     settings_.Put("PELMORAN-SERVER", "ReadOnlyDatabase", "1");
-    AddLocal(*table_, {Host("10.0.0.1", "a")});
-    ASSERT_TRUE(RunStages(*table_, true));
-    EXPECT_EQ(Origins(*table_), "HP");
-    EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+    struct Case {
+        const char* name;
+        std::vector<HostEntry> local;
+        bool returned;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {"two to return",
+         {Host("10.0.0.1", "a"), Host("10.0.0.2", "b")},
+         false,
+         {"FEIL: Databasen " + defaultDatabase_ +
+          " tok ikke imot nye poster (den er skrivebeskyttet). Lokale oppf\xF8ringer som ikke er "
+          "lagt til i databasen: 2."}},
+        {"only the database's own address", {Host("10.1.0.1", "old")}, true, {}},
+        {"no local entry", {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto table = std::make_unique<HostTable>();
+        AddLocal(*table, c.local);
+        RunOptions options;
+        options.ReturnWanted = true;
+        stages_->OpenHostsDatabase(options);
+        ASSERT_TRUE(stages_->ReadDatabaseHosts(*table));
+        MarkDuplicates(*table);
+        log_.lines.clear();
+        EXPECT_EQ(stages_->ReturnAndCloseDatabase(options, *table), c.returned);
+        EXPECT_EQ(LinesStartingWith("FEIL:"), c.errors);
+        EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+    }
 }
 
 // A column cut short by a crash or a lost connection, or damaged: each whole record is read once,
@@ -391,9 +419,20 @@ TEST_F(HostsDatabaseTest, ReturnWithoutTheWriteLockAddsNothingAndSaysSo) {
     EXPECT_FALSE(database_.IsOpen());
     EXPECT_THAT(LinesStartingWith("FEIL:"),
                 ElementsAre("FEIL: Fikk ikke skrivel\xE5sen p\xE5 databasen " + defaultDatabase_ +
-                            " (feil 33). Ingen verter er lagt til i databasen."));
+                            " (feil 33). Lokale oppf\xF8ringer som ikke er lagt til i databasen: "
+                            "1."));
     EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+
+    // With nothing to return there is no lock to wait for, and nothing failed.
+    const auto same = std::make_unique<HostTable>();
+    AddLocal(*same, {p});
+    stages_->OpenHostsDatabase(options);
+    ASSERT_TRUE(stages_->ReadDatabaseHosts(*same));
+    MarkDuplicates(*same);
+    log_.lines.clear();
+    EXPECT_TRUE(stages_->ReturnAndCloseDatabase(options, *same));
+    EXPECT_THAT(LinesStartingWith("FEIL:"), ElementsAre());
 
     ASSERT_EQ(held.Release(), kErrorSuccess);
     const auto table = std::make_unique<HostTable>();

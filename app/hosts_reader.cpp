@@ -20,11 +20,6 @@ std::string CommentAfterHash(std::string_view afterHash) {
 
 }  // namespace
 
-std::string GetHostsFileName(FileSystem& fs) {
-    const std::string windows(kWindowsHostsFile);
-    return fs.FileExists(windows) ? windows : std::string(kNtHostsFile);
-}
-
 std::string TrimSpaces(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -87,8 +82,8 @@ void ReadHostEntries(FileSystem& fs, const std::string& path,
     if (error != kErrorSuccess) ThrowFileError(FileOperation::Close, path, error);
 }
 
-void ReadHostsFile(FileSystem& fs, HostTable& table) {
-    ReadHostEntries(fs, GetHostsFileName(fs), [&table](const HostEntry& entry) {
+void ReadHostsFile(FileSystem& fs, const std::string& path, HostTable& table) {
+    ReadHostEntries(fs, path, [&table](const HostEntry& entry) {
         AddHostEntry(table, entry, kOriginHostsFile);
     });
     table.LocalCount = table.Count;

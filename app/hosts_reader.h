@@ -11,18 +11,11 @@
 
 namespace ferrolin {
 
-inline constexpr std::string_view kWindowsHostsFile = "c:\\windows\\hosts";
-inline constexpr std::string_view kNtHostsFile = "c:\\winnt\\system32\\drivers\\etc\\hosts";
-
 // The lengths of an address that a line is taken with: its first blank stands at position 8 to
 // 16, so every IPv4 address in dotted form that the Address field holds is one. IPv6 addresses
 // are longer than the field and stay outside.
 inline constexpr std::size_t kShortestAddress = 7;
 inline constexpr std::size_t kLongestAddress = kAddressWidth;
-
-// "c:\windows\hosts" when that file exists, otherwise "c:\winnt\system32\drivers\etc\hosts"
-// (whether or not that one exists).
-std::string GetHostsFileName(FileSystem& fs);
 
 // The text without leading and trailing blanks; only the blank (code 32) counts, a tab does not.
 std::string TrimSpaces(std::string_view text);
@@ -41,9 +34,9 @@ bool ParseHostLine(std::string_view line, HostEntry& entry);
 void ReadHostEntries(FileSystem& fs, const std::string& path,
                      const std::function<void(const HostEntry&)>& take);
 
-// Reads the file of GetHostsFileName into the empty table: every entry line in file order with
-// Origin 'H'; afterwards Count = LocalCount = the entries read. Throws HostsError when the file
-// cannot be opened, read or closed, or when it holds more entries than the table.
-void ReadHostsFile(FileSystem& fs, HostTable& table);
+// Reads the hosts file `path` (GetHostsFileName) into the empty table: every entry line in file
+// order with Origin 'H'; afterwards Count = LocalCount = the entries read. Throws HostsError when
+// the file cannot be opened, read or closed, or when it holds more entries than the table.
+void ReadHostsFile(FileSystem& fs, const std::string& path, HostTable& table);
 
 }  // namespace ferrolin

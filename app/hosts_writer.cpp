@@ -3,6 +3,7 @@
 #include "app/hosts_error.h"
 #include "app/hosts_reader.h"
 #include "app/replacing_file_writer.h"
+#include "db/database_file_kind.h"
 
 namespace ferrolin {
 
@@ -46,8 +47,8 @@ std::string FormatHostLine(const HostEntry& entry) {
     return line;
 }
 
-void WriteHostsFile(FileSystem& fs, const HostTable& table) {
-    WriteTableTo(fs, table, GetHostsFileName(fs), "\r\n");
+void WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& path) {
+    WriteTableTo(fs, table, path, "\r\n");
 }
 
 void WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::string& unixFileName) {
@@ -55,6 +56,15 @@ void WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::strin
         throw HostsError("-unix mangler filnavn: Unix-hostfilen er ikke skrevet.");
     }
     WriteTableTo(fs, table, unixFileName, "\n");
+}
+
+void RefuseDatabaseAsUnixFile(FileSystem& fs, const std::string& unixFileName) {
+    // A slip in the order of the arguments must not turn the central database into a hosts file.
+    if (!unixFileName.empty() && IsDatabaseFile(fs, unixFileName)) {
+        throw HostsError("Unix-hostfilen " + unixFileName +
+                         " er en database: den er ikke overskrevet, og Unix-hostfilen er ikke "
+                         "skrevet.");
+    }
 }
 
 }  // namespace ferrolin

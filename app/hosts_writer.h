@@ -18,13 +18,17 @@ std::string FormatHostLine(const HostEntry& entry);
 // duplicate, in table order, each ended by `lineEnd`.
 std::string HostsFileText(const HostTable& table, const std::string& lineEnd);
 
-// Rewrites the file of GetHostsFileName from the table, with CR LF line ends, keeping the file's
-// owner, permissions, attributes and links (see ReplaceUserFile); throws HostsError on
-// failure, the old file then unchanged.
-void WriteHostsFile(FileSystem& fs, const HostTable& table);
+// Rewrites the hosts file `path` (the one that was read) from the table, with CR LF line ends,
+// keeping the file's owner, permissions, attributes and links (see ReplaceUserFile); throws
+// HostsError on failure, the old file then unchanged.
+void WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& path);
 
 // Writes the Unix hosts file `unixFileName` from the table, with LF line ends, in the same way.
 // An empty name is an error: nothing is written.
 void WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::string& unixFileName);
+
+// Throws HostsError, naming it, when `unixFileName` is a database file (IsDatabaseFile), which
+// the Unix hosts file must never overwrite.
+void RefuseDatabaseAsUnixFile(FileSystem& fs, const std::string& unixFileName);
 
 }  // namespace ferrolin

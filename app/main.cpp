@@ -40,7 +40,7 @@ int main() {
             return environment.folders().tarvolenpath(name);
         },
         log);
-    const int exitCode = ferrolin::RunForm1(platform, options, *table, hostsDatabase);
+    const int exitCode = ferrolin::RunForm1(platform, log, options, *table, hostsDatabase);
     environment.StopEnvironment();
     return exitCode;
 }

@@ -32,7 +32,9 @@ RunOptions ReadOptions(const std::vector<std::string>& arguments, FileSystem& fs
         } else if (argument == kReturnWord) {
             options.ReturnWanted = true;
         } else if (!wasUnixValue) {
-            options.DatabaseFileName = fs.FileExists(argument) ? argument : std::string();
+            const bool exists = fs.FileExists(argument);
+            options.DatabaseFileName = exists ? argument : std::string();
+            options.MissingDatabaseName = exists ? std::string() : argument;
         }
     }
     return options;

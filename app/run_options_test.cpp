@@ -82,6 +82,29 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"EmptyArgumentIsACandidate", {"x.pdb", ""}, "", false, "", false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// The last candidate is named when it names no file: the default database applies then.
+TEST(ReadOptions, MissingLastCandidateIsNamed) {
+    NamedFilesOnly fs({"x.pdb", "u.txt"});
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, ""},
+        {{"x.pdb"}, ""},
+        {{"x.pdb", "-Return"}, "-Return"},
+        {{"x.pdb", "-retrun"}, "-retrun"},
+        {{"x.pdb", "--debug"}, "--debug"},
+        {{"--debug", "x.pdb"}, ""},
+        {{"\\\\server\\gone\\hosts.pdb", "-return"}, "\\\\server\\gone\\hosts.pdb"},
+        {{"y.pdb", "x.pdb", "-unix", "v.txt"}, ""},
+        {{"-unix", "v.txt", "-return"}, ""},
+    };
+    for (const auto& [arguments, missing] : cases) {
+        const RunOptions options = ReadOptions(arguments, fs);
+        EXPECT_EQ(options.MissingDatabaseName, missing) << testing::PrintToString(arguments);
+        if (!missing.empty()) {
+            EXPECT_EQ(options.DatabaseFileName, "");
+        }
+    }
+}
+
 TEST(ReadOptions, ArgumentsBeyondThe255thAreIgnored) {
     NamedFilesOnly fs({"x.pdb"});
     std::vector<std::string> arguments(254, "--pad");

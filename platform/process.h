@@ -25,6 +25,9 @@ public:
     virtual std::string ProgramPath() = 0;
     // The true version numbers of the operating system (not the compatibility-shimmed ones).
     virtual OsVersion GetOsVersion() = 0;
+    // The system folder ("C:\WINDOWS\system32"), without a trailing backslash; empty when the
+    // system does not tell.
+    virtual std::string SystemFolder() = 0;
 };
 
 // Forwards every call to another process, so that a test double overrides only what it fakes.
@@ -39,6 +42,7 @@ public:
     }
     std::string ProgramPath() override { return target_.ProgramPath(); }
     OsVersion GetOsVersion() override { return target_.GetOsVersion(); }
+    std::string SystemFolder() override { return target_.SystemFolder(); }
 
 protected:
     Process& Target() { return target_; }

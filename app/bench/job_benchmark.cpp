@@ -98,7 +98,7 @@ void BM_Job(benchmark::State& state) {
         const auto ark = std::make_unique<tDataArk>(log, engine, real.clock);
         HostsDatabase stages(*ark, {counted, settings}, folderPath, log);
         RunOptions options;
-        complete = RunForm1(platform, options, *table, stages) == kExitSuccess ? 1 : 0;
+        complete = RunForm1(platform, log, options, *table, stages) == kExitSuccess ? 1 : 0;
 
         state.PauseTiming();
         reads = counted.Counts().reads;

@@ -19,8 +19,9 @@ constexpr std::size_t kReadLineLimit = 255;
 
 // A file system in memory that holds the PC's hosts file under the first name the reader looks
 // for, read-only, so that the reader may change nothing.
+constexpr char kHostsFile[] = "c:\\windows\\hosts";
+
 std::unique_ptr<MemoryFileSystem> HoldingHostsFile(std::string_view bytes) {
-    constexpr char kHostsFile[] = "c:\\windows\\hosts";
     auto fs = std::make_unique<MemoryFileSystem>();
     std::unique_ptr<BinaryFile> file;
     if (fs->OpenBinary(kHostsFile, BinaryOpenMode::Create, file) != kErrorSuccess ||
@@ -113,7 +114,7 @@ void CheckWrittenFile(const HostTable& table, std::vector<std::string>& broken) 
         if (ParseHostLine(line, entry)) expected.push_back(entry);
     }
     HostTable again;
-    ReadHostsFile(*HoldingHostsFile(file), again);
+    ReadHostsFile(*HoldingHostsFile(file), kHostsFile, again);
     bool same = again.Count == static_cast<std::int32_t>(expected.size());
     for (std::size_t i = 0; same && i < expected.size(); ++i) {
         same = again.entries[i] == expected[i];
@@ -158,7 +159,7 @@ std::vector<std::string> RunHostsSession(std::string_view hostsFile) {
     HostTable table;
     bool complete = true;
     try {
-        ReadHostsFile(*fs, table);
+        ReadHostsFile(*fs, kHostsFile, table);
     } catch (const HostsError&) {
         // Only a full table may stop the reading of a readable file.
         complete = false;

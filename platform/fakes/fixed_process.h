@@ -19,11 +19,13 @@ public:
     }
     std::string ProgramPath() override { return programPath; }
     OsVersion GetOsVersion() override { return version; }
+    std::string SystemFolder() override { return systemFolder; }
 
     std::vector<std::string> arguments;
     std::map<std::string, std::string> variables;
     std::string programPath = "C:\\Tarvolen\\bin\\ferrolin.exe";
     OsVersion version;
+    std::string systemFolder = "C:\\windows\\system32";
 };
 
 }  // namespace ferrolin

@@ -17,6 +17,8 @@ public:
     bool GetVariable(const std::string& name, std::string& value) override;
     std::string ProgramPath() override;
     OsVersion GetOsVersion() override;
+    // The Windows folder of the root's drive C: "C:\windows\system32", as Wine has it.
+    std::string SystemFolder() override { return "C:\\windows\\system32"; }
 
 private:
     const PosixPaths& paths_;

@@ -84,6 +84,9 @@ Win32Api SystemWin32Api() {
     api.GetCommandLineA = ::GetCommandLineA;
     api.GetEnvironmentVariableA = ::GetEnvironmentVariableA;
     api.GetModuleFileNameA = ::GetModuleFileNameA;
+    api.GetSystemDirectoryA = ::GetSystemDirectoryA;
+    api.GetCurrentProcessId = ::GetCurrentProcessId;
+    api.ProcessIdToSessionId = ::ProcessIdToSessionId;
     api.RtlGetVersion = FindRtlGetVersion();
     api.GetVersionExA = ::GetVersionExA;
     return api;

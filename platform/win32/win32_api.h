@@ -63,6 +63,9 @@ struct Win32Api {
     std::function<LPSTR()> GetCommandLineA;
     std::function<DWORD(LPCSTR, LPSTR, DWORD)> GetEnvironmentVariableA;
     std::function<DWORD(HMODULE, LPSTR, DWORD)> GetModuleFileNameA;
+    std::function<UINT(LPSTR, UINT)> GetSystemDirectoryA;
+    std::function<DWORD()> GetCurrentProcessId;
+    std::function<BOOL(DWORD, DWORD*)> ProcessIdToSessionId;
     // ntdll's RtlGetVersion, looked up at run time; empty where the system lacks it.
     std::function<LONG(OSVERSIONINFOEXW*)> RtlGetVersion;
     std::function<BOOL(OSVERSIONINFOA*)> GetVersionExA;

@@ -36,6 +36,12 @@ std::string Win32Process::ProgramPath() {
     return {};
 }
 
+std::string Win32Process::SystemFolder() {
+    return ReadSystemText([this](LPSTR buffer, DWORD size) {
+        return static_cast<DWORD>(api_.GetSystemDirectoryA(buffer, size));
+    });
+}
+
 OsVersion Win32Process::GetOsVersion() {
     OsVersion version;
     OSVERSIONINFOEXW exact{};

@@ -15,6 +15,7 @@ public:
     bool GetVariable(const std::string& name, std::string& value) override;
     std::string ProgramPath() override;
     OsVersion GetOsVersion() override;
+    std::string SystemFolder() override;
 
     Win32Process(const Win32Process&) = delete;
     Win32Process& operator=(const Win32Process&) = delete;

@@ -14,6 +14,8 @@ export LC_ALL=C
 
 windows_hosts=$drive/windows/hosts
 nt_folder=$drive/winnt/system32/drivers/etc
+# The system's own hosts file: a Wine prefix has one, which is put back after each scenario.
+system_hosts=$drive/windows/system32/drivers/etc/hosts
 unix_folder=$drive/ferrolin-app-tests
 logged_folder=$drive/ferrolin-logged
 mkdir -p "$work" "$drive/windows"
@@ -24,9 +26,15 @@ restore() {
     rm -f "$windows_hosts" "$drive"/windows/hosts.ferrolin-*.tmp
     [ ! -e "$work/saved/hosts" ] || mv "$work/saved/hosts" "$windows_hosts"
     [ ! -e "$work/saved/no-winnt" ] || rm -rf "$drive/winnt"
+    if [ -e "$work/saved/system-hosts" ]; then
+        cp -p "$work/saved/system-hosts" "$system_hosts"
+    else
+        rm -f "$system_hosts"
+    fi
     rm -rf "$unix_folder" "$logged_folder"
 }
 [ ! -e "$windows_hosts" ] || mv "$windows_hosts" "$work/saved/hosts"
+[ ! -e "$system_hosts" ] || cp -p "$system_hosts" "$work/saved/system-hosts"
 [ -e "$drive/winnt" ] || touch "$work/saved/no-winnt"
 trap restore EXIT
 mkdir -p "$unix_folder"
@@ -88,6 +96,21 @@ write_expected() {
 write_expected "$work/expected-crlf" '\r\n'
 write_expected "$work/expected-lf" '\n'
 
+# Logging on, with the detail lines, into $log: the settings file of the working folder, which
+# becomes $logged_folder. A first run gives the profile its folder tree, which would register its
+# own log folder.
+log_on() {
+    mkdir -p "$logged_folder/log"
+    cd "$logged_folder"
+    run "$@" -help
+    printf '[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n' >"$logged_folder/TARVOLEN.INI"
+    printf '[FOLDERS]\r\nlog_folder=C:\\ferrolin-logged\\log\r\n' >>"$logged_folder/TARVOLEN.INI"
+    log=$logged_folder/log/ferrolin.log
+    rm -f "$log"
+}
+logs() {
+    tr -d '\r' <"$log" | grep -qF -- "$1" || { cat "$log" >&2; fail "no '$1' in the log"; }
+}
 # Runs ferrolin with the arguments; its exit code in $rc, its standard error in $work/stderr.
 run() {
     rc=0
@@ -164,10 +187,68 @@ help)  # -help or /? shows the usage and touches nothing
         says "ferrolin [databasefilnavn] [-unix unixhostfilnavn] [-return]"
     done
     ;;
-missing)  # no hosts file at all: an error naming the NT path, nothing created
-    run "$@"; expect_ne0
-    says 'c:\winnt\system32\drivers\etc\hosts'
+missing)  # no hosts file at all: an error naming the system's, logged and counted
+    rm -f "$system_hosts"
+    log_on "$@"
+    run "$@"; expect_rc 1
+    cd "$work"
+    name='C:\windows\system32\drivers\etc\hosts'
+    says "Feil ved $(printf '\345')pning av $name: "
+    logs "FEIL: Feil ved $(printf '\345')pning av $name: "
+    ! tr -d '\r' <"$log" | grep -q 'AVSLUTTER PROGRAM. 0 feilmeldinger' || fail "the error is not counted"
     [ ! -e "$windows_hosts" ] || fail "c:\\windows\\hosts was created"
+    [ ! -e "$system_hosts" ] || fail "the system's hosts file was created"
+    ;;
+system)  # neither old name: the system's own hosts file is read and rewritten, and named in the log
+    if [ -f "$drive/../system.reg" ]; then
+        # Wine: its own registry value DataBasePath and its own file.
+        name='C:\windows\system32\drivers\etc\hosts'
+        file=$system_hosts
+    else
+        # posix: the registry file of the root, with a variable to expand.
+        printf 'SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\tDataBasePath\tsz\t%%SystemRoot%%\\registry-etc\\\n' \
+            >"$drive/../registry.txt"
+        export SystemRoot='C:\windows'
+        name='C:\windows\registry-etc\hosts'
+        file=$drive/windows/registry-etc/hosts
+        mkdir -p "$drive/windows/registry-etc"
+    fi
+    write_input "$file"
+    make_plain_db
+    log_on "$@"
+    run "$@" "$db_name"; expect_rc 0
+    run "$@" "$db_name" -return; expect_rc 0
+    cd "$work"
+    same "$file" "$work/expected-crlf"
+    logs "HOSTFIL: $name"
+    [ ! -e "$windows_hosts" ] || fail "c:\\windows\\hosts was created"
+    [ ! -e "$drive/winnt" ] || [ ! -e "$work/saved/no-winnt" ] || fail "c:\\winnt was created"
+    # The 15-character address went back to the database with the other local entries.
+    hostsdb dump "$db_name"
+    grep -qx '10 7 192.168.100.100||fifteen.example|' "$work/hostsdb.txt" || fail "not returned"
+    [ -f "$drive/../system.reg" ] || rm -rf "$drive/../registry.txt" "$drive/windows/registry-etc"
+    ;;
+warned)  # a last database name that names no file: the default database, and a warning saying so
+    write_input "$windows_hosts"
+    make_plain_db
+    log_on "$@"
+    for slip in -Return -retrun --debug; do
+        run "$@" "$db_name" "$slip"
+        logs "ADVARSEL: Databasefilen $slip finnes ikke. Standarddatabasen brukes."
+    done
+    rm -f "$log"
+    run "$@" --debug "$db_name"; expect_rc 0
+    ! tr -d '\r' <"$log" | grep -q 'ADVARSEL: Databasefilen' || fail "a warning for an overridden name"
+    cd "$work"
+    ;;
+unix-db)  # -unix naming a database: refused, the database as it was, the hosts file written
+    write_input "$windows_hosts"
+    make_plain_db
+    cp "$db_file" "$unix_folder/copy.pdb"
+    run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\copy.pdb'; expect_rc 1
+    same "$unix_folder/copy.pdb" "$db_file"
+    same "$windows_hosts" "$work/expected-crlf"
+    says 'Unix-hostfilen c:\ferrolin-app-tests\copy.pdb er en database: den er ikke overskrevet'
     ;;
 logged)  # a whole run with logging on: start lines, login line and summary in their order
     mkdir -p "$logged_folder/log"
@@ -245,15 +326,22 @@ relative)  # names relative to the working folder: the Unix file and the backup 
     same "$unix_folder/hosts.pdb.backup" "$db_file"
     no_leftovers "$unix_folder/u.txt"
     ;;
-readonly-db)  # a database the program may only read: -return adds nothing, the files are written
+readonly-db)  # a database the program may only read: -return adds nothing and fails, the files
+    # are written; with nothing to return the run succeeds
     write_input "$windows_hosts"
     make_plain_db
     cp "$db_file" "$work/db-before"
     chmod a-w "$db_file"
-    run "$@" "$db_name" -return -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
-    chmod u+w "$db_file"
+    log_on "$@"
+    run "$@" "$db_name" -return -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 1
+    logs "tok ikke imot nye poster (den er skrivebeskyttet). Lokale oppf$(printf '\370')ringer som ikke er lagt til i databasen: 7."
     same "$windows_hosts" "$work/expected-crlf"
     same "$unix_folder/hosts" "$work/expected-lf"
+    same "$db_file" "$work/db-before"
+    printf '1.2.3.4 seven\r\n' >"$windows_hosts"
+    run "$@" "$db_name" -return; expect_rc 0
+    cd "$work"
+    chmod u+w "$db_file"
     same "$db_file" "$work/db-before"
     ;;
 nodb)  # without its database the run ends with exit code 2 and writes nothing

@@ -15,15 +15,18 @@ hostsdb_exe="$6"
 mkdir -p "$artefacts"
 drive="$FERROLIN_WINEPREFIX/drive_c"
 windows_hosts="$drive/windows/hosts"
+system_hosts="$drive/windows/system32/drivers/etc/hosts"
 ferrolin=""
 database="$drive/ferrolin-usage-window.pdb"
 cleanup() {
     [ -z "$ferrolin" ] || kill "$ferrolin" 2>/dev/null
     rm -f "$windows_hosts" "$database"
     [ ! -e "$artefacts/saved-hosts" ] || mv "$artefacts/saved-hosts" "$windows_hosts"
+    [ ! -e "$artefacts/saved-system-hosts" ] || mv "$artefacts/saved-system-hosts" "$system_hosts"
 }
-rm -f "$artefacts/saved-hosts"
+rm -f "$artefacts/saved-hosts" "$artefacts/saved-system-hosts"
 [ ! -e "$windows_hosts" ] || mv "$windows_hosts" "$artefacts/saved-hosts"
+[ ! -e "$system_hosts" ] || mv "$system_hosts" "$artefacts/saved-system-hosts"
 trap cleanup EXIT
 
 start_ferrolin() {
@@ -82,12 +85,13 @@ check_form
 screenshot "$artefacts/usage-window.png"
 end_with_ok 0
 
-# No hosts file at all: the error in a message box titled "Ferrolin", then Form1 stays.
+# No hosts file at all: the error, naming the system's hosts file, in a message box titled
+# "Ferrolin", then Form1 stays.
 [ ! -e "$drive/winnt" ] || fail "the display prefix has a c:\\winnt folder"
 start_ferrolin
 box="$(wintest wait --class "#32770" --title Ferrolin --timeout 30)" || fail "no message box"
 wintest dump --handle "$box" --utf8 >"$artefacts/error.txt" || fail "dump of the message box"
-T="Feil ved åpning av c:\\winnt\\system32\\drivers\\etc\\hosts: " awk -F "$tab" \
+T="Feil ved åpning av C:\\windows\\system32\\drivers\\etc\\hosts: " awk -F "$tab" \
     '$1 == "message" && index($2, ENVIRON["T"]) == 1' "$artefacts/error.txt" | grep -q . ||
     { cat "$artefacts/error.txt" >&2; fail "the message does not name the missing hosts file"; }
 screenshot "$artefacts/error-message.png"

@@ -109,7 +109,7 @@ SweepRun WriteHosts(const Scenario& scenario, const Fault* fault, std::string& n
 TEST(HostsFaultSweepTest, EveryFaultLeavesTheOldOrTheWholeNewFile) {
     const Target targets[] = {
         {"hosts file", "C:\\winnt\\system32\\drivers\\etc",
-         [](FileSystem& fs, const std::string&) { WriteHostsFile(fs, SomeHosts()); }},
+         [](FileSystem& fs, const std::string& path) { WriteHostsFile(fs, SomeHosts(), path); }},
         {"Unix copy", "",
          [](FileSystem& fs, const std::string& path) {
              WriteUnixHostsFile(fs, SomeHosts(), path);
