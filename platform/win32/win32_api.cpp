@@ -86,7 +86,7 @@ Win32Api SystemWin32Api() {
     api.GetModuleFileNameA = ::GetModuleFileNameA;
     api.GetSystemDirectoryA = ::GetSystemDirectoryA;
     api.GetCurrentProcessId = ::GetCurrentProcessId;
-    api.ProcessIdToSessionId = ::ProcessIdToSessionId;
+    api.ProcessIdToSessionId = FindKernel32<BOOL(WINAPI*)(DWORD, DWORD*)>("ProcessIdToSessionId");
     api.RtlGetVersion = FindRtlGetVersion();
     api.GetVersionExA = ::GetVersionExA;
     return api;

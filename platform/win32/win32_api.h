@@ -65,6 +65,7 @@ struct Win32Api {
     std::function<DWORD(HMODULE, LPSTR, DWORD)> GetModuleFileNameA;
     std::function<UINT(LPSTR, UINT)> GetSystemDirectoryA;
     std::function<DWORD()> GetCurrentProcessId;
+    // Looked up at run time (Windows 2000 and later); empty where the system lacks it.
     std::function<BOOL(DWORD, DWORD*)> ProcessIdToSessionId;
     // ntdll's RtlGetVersion, looked up at run time; empty where the system lacks it.
     std::function<LONG(OSVERSIONINFOEXW*)> RtlGetVersion;

@@ -6,20 +6,20 @@
 
 namespace ferrolin {
 
-Win32Platform::Win32Platform(std::unique_ptr<UserInterface> ui, Win32Api api)
+Win32Platform::Win32Platform(Win32Api api)
     : api_(std::move(api)),
       fileSystem_(api_),
       registry_(api_),
       clock_(api_),
       process_(api_),
-      ui_(std::move(ui)) {}
+      ui_(CreateWin32UserInterface(api_)) {}
 
 Platform Win32Platform::Services() {
     return Platform{fileSystem_, registry_, *ui_, clock_, process_};
 }
 
 std::unique_ptr<Win32Platform> CreateWin32Platform() {
-    return std::make_unique<Win32Platform>(CreateWin32UserInterface(), SystemWin32Api());
+    return std::make_unique<Win32Platform>(SystemWin32Api());
 }
 
 std::unique_ptr<SystemPlatform> CreateSystemPlatform(const std::string& /*root*/) {

@@ -15,8 +15,8 @@ namespace ferrolin {
 
 class Win32Platform final : public SystemPlatform {
 public:
-    // `ui` is the user interface the services hand out; `api` the table every service calls.
-    Win32Platform(std::unique_ptr<UserInterface> ui, Win32Api api);
+    // `api` is the table every service calls, the user interface included.
+    explicit Win32Platform(Win32Api api);
 
     Platform Services() override;
 

@@ -81,5 +81,19 @@ TEST_F(Win32ProcessTest, TheVersionComesFromRtlGetVersionFirst) {
     EXPECT_EQ(version.build, 9200u);
 }
 
+TEST_F(Win32ProcessTest, TheSystemFolderComesFromTheTable) {
+    EXPECT_FALSE(process_.SystemFolder().empty());
+    api_.GetSystemDirectoryA = [](LPSTR buffer, UINT size) {
+        const std::string folder = "D:\\WINNT\\system32";
+        if (size <= folder.size()) return static_cast<UINT>(folder.size() + 1);
+        folder.copy(buffer, folder.size());
+        buffer[folder.size()] = '\0';
+        return static_cast<UINT>(folder.size());
+    };
+    EXPECT_EQ(process_.SystemFolder(), "D:\\WINNT\\system32");
+    api_.GetSystemDirectoryA = [](LPSTR, UINT) { return UINT{0}; };
+    EXPECT_EQ(process_.SystemFolder(), "");
+}
+
 }  // namespace
 }  // namespace ferrolin

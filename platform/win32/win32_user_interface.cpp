@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/headless_window.h"
+#include "platform/win32/win32_session.h"
 #include "platform/win32/win32_window.h"
 #include "platform/win32/win32_window_stderr.h"
 
@@ -45,9 +46,12 @@ private:
 
 class Win32UserInterface final : public UserInterface {
 public:
+    explicit Win32UserInterface(const Win32Api& api) : api_(api) {}
+
+    // In session 0 a window may show on a desktop that nobody sees, and would wait for ever.
     bool HasDisplay() override {
         if (!hasDisplay_) {
-            hasDisplay_ = ProbeDisplay();
+            hasDisplay_ = !IsUnwatchedSession(api_) && ProbeDisplay();
         }
         return *hasDisplay_;
     }
@@ -84,14 +88,20 @@ public:
     }
 
 private:
+    const Win32Api& api_;
     std::optional<bool> hasDisplay_;
     Win32Window* mainWindow_ = nullptr;
 };
 
 }  // namespace
 
+std::unique_ptr<UserInterface> CreateWin32UserInterface(const Win32Api& api) {
+    return std::make_unique<Win32UserInterface>(api);
+}
+
 std::unique_ptr<UserInterface> CreateWin32UserInterface() {
-    return std::make_unique<Win32UserInterface>();
+    static const Win32Api system = SystemWin32Api();
+    return CreateWin32UserInterface(system);
 }
 
 }  // namespace ferrolin

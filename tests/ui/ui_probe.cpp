@@ -4,12 +4,14 @@
 //   ui_probe window-terminate       the window; its show handler ends the loop at once
 //   ui_probe window-throw           the window; its show handler throws
 //   ui_probe message T TEXT         a message box without a window
+//   ui_probe session0 MODE ...      MODE as if in session 0 of Windows 10, where nobody watches
 // Arguments are taken as Windows-1252 bytes. Exit code 0; 3 when the exception of
 // "window-throw" came back out of the window; 1 when the window could not be made; 2: bad use.
 #include <stdexcept>
 #include <string>
 
 #include "platform/cp1252.h"
+#include "platform/win32/win32_api.h"
 #include "platform/win32/win32_user_interface.h"
 
 namespace {
@@ -93,11 +95,33 @@ int RunWindow(ferrolin::UserInterface& ui, const std::string& mode, int argc, ch
 
 }  // namespace
 
+// The system's functions, but a computer start-up script's session and version.
+ferrolin::Win32Api SessionZeroApi() {
+    ferrolin::Win32Api api = ferrolin::SystemWin32Api();
+    api.RtlGetVersion = [](OSVERSIONINFOEXW* info) {
+        info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+        info->dwMajorVersion = 10;
+        return LONG{0};
+    };
+    api.ProcessIdToSessionId = [](DWORD, DWORD* session) {
+        *session = 0;
+        return TRUE;
+    };
+    return api;
+}
+
 int main(int argc, char** argv) {
+    static const ferrolin::Win32Api sessionZero = SessionZeroApi();
+    const bool inSessionZero = argc >= 2 && std::string(argv[1]) == "session0";
+    if (inSessionZero) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
         return kUsage;
     }
-    auto ui = ferrolin::CreateWin32UserInterface();
+    auto ui = inSessionZero ? ferrolin::CreateWin32UserInterface(sessionZero)
+                            : ferrolin::CreateWin32UserInterface();
     const std::string mode = argv[1];
     if (mode == "message" && argc == 4) {
         ui->ShowMessage(argv[2], argv[3]);

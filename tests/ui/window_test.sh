@@ -131,4 +131,13 @@ start_probe window-throw
 wait_for_exit "$probe" 30
 probe=""
 [ "$exit_code" -eq 3 ] || fail "exit code $exit_code: the exception did not come back out"
+
+# In session 0 nobody sees the display: no window, no box, nothing waits; the texts go to
+# standard error.
+start_probe session0 window-message FEIL 'Feil ved lesing'
+wait_for_exit "$probe" 30
+probe=""
+[ "$exit_code" -eq 0 ] || fail "exit code $exit_code in session 0"
+grep -q '^FEIL: Feil ved lesing$' "$artefacts/probe.err" || fail "the message is not on standard error"
+grep -q '^Ok$' "$artefacts/probe.err" || fail "the window's texts are not on standard error"
 echo "window test passed"
