@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct NameCase {
     std::string systemFolder;
     std::string expected;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GetHostsFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
