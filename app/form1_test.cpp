@@ -129,9 +129,8 @@ TEST_F(Form1Test, UnixNamingADatabaseIsRefused) {
     EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n");
     ASSERT_EQ(ui_.boxes.size(), 1u);
-    const std::string message = "Unix-hostfilen " + defaultDatabase_ +
-                                " er en database: den er ikke overskrevet, og Unix-hostfilen er "
-                                "ikke skrevet.";
+    const std::string message =
+        "Unix-hostfilen " + defaultDatabase_ + " er en database og er ikke overskrevet.";
     EXPECT_EQ(ui_.boxes[0].text, message);
     EXPECT_THAT(log_.lines, Contains("FEIL: " + message));
 }

@@ -22,7 +22,7 @@ std::string Text(std::string_view cp1252) {
 }
 
 std::string NotReturned(std::int32_t count) {
-    return Text(" Lokale oppføringer som ikke er lagt til i databasen: "_cp) +
+    return Text(". Lokale oppføringer som ikke er lagt til i databasen: "_cp) +
            std::to_string(count) + ".";
 }
 
@@ -108,7 +108,7 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
         lock.emplace(database_);
         if (!lock->Held()) {
             log_.LogMessage(Text("FEIL: Fikk ikke skrivelåsen på databasen "_cp) +
-                            database_.FileName + " (feil " + std::to_string(lock->Result()) + ")." +
+                            database_.FileName + " (feil " + std::to_string(lock->Result()) + ")" +
                             NotReturned(wanted));
             return false;
         }
@@ -119,7 +119,7 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
                                 ? Text("den er skrivebeskyttet"_cp)
                                 : "feil " + std::to_string(database_.IoError);
     log_.LogMessage(Text("FEIL: Databasen "_cp) + database_.FileName +
-                    Text(" tok ikke imot nye poster ("_cp) + why + ")." + NotReturned(refused));
+                    Text(" tok ikke imot nye poster ("_cp) + why + ")" + NotReturned(refused));
     return false;
 }
 

@@ -62,8 +62,7 @@ void RefuseDatabaseAsUnixFile(FileSystem& fs, const std::string& unixFileName) {
     // A slip in the order of the arguments must not turn the central database into a hosts file.
     if (!unixFileName.empty() && IsDatabaseFile(fs, unixFileName)) {
         throw HostsError("Unix-hostfilen " + unixFileName +
-                         " er en database: den er ikke overskrevet, og Unix-hostfilen er ikke "
-                         "skrevet.");
+                         " er en database og er ikke overskrevet.");
     }
 }
 

@@ -248,7 +248,7 @@ unix-db)  # -unix naming a database: refused, the database as it was, the hosts 
     run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\copy.pdb'; expect_rc 1
     same "$unix_folder/copy.pdb" "$db_file"
     same "$windows_hosts" "$work/expected-crlf"
-    says 'Unix-hostfilen c:\ferrolin-app-tests\copy.pdb er en database: den er ikke overskrevet'
+    says 'Unix-hostfilen c:\ferrolin-app-tests\copy.pdb er en database og er ikke overskrevet.'
     ;;
 logged)  # a whole run with logging on: start lines, login line and summary in their order
     mkdir -p "$logged_folder/log"

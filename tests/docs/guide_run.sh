@@ -161,8 +161,10 @@ logon-script)
     temp=$(find "$drive" -maxdepth 2 -ipath "$drive/windows/temp" | head -n 1)
     [ -n "$temp" ] || fail "no %SystemRoot%\\Temp in $drive"
     record=$temp/ferrolin-startup.txt
+    system_hosts=$drive/windows/system32/drivers/etc/hosts
     trap 'rm -rf "$folder" "$record"; rm -f "$drive/windows/hosts"
-        [ ! -e "$saved_hosts" ] || mv "$saved_hosts" "$drive/windows/hosts"' EXIT
+        [ ! -e "$saved_hosts" ] || mv "$saved_hosts" "$drive/windows/hosts"
+        [ ! -e "$work/system-hosts" ] || mv "$work/system-hosts" "$system_hosts"' EXIT
     "$wine" "$pdbtool" hosts add 'c:\guide\data\hosts.pdb' 10.0.0.21 mail >/dev/null </dev/null
     run_script "hosts file updated" 0
     grep -q "^10.0.0.21${tab}mail" "$drive/windows/hosts" || fail "the hosts file lacks the central entry"
@@ -174,9 +176,11 @@ logon-script)
     run_script "no central list (exit code 2), hosts file left alone" 2
     cmp -s "$drive/windows/hosts" "$work/hosts-before" || fail "exit code 2 changed the hosts file"
     "$wine" "$pdbtool" init 'c:\guide\data\hosts.pdb' >/dev/null </dev/null
-    # No hosts file to read: c:\windows\hosts is missing, and so is the NT one.
+    # No hosts file to read: c:\windows\hosts is missing, and so are the NT one and the system's.
     [ ! -e "$drive/winnt" ] || fail "the prefix has a c:\\winnt folder"
     rm "$drive/windows/hosts"
+    rm -f "$work/system-hosts"
+    [ ! -e "$system_hosts" ] || mv "$system_hosts" "$work/system-hosts"
     run_script "Ferrolin failed (exit code 1), see its log" 1
     echo "the start-up script took each of its three branches"
     ;;
