@@ -1,6 +1,7 @@
 // Block reads and writes, their accounting, the read-only guard, FileEnd and the report lines.
 #include <gtest/gtest.h>
 
+#include "db/cached_binary_file.h"
 #include "db/error_message_table.h"
 #include "db/report_codes.h"
 #include "db/testing/database_fixture.h"
@@ -258,6 +259,19 @@ TEST_F(BlockIo, NegativeLengthsAreRefused) {
                                          : " TASK:read file CODE POSITION:10")));
     }
     EXPECT_THAT(TakeWrites(), IsEmpty());
+}
+
+// The engine's preconditions are checked in the builds with assertions (those with sanitizers):
+// a file is required where the engine, its cache and a forwarding wrapper take one.
+TEST_F(BlockIo, AnEmptyFileBreaksTheContractWhereAFileIsRequired) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ark_.AttachFile(nullptr, "C:\\test\\empty.pdb"), "file != nullptr");
+    EXPECT_DEATH(CachedBinaryFile(nullptr), "file_ != nullptr");
+    EXPECT_DEATH(BinaryFileWrapper(nullptr), "target_ != nullptr");
+#endif
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "platform/fakes/recording_user_interface.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
-#include "textfile/logger.h"
+#include "textfile/testing/discarding_logger.h"
 
 namespace ferrolin {
 namespace {
@@ -33,11 +33,6 @@ namespace {
 constexpr int kHostsLines = 150;
 constexpr std::int64_t kCacheBlock = 64 * 1024;
 const std::string kHostsFile = "c:\\windows\\hosts";
-
-class QuietLogger final : public Logger {
-public:
-    void LogMessage(const std::string&) override {}
-};
 
 std::string Address(int index) {
     return "10." + std::to_string(index / 250) + "." + std::to_string(index % 250) + ".1";
@@ -76,7 +71,7 @@ void BM_Job(benchmark::State& state) {
     process.arguments = {fileName};
     if (returnWanted) process.arguments.push_back("-return");
     Platform platform{real.fileSystem, real.registry, ui, real.clock, process};
-    QuietLogger log;
+    DiscardingLogger log;
     MemorySettingsStore settings;
     DatabaseEngine engine;
     const FolderPath folderPath = [&root](const std::string& name) {

@@ -9,16 +9,11 @@
 #include "db/database_engine.h"
 #include "db/open_database.h"
 #include "platform/fakes/memory_settings_store.h"
-#include "textfile/logger.h"
+#include "textfile/testing/discarding_logger.h"
 
 namespace ferrolin {
 
 namespace {
-
-class SilentLogger final : public Logger {
-public:
-    void LogMessage(const std::string&) override {}
-};
 
 std::span<const std::uint8_t> Bytes(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -43,7 +38,7 @@ std::vector<std::int32_t> BuildHostsDatabase(FileSystem& files, Clock& clock,
                                              const std::vector<HostRecord>& records) {
     MemorySettingsStore settings;
     settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
-    SilentLogger log;
+    DiscardingLogger log;
     DatabaseEngine engine;
     tDataArk db(log, engine, clock);
     OpenDatabase(db, {files, settings}, fileName);
@@ -80,7 +75,7 @@ std::vector<StoredHost> StoredHostColumn(FileSystem& files, Clock& clock,
                                          const std::string& fileName) {
     MemorySettingsStore settings;
     settings.Put("PELMORAN-SERVER", "ReadOnlyDatabase", "1");
-    SilentLogger log;
+    DiscardingLogger log;
     DatabaseEngine engine;
     tDataArk db(log, engine, clock);
     OpenDatabase(db, {files, settings}, fileName);

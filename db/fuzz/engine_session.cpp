@@ -10,7 +10,7 @@
 #include "db/database_engine.h"
 #include "db/fuzz/memory_file.h"
 #include "platform/fakes/fixed_clock.h"
-#include "textfile/logger.h"
+#include "textfile/testing/discarding_logger.h"
 
 namespace ferrolin {
 
@@ -19,12 +19,6 @@ namespace {
 constexpr std::size_t kEntrySize = 432;  // one host entry, as the application reads it
 constexpr std::size_t kGuardSize = 16;
 constexpr std::uint8_t kGuard = 0xA5;
-
-// Builds every line, as a log with logging on does, and keeps none.
-class DiscardingLogger final : public Logger {
-public:
-    void LogMessage(const std::string&) override {}
-};
 
 class EngineSession {
 public:

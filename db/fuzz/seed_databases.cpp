@@ -9,16 +9,11 @@
 #include "db/fuzz/memory_file.h"
 #include "db/link_block.h"
 #include "platform/fakes/fixed_clock.h"
-#include "textfile/logger.h"
+#include "textfile/testing/discarding_logger.h"
 
 namespace ferrolin {
 
 namespace {
-
-class SilentLogger final : public Logger {
-public:
-    void LogMessage(const std::string&) override {}
-};
 
 // A database in memory, begun with its FileHeader, built through the engine.
 class Builder {
@@ -42,7 +37,7 @@ public:
 
 private:
     std::vector<std::uint8_t> bytes_;
-    SilentLogger log_;
+    DiscardingLogger log_;
     FixedClock clock_;
     DatabaseEngine engine_;
     tDataArk ark_;

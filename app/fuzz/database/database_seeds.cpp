@@ -11,7 +11,7 @@
 #include "platform/fakes/fixed_clock.h"
 #include "platform/fakes/memory_file_system.h"
 #include "platform/fakes/memory_settings_store.h"
-#include "textfile/testing/recording_logger.h"
+#include "textfile/testing/discarding_logger.h"
 
 namespace ferrolin {
 
@@ -26,7 +26,7 @@ std::vector<std::uint8_t> HostsDatabaseSeed() {
     MemorySettingsStore settings;
     settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
     settings.Put("PELMORAN-SERVER", "AutoCreateRecords", "1");
-    RecordingLogger log;
+    DiscardingLogger log;
     FixedClock clock(46378.5, kOneSecond, "22.12.2026 10:00:00");
     DatabaseEngine engine;
     tDataArk db(log, engine, clock);

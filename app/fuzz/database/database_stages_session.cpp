@@ -18,7 +18,7 @@
 #include "platform/fakes/fixed_clock.h"
 #include "platform/fakes/memory_file_system.h"
 #include "platform/fakes/memory_settings_store.h"
-#include "textfile/logger.h"
+#include "textfile/testing/discarding_logger.h"
 
 namespace ferrolin {
 
@@ -28,11 +28,6 @@ constexpr char kFolder[] = "C:\\data\\pelmoran\\";
 constexpr char kDatabase[] = "C:\\data\\pelmoran\\hosts.pdb";
 // Nobody else uses the file: a lock that is not free at once was left held.
 constexpr BusyRetry kNoWait{1, std::chrono::milliseconds(0)};
-
-class DiscardingLogger final : public Logger {
-public:
-    void LogMessage(const std::string&) override {}
-};
 
 // A database file in memory that counts each write made without the write lock as refused, and
 // hands the writes it refused to `refused` when it goes: every writer of a database that other
