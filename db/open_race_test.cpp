@@ -313,10 +313,11 @@ TEST_F(OpenRaceTest, TheBackupWaitsForAnAppendInProgressAndCopiesItWhole) {
     ASSERT_TRUE(lock->Held());
     RacingFileSystem files(files_);
     std::thread appender([&] {
-        EXPECT_TRUE(files.WaitForRefusedLocks(1));
+        const bool waiting = files.WaitForRefusedLocks(1);
+        EXPECT_TRUE(waiting) << "the backup never asked for the lock";
         other->Datapointer.GoLast();
         other->HeaderObject.AddHeader(kDirectionDown, "Second entry");
-        EXPECT_TRUE(files.WaitForRefusedLocks(files.RefusedLocks() + 1));
+        if (waiting) EXPECT_TRUE(files.WaitForRefusedLocks(files.RefusedLocks() + 1));
         other->HeaderObject.AddHeader(kDirectionDown, "Third entry");
         EXPECT_EQ(lock->Release(), kErrorSuccess);
     });
