@@ -317,7 +317,9 @@ TEST_F(OpenRaceTest, TheBackupWaitsForAnAppendInProgressAndCopiesItWhole) {
         EXPECT_TRUE(waiting) << "the backup never asked for the lock";
         other->Datapointer.GoLast();
         other->HeaderObject.AddHeader(kDirectionDown, "Second entry");
-        if (waiting) EXPECT_TRUE(files.WaitForRefusedLocks(files.RefusedLocks() + 1));
+        if (waiting) {
+            EXPECT_TRUE(files.WaitForRefusedLocks(files.RefusedLocks() + 1));
+        }
         other->HeaderObject.AddHeader(kDirectionDown, "Third entry");
         EXPECT_EQ(lock->Release(), kErrorSuccess);
     });

@@ -131,6 +131,10 @@ TEST_F(PosixBackendTest, ReadOnlyFollowsTheWriteBitsWhoeverRuns) {
     EXPECT_EQ(ModeOf(path), 0440u);
     ASSERT_EQ(fs_.SetAttributes(path, kAttributeNormal), kErrorSuccess);
     EXPECT_EQ(ModeOf(path), 0640u);
+    // Every write bit goes, or anyone's would keep the file writable.
+    ASSERT_EQ(chmod(root_.NativePath(path).c_str(), 0666), 0);
+    ASSERT_EQ(fs_.SetAttributes(path, kAttributeReadOnly), kErrorSuccess);
+    EXPECT_EQ(ModeOf(path), 0444u);
 }
 
 TEST_F(PosixBackendTest, DotNamesAreHiddenAndSystemIsNeverSet) {
