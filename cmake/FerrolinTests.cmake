@@ -1,9 +1,10 @@
 # Every test name starts with the build's backend ("posix." or "win32."), so that the native build
 # can include the Windows build's tests and one ctest command runs both.
 
-# Test code is compiled without optimising whatever the build type: an optimised build of a test
-# file costs several times as long, and the code under test keeps the build's own options.
-set(ferrolin_test_code_options $<$<NOT:$<CONFIG:Debug>>:-O0>)
+# Test code is compiled without optimising whatever the build type, and in a debug build with
+# line tables only: an optimised build of a test file costs several times as long, full debug
+# information a fifth more. The code under test keeps the build's own options.
+set(ferrolin_test_code_options $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<CONFIG:Debug>:-g1>)
 
 # GoogleTest's own libraries, built with each build, like the test code.
 function(ferrolin_googletest_options)

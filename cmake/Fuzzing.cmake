@@ -11,13 +11,18 @@ function(ferrolin_fuzzing_library library)
     ferrolin_warnings(${library})
 endfunction()
 
+# How long the CTest run of each fuzzer goes on after replaying its inputs: a routine check that
+# the seeds and former findings still pass and that fuzzing still works; scripts/fuzz.sh does
+# the long runs.
+set(FERROLIN_FUZZ_SECONDS 5 CACHE STRING "Seconds of each fuzzer's CTest run")
+
 # ferrolin_add_fuzzer(<name> SOURCE <file> LIBS <libraries...> TEST <test name>
-#     SECONDS <n> MAX_LEN <n> TIMEOUT <n> INPUTS <folders...> [FIXTURES <fixtures>])
-# The fuzzer program and its CTest run for a short fixed time. New inputs go to corpus/ in the
-# build folder (kept between runs), findings to artefacts/; INPUTS are the seeds and the former
-# findings it starts from.
+#     MAX_LEN <n> TIMEOUT <n> INPUTS <folders...> [FIXTURES <fixtures>])
+# The fuzzer program and its CTest run for FERROLIN_FUZZ_SECONDS. New inputs go to corpus/ in
+# the build folder (kept between runs), findings to artefacts/; INPUTS are the seeds and the
+# former findings it starts from.
 function(ferrolin_add_fuzzer name)
-    cmake_parse_arguments(PARSE_ARGV 1 fuzz "" "SOURCE;TEST;SECONDS;MAX_LEN;TIMEOUT;FIXTURES"
+    cmake_parse_arguments(PARSE_ARGV 1 fuzz "" "SOURCE;TEST;MAX_LEN;TIMEOUT;FIXTURES"
         "LIBS;INPUTS")
     add_executable(${name} ${fuzz_SOURCE})
     target_link_libraries(${name} PRIVATE ${fuzz_LIBS})
@@ -27,7 +32,7 @@ function(ferrolin_add_fuzzer name)
     set(fuzz_dir ${CMAKE_CURRENT_BINARY_DIR})
     file(MAKE_DIRECTORY ${fuzz_dir}/corpus ${fuzz_dir}/artefacts)
     add_test(NAME ${FERROLIN_BACKEND}.${fuzz_TEST}
-        COMMAND ${name} -max_total_time=${fuzz_SECONDS} -max_len=${fuzz_MAX_LEN} -timeout=60
+        COMMAND ${name} -max_total_time=${FERROLIN_FUZZ_SECONDS} -max_len=${fuzz_MAX_LEN} -timeout=60
             -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=${fuzz_dir}/artefacts/
             ${fuzz_dir}/corpus ${fuzz_INPUTS}
         WORKING_DIRECTORY ${fuzz_dir})
