@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/hosts_error.h"
+#include "files/replace_file_content.h"
 #include "files/text_file.h"
 
 namespace ferrolin {
@@ -83,6 +84,9 @@ void ReadHostEntries(FileSystem& fs, const std::string& path,
 }
 
 void ReadHostsFile(FileSystem& fs, const std::string& path, HostTable& table) {
+    // A rewrite of the file in place that a killed run left torn is undone before anything reads
+    // it; should that fail, the file is read as it is and the next write tries again.
+    static_cast<void>(RestoreInterruptedRewrite(fs, path));
     ReadHostEntries(fs, path, [&table](const HostEntry& entry) {
         AddHostEntry(table, entry, kOriginHostsFile);
     });

@@ -68,6 +68,8 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
     // only once it is whole, so that a failure leaves the older copy as it was. An older copy
     // that may only be read is refused, as writing over it was.
     const std::string backupName = database.FileName + ".backup";
+    // Under the write lock no other PC makes a backup: what lies beside it is a dead run's.
+    RemoveLeftoverTemporaryFiles(files, backupName);
     std::string temporary;
     std::unique_ptr<BinaryFile> copy;
     error = IsReadOnlyFile(files, backupName)

@@ -92,6 +92,8 @@ WinError Settings::Load() {
     content_->ini.Reset();
     loadError_ = kErrorSuccess;
     std::string bytes;
+    // A torn rewrite of a killed run is undone first; failing that the file is read as it is.
+    static_cast<void>(RestoreInterruptedRewrite(fs_, fileName_));
     WinError error = ReadWholeFile(fs_, fileName_, bytes);
     if (error == kErrorFileNotFound || error == kErrorPathNotFound) return kErrorSuccess;
     // The INI library stops reading at a zero byte, so saving would drop everything after it.

@@ -9,7 +9,8 @@ namespace ferrolin {
 
 namespace {
 
-enum class Outcome { Done, Failed, NotPossible };
+// NoNewFile: not possible, for the folder takes no new file.
+enum class Outcome { Done, Failed, NotPossible, NoNewFile };
 
 WinError Fail(UserFileFailure& failure, UserFileStep step, const std::string& path,
               WinError error) {
@@ -53,8 +54,7 @@ Outcome ReplaceByRename(FileSystem& fs, const std::string& path, const FileFacts
     std::string temporary;
     std::unique_ptr<BinaryFile> file;
     // Refused, or a name too long for the system: the folder does not take the new file.
-    if (CreateTemporaryFile(fs, path, temporary, file) != kErrorSuccess)
-        return Outcome::NotPossible;
+    if (CreateTemporaryFile(fs, path, temporary, file) != kErrorSuccess) return Outcome::NoNewFile;
     UserFileStep step = UserFileStep::Write;
     WinError error = FinishNewFile(*file, content, step);
     if (error != kErrorSuccess) {
@@ -86,8 +86,24 @@ bool PutBack(FileSystem& fs, const std::string& path, std::unique_ptr<BinaryFile
     return error == kErrorSuccess && closed == kErrorSuccess;
 }
 
+// Writes `old` to the copy beside `path`: whole under its name, or not there at all.
+bool KeepOldContent(FileSystem& fs, const std::string& path, std::string_view old) {
+    const std::string copy = RewriteCopyName(path);
+    std::string temporary;
+    std::unique_ptr<BinaryFile> file;
+    if (CreateTemporaryFile(fs, copy, temporary, file) != kErrorSuccess) return false;
+    UserFileStep step = UserFileStep::Write;
+    if (FinishNewFile(*file, old, step) == kErrorSuccess &&
+        fs.RenameFile(temporary, copy) == kErrorSuccess) {
+        return true;
+    }
+    static_cast<void>(fs.RemoveFile(temporary));
+    return false;
+}
+
 WinError RewriteInPlace(FileSystem& fs, const std::string& path, std::string_view content,
-                        const std::string* oldContent, UserFileFailure& failure) {
+                        const std::string* oldContent, bool folderTakesFiles,
+                        UserFileFailure& failure) {
     std::string read;
     if (oldContent == nullptr) {
         const WinError error = ReadWholeFile(fs, path, read);
@@ -98,15 +114,22 @@ WinError RewriteInPlace(FileSystem& fs, const std::string& path, std::string_vie
     std::unique_ptr<BinaryFile> file;
     WinError error = fs.OpenBinary(path, BinaryOpenMode::ReadWriteShared, file);
     if (error != kErrorSuccess) return Fail(failure, UserFileStep::Write, path, error);
+    // A process killed during the rewrite leaves the new content over the tail of the old one; the
+    // copy lets the next run put the old content back. A folder that takes no file goes without.
+    const bool kept = folderTakesFiles && KeepOldContent(fs, path, old);
     UserFileStep step = UserFileStep::Write;
     error = PutContent(*file, content);
     if (error == kErrorSuccess) {
         error = file->Close();
-        if (error == kErrorSuccess) return kErrorSuccess;
+        if (error == kErrorSuccess) {
+            if (kept) static_cast<void>(fs.RemoveFile(RewriteCopyName(path)));
+            return kErrorSuccess;
+        }
         step = UserFileStep::Close;
         file.reset();
     }
     failure.oldContentLost = !PutBack(fs, path, file, old);
+    if (kept && !failure.oldContentLost) static_cast<void>(fs.RemoveFile(RewriteCopyName(path)));
     return Fail(failure, step, path, error);
 }
 
@@ -137,20 +160,50 @@ WinError CreateNewFile(FileSystem& fs, const std::string& path, std::string_view
 
 }  // namespace
 
+std::string RewriteCopyName(const std::string& path) {
+    return path + ".ferrolin-old";
+}
+
+WinError RestoreInterruptedRewrite(FileSystem& fs, const std::string& path) {
+    const std::string copy = RewriteCopyName(path);
+    if (!fs.FileExists(copy)) return kErrorSuccess;
+    std::string old;
+    WinError error = ReadWholeFile(fs, copy, old);
+    if (error != kErrorSuccess) return error;
+    std::unique_ptr<BinaryFile> file;
+    error = fs.OpenBinary(path, BinaryOpenMode::ReadWriteShared, file);
+    if (error == kErrorSuccess) error = PutContent(*file, old);
+    if (file) {
+        const WinError closed = file->Close();
+        if (error == kErrorSuccess) error = closed;
+    }
+    // The file itself gone since: the copy is no one's any more.
+    if (error == kErrorFileNotFound) error = kErrorSuccess;
+    if (error != kErrorSuccess) return error;
+    return fs.RemoveFile(copy);
+}
+
 WinError WriteUserFile(FileSystem& fs, const std::string& path, std::string_view content,
                        const std::string* oldContent, UserFileFailure& failure) {
     failure = UserFileFailure{};
+    // What a rewrite cut short left comes first: the old content is then what `path` holds.
+    if (const WinError restored = RestoreInterruptedRewrite(fs, path); restored != kErrorSuccess) {
+        return Fail(failure, UserFileStep::Write, path, restored);
+    }
+    RemoveLeftoverTemporaryFiles(fs, path);
     if (!fs.FileExists(path)) return CreateNewFile(fs, path, content, failure);
     // Windows refuses to write a read-only file, whoever asks; so does a replacement.
     if (IsReadOnlyFile(fs, path))
         return Fail(failure, UserFileStep::Write, path, kErrorAccessDenied);
     FileFacts facts;
+    bool folderTakesFiles = true;
     if (fs.GetFileFacts(path, facts) == kErrorSuccess && !facts.isLink && facts.linkCount == 1) {
         const Outcome outcome = ReplaceByRename(fs, path, facts, content, failure);
         if (outcome == Outcome::Done) return kErrorSuccess;
         if (outcome == Outcome::Failed) return failure.error;
+        folderTakesFiles = outcome != Outcome::NoNewFile;
     }
-    return RewriteInPlace(fs, path, content, oldContent, failure);
+    return RewriteInPlace(fs, path, content, oldContent, folderTakesFiles, failure);
 }
 
 WinError ReplaceFileContent(FileSystem& fs, const std::string& path, std::string_view bytes) {

@@ -44,11 +44,24 @@ struct UserFileFailure {
 // with the read-only attribute is refused untouched (kErrorAccessDenied, step Write).
 // `oldContent`, when not null, is the file's present content as the caller read it; it is then
 // what a failed in-place rewrite writes back, else the file is read first (a file that cannot be
-// read is not rewritten in place). 0 on success; otherwise the error, with `failure` telling
-// which file and what step. After a failure the old file is as it was (unless oldContentLost)
-// and no temporary file is left.
+// read is not rewritten in place). Before a rewrite in place the old content is kept in the copy
+// beside the file (RewriteCopyName) where the folder takes one, removed once the new content is
+// whole; a rewrite cut short is restored from it by the next call, or by
+// RestoreInterruptedRewrite before the file is read. 0 on success; otherwise the error, with
+// `failure` telling which file and what step. After a failure the old file is as it was (unless
+// oldContentLost) and no temporary file is left.
 WinError WriteUserFile(FileSystem& fs, const std::string& path, std::string_view content,
                        const std::string* oldContent, UserFileFailure& failure);
+
+// The copy of the old content that a rewrite in place keeps beside `path` until the new content
+// is whole there: "<path>.ferrolin-old". It takes that name only once it is whole and flushed.
+std::string RewriteCopyName(const std::string& path);
+
+// Finishes what a rewrite in place of `path` that was cut short (its process killed) left: when
+// the copy of the old content is beside the file, that content is written over the file, which
+// may be torn, and the copy removed. 0 when there was no copy or the old content is back; else
+// the error, with the copy kept for the next try.
+WinError RestoreInterruptedRewrite(FileSystem& fs, const std::string& path);
 
 // WriteUserFile without the old content and the details of a failure: 0, or the error of the
 // step that failed.

@@ -12,11 +12,18 @@ namespace ferrolin {
 
 // Creates a new, empty file beside `path`, open for reading and writing, never opening one that
 // exists already (a leftover of a run that died, or another run at the same moment: the next
-// name is tried). 0 with `temporary` naming it and `file` holding it; otherwise the error of the
-// last try (kErrorFilenameTooLong when the longer name does not fit, kErrorAccessDenied, ...),
-// with `file` empty and nothing created.
+// name is tried). While `file` is open it holds the lock that tells RemoveLeftoverTemporaryFiles
+// that the file is being written. 0 with `temporary` naming it and `file` holding it; otherwise the
+// error of the last try (kErrorFilenameTooLong when the longer name does not fit,
+// kErrorAccessDenied, ...), with `file` empty and nothing created.
 [[nodiscard]] WinError CreateTemporaryFile(FileSystem& fs, const std::string& path,
                                            std::string& temporary,
                                            std::unique_ptr<BinaryFile>& file);
+
+// Removes the temporary files of `path` (names CreateTemporaryFile gave) that runs which died
+// left beside it, each only when no one is writing it: a file held open for writing, on Windows
+// by any PC of a share, or holding its creator's lock, is kept. Best effort: what cannot be
+// removed stays for a later run.
+void RemoveLeftoverTemporaryFiles(FileSystem& fs, const std::string& path);
 
 }  // namespace ferrolin

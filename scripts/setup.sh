@@ -3,7 +3,7 @@
 set -eu
 
 native="cmake ninja-build g++ clang clang-tidy clang-format file googletest libgtest-dev libgmock-dev
-    libbenchmark-dev libsimpleini-dev libcli11-dev nlohmann-json3-dev libdtl-dev"
+    libbenchmark-dev libsimpleini-dev libcli11-dev nlohmann-json3-dev libdtl-dev strace"
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686"
 desktop="xvfb imagemagick x11-utils"
 
