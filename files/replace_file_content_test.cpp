@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "files/temporary_file.h"
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
-#include "files/temporary_file.h"
 
 namespace ferrolin {
 namespace {
