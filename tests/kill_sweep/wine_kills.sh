@@ -5,6 +5,7 @@
 # whole, that the database is whole with every record it had, and that the next run completes
 # as a run never killed would.
 #   wine_kills.sh KILLS WORK FERROLIN.EXE PDBTOOL.EXE RUN-WINE.SH BASE-PREFIX
+# KILLS runs are killed before they end; those that end first are run again.
 set -u
 kills=$1 work=$2 ferrolin=$3 pdbtool=$4 run_wine=$5 base_prefix=$6
 export LC_ALL=C
@@ -56,7 +57,8 @@ fail() { echo "  FAIL kill $k at $at ms: $*"; failures=$((failures + 1)); }
 old_or_new() {  # file, name in start/ and after/
     cmp -s "$1" "$work/start/$2" || cmp -s "$1" "$work/after/$2" || fail "$2 is neither old nor new"
 }
-for ((k = 1; k <= kills; k++)); do
+# A run that ended before its kill does not count: runs go on until `kills` were killed.
+for ((k = 1; k - early <= kills && k <= 3 * kills; k++)); do
     restore
     at=$((RANDOM % (took + took / 5 + 1)))
     # A process group of its own: the kill reaches the Windows process, wherever Wine is in
@@ -85,6 +87,8 @@ for ((k = 1; k <= kills; k++)); do
     cmp -s "$work/next.list" "$work/after.list" || fail "after the next run the list is not that of a run never killed"
     sort "$hosts" | cmp -s - <(sort "$work/after/hosts") || fail "after the next run the hosts file is not that of a run never killed"
 done
-echo "wine kills: $kills runs killed ($early had ended before the kill; $database_untouched before the" \
-    "database changed, $stopped_before before the hosts file was replaced), $failures failure(s)"
+echo "wine kills: $((k - 1 - early)) runs killed ($early more had ended before their kill;" \
+    "$database_untouched before the database changed, $stopped_before before the hosts file" \
+    "was replaced), $failures failure(s)"
+[ $((k - 1 - early)) -ge "$kills" ] || { echo "FAIL: fewer than $kills runs were killed"; exit 1; }
 [ "$failures" -eq 0 ]
