@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "app/host_table.h"
@@ -14,6 +15,7 @@
 #include "db/database_engine.h"
 #include "db/fuzz/memory_file.h"
 #include "db/open_database.h"
+#include "db/pointer_record.h"
 #include "db/write_lock.h"
 #include "platform/fakes/fixed_clock.h"
 #include "platform/fakes/memory_file_system.h"
@@ -45,12 +47,30 @@ public:
     ReportingFile(const ReportingFile&) = delete;
     ReportingFile& operator=(const ReportingFile&) = delete;
 
+    WinError Seek(std::int64_t position) override {
+        const WinError error = BinaryFileWrapper::Seek(position);
+        position_ = error == 0 ? position : -1;
+        return error;
+    }
+    WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
+        const WinError error = BinaryFileWrapper::Read(buffer, length, transferred);
+        if (position_ >= 0) position_ += transferred;
+        return error;
+    }
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
         if (!locked_) {
             memory_->refusedWrites.push_back("a write of " + std::to_string(length) +
                                              " bytes without the write lock");
         }
-        return BinaryFileWrapper::Write(buffer, length, transferred);
+        // The FileHeader changes only by a store of its own 256 bytes.
+        if (position_ < kPointerRecordSize && (position_ != 0 || length != kPointerRecordSize)) {
+            memory_->refusedWrites.push_back("a write of " + std::to_string(length) + " bytes at " +
+                                             std::to_string(position_) +
+                                             ", inside the file header");
+        }
+        const WinError error = BinaryFileWrapper::Write(buffer, length, transferred);
+        if (position_ >= 0) position_ += transferred;
+        return error;
     }
     WinError TryLockRange(std::int64_t offset, std::int64_t length) override {
         const WinError error = BinaryFileWrapper::TryLockRange(offset, length);
@@ -75,6 +95,7 @@ private:
     MemoryFile* memory_;  // owned by the wrapper
     std::vector<std::string>& refused_;
     bool locked_ = false;
+    std::int64_t position_ = 0;  // -1: not known, after a failed seek
 };
 
 // The file system of the run: the database is the fuzzed file, opened as a MemoryFile (which
@@ -128,10 +149,36 @@ HostEntry Local(std::string address, std::string hostName) {
     return {std::move(address), "", std::move(hostName), ""};
 }
 
+// The records a reader reaches from the FileHeader by first child and next sibling: each a whole
+// record past the FileHeader that lies where its Pos says.
+std::set<std::int32_t> ReachableRecords(const std::vector<std::uint8_t>& file) {
+    std::set<std::int32_t> reached;
+    std::vector<std::int32_t> pending = {0};
+    while (!pending.empty()) {
+        const std::int32_t position = pending.back();
+        pending.pop_back();
+        if (position < 0 || (position > 0 && position < kPointerRecordSize) ||
+            std::int64_t{position} + kPointerRecordSize > static_cast<std::int64_t>(file.size()) ||
+            reached.count(position) != 0) {
+            continue;
+        }
+        PointerRecordBytes bytes;
+        std::copy_n(file.begin() + position, kPointerRecordSize, bytes.begin());
+        const PointerRecord record = DecodePointerRecord(bytes);
+        if (record.Pos != position) continue;
+        reached.insert(position);
+        for (const std::int32_t next : {record.Down, record.Right}) {
+            if (next != 0) pending.push_back(next);
+        }
+    }
+    return reached;
+}
+
 class StagesSession {
 public:
     StagesSession(std::vector<std::uint8_t>& file, bool autoCreate)
-        : files_(file, autoCreate),
+        : file_(file),
+          files_(file, autoCreate),
           clock_(46378.5, kOneSecond, "22.12.2026 10:00:00"),
           database_(std::make_unique<tDataArk>(log_, engine_, clock_)),
           stages_(*database_, {files_, settings_}, DataFolder, log_) {
@@ -143,9 +190,18 @@ public:
     }
 
     std::vector<std::string> Run() {
+        const std::set<std::int32_t> before = ReachableRecords(file_);
         const std::optional<std::vector<std::string>> returned = ReturnStage();
         if (returned && !returned->empty()) ReadsBack(*returned);
         for (const std::string& write : files_.refused) Broken(write);
+        // Nothing is ever unlinked: a damaged link is reported, never a reason to cut records off.
+        const std::set<std::int32_t> after = ReachableRecords(file_);
+        for (const std::int32_t position : before) {
+            if (after.count(position) == 0) {
+                Broken("the record at " + std::to_string(position) +
+                       " was reachable before the run and is not after it");
+            }
+        }
         return broken_;
     }
 
@@ -223,6 +279,7 @@ private:
         }
     }
 
+    std::vector<std::uint8_t>& file_;
     DatabaseFiles files_;
     MemorySettingsStore settings_;
     DiscardingLogger log_;
