@@ -118,7 +118,8 @@ check_after_kill() {
         checked=$(tool check "$db_name" 2>&1)
         case $checked in *"no problems"*) ;; *) problem "check: $checked" ;; esac
         [ "$(cat "$work/before/list")" = none ] || while IFS= read -r line; do
-            [ "$job" = remove ] && case $line in *"	10.0.0.2	"*) continue ;; esac
+            # The record removed or replaced may read as the old one or the new one.
+            case $job in remove | replace) case $line in *"	10.0.0.2	"*) continue ;; esac ;; esac
             grep -qxF -- "$line" "$work/killed/list" || problem "record lost: $line"
         done <"$work/before/list"
     fi
