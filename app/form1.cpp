@@ -2,12 +2,47 @@
 
 #include <exception>
 
+#include "app/file_content.h"
+#include "app/host_merge.h"
+#include "app/hosts_error.h"
 #include "app/hosts_file_name.h"
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
+#include "app/job_summary.h"
+#include "app/remembered_hosts.h"
 #include "app/usage_window.h"
 
 namespace ferrolin {
+
+namespace {
+
+// What the database gave is an aid: a PC whose remembered file cannot be read or written still
+// gets its hosts file, and only drops nothing as removed.
+struct RememberedFile {
+    std::optional<std::string> content;  // none on a PC's first run, or when it cannot be read
+    bool unreadable = false;             // then it is kept as it is for a later run
+};
+
+RememberedFile ReadRememberedFile(FileSystem& fs, Logger& log, const std::string& path) {
+    try {
+        return {ReadFileContent(fs, path), false};
+    } catch (const HostsError& error) {
+        log.LogMessage(std::string("ADVARSEL: ") + error.what());
+        return {std::nullopt, true};
+    }
+}
+
+void WriteRememberedLines(FileSystem& fs, Logger& log, const std::string& path,
+                          const std::vector<std::string>& lines,
+                          const std::optional<std::string>& current) {
+    try {
+        WriteWhenChanged(fs, path, RememberedContent(lines), current);
+    } catch (const HostsError& error) {
+        log.LogMessage(std::string("ADVARSEL: ") + error.what());
+    }
+}
+
+}  // namespace
 
 TForm1::TForm1(Platform& platform, Logger& log, RunOptions& options, HostTable& table,
                HostsDatabase& database)
@@ -28,20 +63,41 @@ void TForm1::FormShow(MainWindow& sender) {
     // One name for reading and writing: the file read is the file rewritten.
     const std::string hostsFile = GetHostsFileName(fs, platform_.registry, platform_.process);
     if (log_.Verbose()) log_.LogMessage("HOSTFIL: " + hostsFile);
-    ReadHostsFile(fs, hostsFile, table_);
-    if (!database_.ReadDatabaseHosts(table_)) {
+    const std::vector<std::string> hostsLines = ReadHostsLines(fs, hostsFile);
+    HostTable column;
+    if (!database_.ReadDatabaseHosts(column)) {
         endedEarly_ = true;
         sender.Terminate();
         return;
     }
-    MarkDuplicates(table_);
+    // Without what the last run remembered (a PC's first run), after a column that was cut
+    // short, or when the settings say so, no line is dropped as removed.
+    const std::string rememberedFile = RememberedFileName(hostsFile);
+    const RememberedFile remembered = ReadRememberedFile(fs, log_, rememberedFile);
+    const bool dropRemoved =
+        remembered.content && !database_.ColumnCutShort() && !database_.KeepRemovedHosts();
+    HostMerge merge = MergeHosts(
+        hostsLines, column.entries,
+        remembered.content ? RememberedLines(*remembered.content) : std::vector<std::string>{},
+        dropRemoved);
+    table_ = std::move(merge.table);
     // The database is closed before either hosts file is written. Entries that could not be
     // returned fail the run, but the hosts files are written all the same.
     returnFailed_ = !database_.ReturnAndCloseDatabase(options_, table_);
-    WriteHostsFile(fs, table_, hostsFile);
+    // Remembered before the hosts file changes, so that a run that dies in between still knows
+    // every line of either hosts file that the database gave.
+    // A file that could not be read keeps what it remembers: this run did not see it.
+    if (!remembered.unreadable) {
+        WriteRememberedLines(fs, log_, rememberedFile, merge.remembered, remembered.content);
+    }
+    const bool changed = WriteHostsFile(fs, table_, hostsFile, log_);
     if (options_.UnixWanted) {
         RefuseDatabaseAsUnixFile(fs, options_.UnixFileName);
         WriteUnixHostsFile(fs, table_, options_.UnixFileName);
+    }
+    if (log_.Verbose()) {
+        log_.LogMessage(JobSummaryLine(
+            hostsFile, SummarizeJob(table_, merge.removed, database_.ReturnedCount(), changed)));
     }
     sender.Terminate();
 }

@@ -19,11 +19,13 @@ public:
     // The show event: with "-help" or "/?" first it does nothing, so the window stays; otherwise
     // it reads the options (a warning in the log when the last database name names no file),
     // opens the hosts database, resolves the hosts file's name (once, for reading and writing;
-    // a detail line names it), reads it and the database's host records, marks duplicates,
-    // returns the local-only entries when asked and closes the database, writes the hosts file
-    // (and the Unix copy when asked) and ends the window. Without the database or its "Hosts"
-    // list it ends the window before anything is written (EndedEarly). Throws HostsError when a
-    // step fails; the later steps do not run and the window is not ended.
+    // a detail line names it), reads it, the database's host records and the lines remembered
+    // from the run before, merges them (MergeHosts), returns the local-only entries when asked
+    // and closes the database, writes the remembered lines, the hosts file (and the Unix copy
+    // when asked), each only when it changes, logs what changed (a detail line) and ends the
+    // window. Without the database or its "Hosts" list it ends the window before anything is
+    // written (EndedEarly). Throws HostsError when a step fails; the later steps do not run and
+    // the window is not ended.
     void FormShow(MainWindow& sender);
 
     // True after a show event that ended the run before anything was written.

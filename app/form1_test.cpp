@@ -171,9 +171,16 @@ TEST_F(Form1Test, ReadErrorStopsBeforeAnythingIsWritten) {
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), old);
 }
 
-TEST_F(Form1Test, TwoHundredEntriesFitTheNextOneStopsTheJob) {
+std::string NumberedLines(int count, const std::string& prefix) {
     std::string lines;
-    for (int i = 0; i < 200; ++i) lines += "10.0.1." + std::to_string(i) + " h\r\n";
+    for (int i = 0; i < count; ++i) {
+        lines += prefix + std::to_string(i / 250) + "." + std::to_string(i % 250) + " h\r\n";
+    }
+    return lines;
+}
+
+TEST_F(Form1Test, TenThousandEntriesToWriteFitTheNextOneStopsTheJob) {
+    std::string lines = NumberedLines(kHostTableLimit, "10.1.");
     lines += "# comments and other lines do not count\r\n";
     root_.WriteBytes(kWindowsHosts, lines);
     EXPECT_EQ(Run({}), kExitSuccess);
@@ -184,10 +191,30 @@ TEST_F(Form1Test, TwoHundredEntriesFitTheNextOneStopsTheJob) {
     EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitJobFailed);
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text,
-              "Hosttabellen er full: mer enn 200 oppf\xF8ringer. Ingen fil er skrevet.");
+              "Hosttabellen er full: mer enn 10000 oppf\xF8ringer \xE5 skrive. Ingen fil er "
+              "skrevet.");
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), lines);
     EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
 }
+
+TEST_F(Form1Test, TwiceTheLimitIsReadWhenHalfGivesWayOneMoreStopsTheJob) {
+    // Each address twice: 20000 entries read, 10000 of them written.
+    std::string lines = NumberedLines(kHostTableLimit, "10.1.");
+    lines += lines;
+    root_.WriteBytes(kWindowsHosts, lines);
+    EXPECT_EQ(Run({}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts).size(), lines.size() / 2 + kHostTableLimit);
+
+    lines += lines.substr(0, lines.find('\n') + 1);
+    root_.WriteBytes(kWindowsHosts, lines);
+    ui_.boxes.clear();
+    EXPECT_EQ(Run({}), kExitJobFailed);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text,
+              "Hosttabellen er full: mer enn 20000 oppf\xF8ringer. Ingen fil er skrevet.");
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), lines);
+}
+
 TEST_F(Form1Test, WithoutTheDatabaseOrItsHostsListNothingIsWritten) {
     const std::string hosts = "10.0.0.1 one\r\n";
     root_.WriteBytes(kWindowsHosts, hosts);

@@ -66,6 +66,7 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
     const HostList list = WalkHostList(
         database_, [&](const HostListRecord& record) { AddRecordEntry(table, record); });
     const std::int32_t lastWhole = list.records.empty() ? 0 : list.records.back().position;
+    columnCutShort_ = list.CutShort();
     if (list.CutShort()) {
         log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + name +
                         Text(" har en ugyldig lenke etter posisjon "_cp) +
@@ -89,6 +90,11 @@ void HostsDatabase::AddRecordEntry(HostTable& table, const HostListRecord& recor
                         Text(" har en ugyldig lenke tilbake; den er lest likevel."_cp));
     }
     AddHostEntry(table, record.entry, kOriginDatabase);
+}
+
+bool HostsDatabase::KeepRemovedHosts() {
+    services_.settings.ResetSection();
+    return services_.settings.ReadBoolSetting("KeepRemovedHosts");
 }
 
 bool HostsDatabase::ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table) {
@@ -147,6 +153,8 @@ std::int32_t HostsDatabase::AppendLocalHosts(const HostTable& table) {
         if (AppendHostRecord(database_, *list, local, kFlagsReturnedHost) == 0 ||
             database_.Engine().ReadOnly) {
             ++refused;
+        } else {
+            ++returned_;
         }
     }
     if (left > 0) {

@@ -39,6 +39,14 @@ public:
     // warning). Throws HostsError when the table is full.
     bool ReadDatabaseHosts(HostTable& table);
 
+    // True after a ReadDatabaseHosts whose column ended at a link it could not follow: records
+    // below may be missing, so what the table lacks tells nothing about what the database holds.
+    bool ColumnCutShort() const { return columnCutShort_; }
+
+    // [STANDARD] KeepRemovedHosts: the lines the database gave stay on the PC when the database
+    // removes them.
+    bool KeepRemovedHosts();
+
     // With ReturnWanted, ReturnLocalHosts; then closes the database. False when local entries
     // were to be returned and could not all be (ReturnLocalHosts); the database is closed all the
     // same.
@@ -58,6 +66,9 @@ public:
     // (nothing written).
     bool ReturnLocalHosts(const HostTable& table);
 
+    // The records that ReturnLocalHosts added to the database.
+    std::int32_t ReturnedCount() const { return returned_; }
+
     HostsDatabase(const HostsDatabase&) = delete;
     HostsDatabase& operator=(const HostsDatabase&) = delete;
 
@@ -71,6 +82,8 @@ private:
     FolderPath folderPath_;
     Logger& log_;
     std::size_t listCapacity_;
+    bool columnCutShort_ = false;
+    std::int32_t returned_ = 0;
 };
 
 }  // namespace ferrolin

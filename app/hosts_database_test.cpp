@@ -485,15 +485,17 @@ TEST_F(HostsDatabaseTest, EntriesAnotherPcReturnedMeanwhileAreBuiltOnNotAddedAga
     EXPECT_EQ(Field(column[3].position + 12), 0);
 }
 
-TEST_F(HostsDatabaseTest, TheEntryThatWouldBeThe201stStopsTheJob) {
+TEST_F(HostsDatabaseTest, ARecordBeyondTheTablesCapacityStopsTheJob) {
     BuildHostsDatabase(defaultDatabase_, {{Host("10.1.0.1", "p")}, {Host("10.1.0.2", "q")}});
     std::vector<HostEntry> local;
-    for (int i = 0; i < 199; ++i) local.push_back(Host("10.0.0." + std::to_string(i), "h"));
+    for (int i = 0; i < kHostTableCapacity - 1; ++i) {
+        local.push_back(Host("10.0.0." + std::to_string(i), "h"));
+    }
     AddLocal(*table_, local);
     RunOptions options;
     stages_->OpenHostsDatabase(options);
     EXPECT_THROW(stages_->ReadDatabaseHosts(*table_), HostsError);
-    EXPECT_EQ(table_->Count, 200);
+    EXPECT_EQ(table_->Count, kHostTableCapacity);
 }
 
 }  // namespace

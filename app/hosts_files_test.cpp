@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
+#include "textfile/testing/recording_logger.h"
 
 namespace ferrolin {
 namespace {
@@ -71,6 +73,8 @@ protected:
         return facts;
     }
 
+    // The writer reads the file first (the first open and close), to leave it alone when its
+    // content stays; the temporary file beside it is the second open.
     void WriteUnix() { WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_); }
 
     ScopedTempRoot root_;
@@ -96,7 +100,7 @@ TEST_F(HostsFilesTest, EmptyTableGivesAnEmptyFile) {
     for (const bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced");
         root_.WriteBytes(unixFile_, kOldContent);
-        if (inPlace) fs_.FailOpen(1, kErrorAccessDenied);  // no temporary file
+        if (inPlace) fs_.FailOpen(2, kErrorAccessDenied);  // no temporary file
         WriteUnixHostsFile(fs_, HostTable{}, unixFile_);
         EXPECT_EQ(root_.ReadBytes(unixFile_), "");
     }
@@ -130,7 +134,7 @@ TEST_F(HostsFilesTest, FailedReplacementKeepsTheOldFile) {
          "Feil ved skriving av %.ferrolin-", ".tmp: Skrivefeil (feil 29)"},
         {"close fails",
          [](FaultInjectingFileSystem& fs, const std::string&) {
-             fs.FailClose(1, kErrorWriteFault);
+             fs.FailClose(2, kErrorWriteFault);
          },
          "Feil ved lukking av %.ferrolin-", ".tmp: Skrivefeil (feil 29)"},
         {"replace fails",
@@ -175,7 +179,7 @@ TEST_F(HostsFilesTest, LeftoverTemporaryFilesNeverBlockARun) {
     names.push_back("hosts.ferrolin-0000002a.tmp");
     root_.WriteBytes(root_.Path(names.back()), "left by a newer run");
     const std::string identity = FactsOf(unixFile_).identity;
-    fs_.FailOpen(1, kErrorFileExists);
+    fs_.FailOpen(2, kErrorFileExists);
     WriteUnix();
     EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
     EXPECT_NE(FactsOf(unixFile_).identity, identity);  // replaced, not rewritten
@@ -194,7 +198,7 @@ TEST_F(HostsFilesTest, RewritesInPlaceWhenAReplacementWouldNotKeepTheFile) {
     const Case cases[] = {
         {"the folder refuses new files",
          [](FaultInjectingFileSystem& fs, const std::string&) {
-             fs.FailOpen(1, kErrorAccessDenied);
+             fs.FailOpen(2, kErrorAccessDenied);
          }},
         {"the replacement is denied",
          [](FaultInjectingFileSystem& fs, const std::string& target) {
@@ -288,7 +292,7 @@ TEST_F(HostsFilesTest, FailedRewriteInPlaceWritesTheOldContentBack) {
             SCOPED_TRACE(c.name);
             root_.WriteBytes(unixFile_, old);
             fs_.ClearFaults();
-            fs_.FailOpen(1, kErrorAccessDenied);  // no temporary file: in place
+            fs_.FailOpen(2, kErrorAccessDenied);  // no temporary file: in place
             c.arrange(fs_);
             EXPECT_EQ(ErrorOf([&] { WriteUnix(); }), c.operation + unixFile_ + c.message);
             EXPECT_EQ(root_.ReadBytes(unixFile_), old);
@@ -337,7 +341,7 @@ TEST_F(HostsFilesTest, AFailureInPlaceIsReportedWithTheFilesName) {
         if (c.exists) root_.WriteBytes(unixFile_, kOldContent);
         fs_.ClearFaults();
         fs_.ResetCounts();
-        fs_.FailOpen(1, kErrorAccessDenied);  // no temporary file
+        fs_.FailOpen(2, kErrorAccessDenied);  // no temporary file (the first open reads)
         c.arrange(fs_);
         EXPECT_EQ(ErrorOf([&] { WriteUnix(); }), c.operation + unixFile_ + c.message);
         ExpectOnlyFiles(c.exists ? std::vector<std::string>{"hosts"} : std::vector<std::string>{});
@@ -383,6 +387,75 @@ TEST_F(HostsFilesTest, AFileOfAnotherOwnerKeepsItsOwner) {
     ASSERT_EQ(stat(root_.NativePath(unixFile_).c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
+}
+#endif
+
+// A file that holds its new content already is only read: not opened for writing, not renamed,
+// and its modification time stays.
+TEST_F(HostsFilesTest, AnUnchangedFileIsOnlyRead) {
+    root_.WriteBytes(unixFile_, kWrittenLf);
+    const FileFacts before = FactsOf(unixFile_);
+    const auto native = root_.NativePath(unixFile_);
+    const auto old = std::filesystem::last_write_time(native) - std::chrono::hours(1);
+    std::filesystem::last_write_time(native, old);
+    fs_.ResetCounts();
+    EXPECT_FALSE(WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_));
+    EXPECT_EQ(fs_.Counts().opens, 1u);
+    EXPECT_EQ(fs_.Counts().writes, 0u);
+    EXPECT_EQ(fs_.Counts().replaces, 0u);
+    EXPECT_EQ(std::filesystem::last_write_time(native), old);
+    EXPECT_EQ(FactsOf(unixFile_).identity, before.identity);
+    ExpectOnlyFiles({"hosts"});
+    // Even a file the program may not write: nothing is asked of it.
+    root_.SetReadOnly(unixFile_, true);
+    EXPECT_FALSE(WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_));
+    root_.SetReadOnly(unixFile_, false);
+    // One byte more is a change.
+    root_.WriteBytes(unixFile_, std::string(kWrittenLf) + "\n");
+    EXPECT_TRUE(WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), unixFile_));
+    EXPECT_EQ(root_.ReadBytes(unixFile_), kWrittenLf);
+}
+
+#ifndef _WIN32
+const std::string kWindowsHosts = "c:\\windows\\hosts";
+const std::string kWindowsBackup = "c:\\windows\\hosts.backup";
+const char kWrittenCrLf[] =
+    "10.0.0.1\talpha\talpha.example\r\n10.0.0.3\t\tgamma.example\r\n\t\t\r\n";
+
+// Each change keeps the content before it as the backup copy beside the hosts file; the first
+// one keeps the PC's original file there.
+TEST_F(HostsFilesTest, EachChangeKeepsThePreviousContentAsTheBackup) {
+    RecordingLogger log;
+    root_.WriteBytes(kWindowsHosts, kOldContent);
+    EXPECT_TRUE(WriteHostsFile(fs_, ThreeLinesOneDuplicate(), kWindowsHosts, log));
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), kWrittenCrLf);
+    EXPECT_EQ(root_.ReadBytes(kWindowsBackup), kOldContent);
+
+    root_.WriteBytes(kWindowsBackup, "kept by hand");
+    EXPECT_FALSE(WriteHostsFile(fs_, ThreeLinesOneDuplicate(), kWindowsHosts, log));
+    EXPECT_EQ(root_.ReadBytes(kWindowsBackup), "kept by hand");  // no change, no new backup
+
+    HostTable other;
+    AddHostEntry(other, HostEntry{"10.0.0.7", "", "seven", ""}, kOriginDatabase);
+    EXPECT_TRUE(WriteHostsFile(fs_, other, kWindowsHosts, log));
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.7\tseven\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(kWindowsBackup), kWrittenCrLf);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(HostsFilesTest, ABackupThatCannotBeWrittenIsAWarningAndTheHostsFileIsWritten) {
+    RecordingLogger log;
+    log.SetLogEnabled(true);
+    root_.WriteBytes(kWindowsHosts, kOldContent);
+    fs_.FailCallsOn(FileCall::OpenBinary, kWindowsBackup, kErrorAccessDenied);
+    EXPECT_TRUE(WriteHostsFile(fs_, ThreeLinesOneDuplicate(), kWindowsHosts, log));
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), kWrittenCrLf);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(
+        log.lines[0].rfind("ADVARSEL: Ingen sikkerhetskopi av c:\\windows\\hosts: Feil ved ", 0),
+        0u)
+        << log.lines[0];
+    EXPECT_EQ(log.WarningCount(), 1);
 }
 #endif
 

@@ -64,8 +64,10 @@ bool ParseHostLine(std::string_view line, HostEntry& entry) {
     return true;
 }
 
-void ReadHostEntries(FileSystem& fs, const std::string& path,
-                     const std::function<void(const HostEntry&)>& take) {
+namespace {
+
+void ReadLines(FileSystem& fs, const std::string& path,
+               const std::function<void(const std::string&)>& take) {
     std::unique_ptr<TextReader> reader;
     WinError error = TextReader::Open(fs, path, reader);
     if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
@@ -76,11 +78,26 @@ void ReadHostEntries(FileSystem& fs, const std::string& path,
         error = reader->ReadLine(line, atEnd);
         if (error != kErrorSuccess) ThrowFileError(FileOperation::Read, path, error);
         if (atEnd) break;
-        HostEntry entry;
-        if (ParseHostLine(line, entry)) take(entry);
+        take(line);
     }
     error = reader->Close();
     if (error != kErrorSuccess) ThrowFileError(FileOperation::Close, path, error);
+}
+
+}  // namespace
+
+void ReadHostEntries(FileSystem& fs, const std::string& path,
+                     const std::function<void(const HostEntry&)>& take) {
+    ReadLines(fs, path, [&take](const std::string& line) {
+        HostEntry entry;
+        if (ParseHostLine(line, entry)) take(entry);
+    });
+}
+
+std::vector<std::string> ReadHostsLines(FileSystem& fs, const std::string& path) {
+    std::vector<std::string> lines;
+    ReadLines(fs, path, [&lines](const std::string& line) { lines.push_back(line); });
+    return lines;
 }
 
 void ReadHostsFile(FileSystem& fs, const std::string& path, HostTable& table) {

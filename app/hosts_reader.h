@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/host_entry.h"
 #include "app/host_table.h"
@@ -33,6 +34,10 @@ bool ParseHostLine(std::string_view line, HostEntry& entry);
 // HostsError when the file cannot be opened, read or closed (and whatever `take` throws).
 void ReadHostEntries(FileSystem& fs, const std::string& path,
                      const std::function<void(const HostEntry&)>& take);
+
+// Every line of the hosts file `path`, without its line end (CR LF or LF), in file order. Throws
+// HostsError when the file cannot be opened, read or closed.
+std::vector<std::string> ReadHostsLines(FileSystem& fs, const std::string& path);
 
 // Reads the hosts file `path` (GetHostsFileName) into the empty table: every entry line in file
 // order with Origin 'H'; afterwards Count = LocalCount = the entries read. Throws HostsError when

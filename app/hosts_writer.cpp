@@ -1,8 +1,7 @@
 #include "app/hosts_writer.h"
 
+#include "app/file_content.h"
 #include "app/hosts_error.h"
-#include "app/hosts_reader.h"
-#include "app/replacing_file_writer.h"
 #include "db/database_file_kind.h"
 
 namespace ferrolin {
@@ -19,10 +18,14 @@ void AppendCut(std::string& line, const std::string& piece, std::size_t maximum)
     if (line.size() > maximum) line.resize(maximum);
 }
 
-// The whole file is made first: it is written in one piece, over the old one or beside it.
-void WriteTableTo(FileSystem& fs, const HostTable& table, const std::string& path,
-                  const std::string& lineEnd) {
-    ReplaceUserFile(fs, path, HostsFileText(table, lineEnd));
+// An administrator puts a PC back by hand from it; the hosts file goes on without it.
+void KeepBackup(FileSystem& fs, const std::string& path, const std::string& previous, Logger& log) {
+    const std::string backup = BackupFileName(path);
+    try {
+        WriteWhenChanged(fs, backup, previous, ReadFileContent(fs, backup));
+    } catch (const HostsError& error) {
+        log.LogMessage("ADVARSEL: Ingen sikkerhetskopi av " + path + ": " + error.what());
+    }
 }
 
 }  // namespace
@@ -32,7 +35,8 @@ std::string HostsFileText(const HostTable& table, const std::string& lineEnd) {
     for (std::int32_t index = 0; index < table.Count; ++index) {
         const auto at = static_cast<std::size_t>(index);
         if (table.Origin[at] == kOriginDuplicate) continue;
-        content += FormatHostLine(table.entries[at]) + lineEnd;
+        content += FormatHostLine(table.entries[at]);
+        content += lineEnd;
     }
     return content;
 }
@@ -47,15 +51,24 @@ std::string FormatHostLine(const HostEntry& entry) {
     return line;
 }
 
-void WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& path) {
-    WriteTableTo(fs, table, path, "\r\n");
+std::string BackupFileName(const std::string& hostsFileName) {
+    return hostsFileName + ".backup";
 }
 
-void WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::string& unixFileName) {
+bool WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& path, Logger& log) {
+    const std::string content = HostsFileText(table, "\r\n");
+    const std::optional<std::string> current = ReadFileContent(fs, path);
+    if (current && *current == content) return false;
+    if (current) KeepBackup(fs, path, *current, log);
+    return WriteWhenChanged(fs, path, content, current);
+}
+
+bool WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::string& unixFileName) {
     if (unixFileName.empty()) {
         throw HostsError("-unix mangler filnavn: Unix-hostfilen er ikke skrevet.");
     }
-    WriteTableTo(fs, table, unixFileName, "\n");
+    return WriteWhenChanged(fs, unixFileName, HostsFileText(table, "\n"),
+                            ReadFileContent(fs, unixFileName));
 }
 
 void RefuseDatabaseAsUnixFile(FileSystem& fs, const std::string& unixFileName) {

@@ -1,4 +1,5 @@
-// Writing the host table out: the PC's hosts file (CR LF line ends) and its Unix copy (LF).
+// Writing the host table out: the PC's hosts file (CR LF line ends) and its Unix copy (LF), each
+// only when its content changes.
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "app/host_entry.h"
 #include "app/host_table.h"
 #include "platform/file_system.h"
+#include "textfile/logger.h"
 
 namespace ferrolin {
 
@@ -18,14 +20,21 @@ std::string FormatHostLine(const HostEntry& entry);
 // duplicate, in table order, each ended by `lineEnd`.
 std::string HostsFileText(const HostTable& table, const std::string& lineEnd);
 
-// Rewrites the hosts file `path` (the one that was read) from the table, with CR LF line ends,
-// keeping the file's owner, permissions, attributes and links (see ReplaceUserFile); throws
-// HostsError on failure, the old file then unchanged.
-void WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& path);
+// "c:\windows\hosts.backup" for "c:\windows\hosts": the hosts file's content before its last
+// change.
+std::string BackupFileName(const std::string& hostsFileName);
 
-// Writes the Unix hosts file `unixFileName` from the table, with LF line ends, in the same way.
-// An empty name is an error: nothing is written.
-void WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::string& unixFileName);
+// Rewrites the hosts file `path` (the one that was read) from the table, with CR LF line ends,
+// keeping the file's owner, permissions, attributes and links (see ReplaceUserFile), unless it
+// holds that content already: then it is not touched. Before a change its present content
+// becomes the backup copy (BackupFileName); a backup that cannot be written is a warning in
+// `log`, and the hosts file is written all the same. True when the hosts file was written;
+// throws HostsError on failure, the old file then unchanged.
+bool WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& path, Logger& log);
+
+// Writes the Unix hosts file `unixFileName` from the table, with LF line ends, in the same way,
+// without a backup. An empty name is an error: nothing is written.
+bool WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::string& unixFileName);
 
 // Throws HostsError, naming it, when `unixFileName` is a database file (IsDatabaseFile), which
 // the Unix hosts file must never overwrite.

@@ -124,18 +124,18 @@ void CheckWrittenFile(const HostTable& table, std::vector<std::string>& broken) 
 
 void CheckTable(const HostTable& table, bool complete, std::vector<std::string>& broken) {
     if (table.Count < 0 || table.Count > kHostTableCapacity) {
-        broken.push_back("Count outside 0..200");
+        broken.push_back("Count outside 0..capacity");
         return;
     }
     if (complete && table.LocalCount != table.Count) broken.push_back("LocalCount is not Count");
-    for (std::int32_t i = 0; i < kHostTableCapacity; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        const bool inUse = i < table.Count;
-        if (table.Origin[at] != (inUse ? kOriginHostsFile : '\0')) {
+    const auto count = static_cast<std::size_t>(table.Count);
+    if (table.entries.size() != count || table.Origin.size() != count) {
+        broken.push_back("entries or origins other than Count");
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (table.Origin[i] != kOriginHostsFile) {
             broken.push_back("Origin " + std::to_string(i) + " wrong");
-        }
-        if (!inUse && table.entries[at] != HostEntry{}) {
-            broken.push_back("entry " + std::to_string(i) + " filled beyond Count");
         }
     }
 }

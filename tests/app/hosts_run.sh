@@ -22,8 +22,14 @@ mkdir -p "$work" "$drive/windows"
 rm -rf "$work/saved"
 mkdir "$work/saved"
 
+# The hosts file's companions: what the database gave, and the backup copy.
+companions="ferrolin backup"
 restore() {
     rm -f "$windows_hosts" "$drive"/windows/hosts.ferrolin-*.tmp
+    for companion in $companions; do
+        rm -f "$windows_hosts.$companion"
+        [ ! -e "$work/saved/hosts.$companion" ] || mv "$work/saved/hosts.$companion" "$windows_hosts.$companion"
+    done
     [ ! -e "$work/saved/hosts" ] || mv "$work/saved/hosts" "$windows_hosts"
     [ ! -e "$work/saved/no-winnt" ] || rm -rf "$drive/winnt"
     if [ -e "$work/saved/system-hosts" ]; then
@@ -31,10 +37,14 @@ restore() {
     else
         rm -f "$system_hosts"
     fi
+    rm -f "$system_hosts.ferrolin" "$system_hosts.backup"
     rm -rf "$unix_folder" "$logged_folder"
 }
 [ ! -e "$windows_hosts" ] || mv "$windows_hosts" "$work/saved/hosts"
 [ ! -e "$system_hosts" ] || cp -p "$system_hosts" "$work/saved/system-hosts"
+for companion in $companions; do
+    [ ! -e "$windows_hosts.$companion" ] || mv "$windows_hosts.$companion" "$work/saved/"
+done
 [ -e "$drive/winnt" ] || touch "$work/saved/no-winnt"
 trap restore EXIT
 mkdir -p "$unix_folder"
@@ -120,6 +130,14 @@ expect_rc() { [ "$rc" -eq "$1" ] || fail "exit code $rc, expected $1"; }
 expect_ne0() { [ "$rc" -ne 0 ] || fail "exit code 0 after an error"; }
 same() { cmp -s "$1" "$2" || fail "$1 differs from $2"; }
 says() { grep -qF -- "$1" "$work/stderr" || fail "no '$1' in the output"; }
+mtime() { stat -c %Y "$1"; }
+# The hosts file should be exactly the lines given, each with CR LF.
+expect_hosts() {
+    : >"$work/expected-hosts"
+    for line in "$@"; do printf '%s\r\n' "$line" >>"$work/expected-hosts"; done
+    same "$windows_hosts" "$work/expected-hosts"
+}
+tab=$(printf '\t')
 no_leftovers() {
     ! ls "$(dirname "$1")" | grep -q 'ferrolin-.*\.tmp' || fail "temporary file left beside $1"
 }
@@ -358,6 +376,106 @@ nodb)  # without its database the run ends with exit code 2 and writes nothing
     same "$windows_hosts" "$work/before"
     [ ! -e "$unix_folder/hosts" ] || fail "the Unix file was written"
     [ ! -e "$unix_folder/nodb" ] || fail "the database folder was made outside the profile"
+    ;;
+removal)  # a host removed from the database leaves the hosts file; -return does not bring it back
+    printf '127.0.0.1 localhost\r\n' >"$windows_hosts"
+    make_db '10.0.0.2|server' '10.0.0.99|newhost'
+    run "$@" "$db_name" -return; expect_rc 0
+    expect_hosts "127.0.0.1${tab}localhost${tab}" "10.0.0.2${tab}server${tab}" "10.0.0.99${tab}newhost${tab}"
+    # As pdbtool hosts remove leaves it: the returned localhost stays, newhost is gone.
+    make_db '10.0.0.2|server' '127.0.0.1|localhost'
+    for round in 2 3; do
+        run "$@" "$db_name" -return; expect_rc 0
+        expect_hosts "10.0.0.2${tab}server${tab}" "127.0.0.1${tab}localhost${tab}"
+        hostsdb dump "$db_name"
+        ! grep -q newhost "$work/hostsdb.txt" || fail "run $round returned newhost to the database"
+    done
+    ;;
+address-change)  # a host that moved keeps only its new address
+    : >"$windows_hosts"
+    make_db '10.0.0.5|mail|mail.example|' '10.0.0.8|web'
+    run "$@" "$db_name"; expect_rc 0
+    make_db '10.0.0.55|mail|mail.example|' '10.0.0.8|web'
+    for round in 2 3; do
+        run "$@" "$db_name"; expect_rc 0
+        expect_hosts "10.0.0.55${tab}mail${tab}mail.example" "10.0.0.8${tab}web${tab}"
+    done
+    ;;
+own-line)  # a line the user wrote with a removed host's address stays
+    : >"$windows_hosts"
+    make_db '10.0.0.2|server' '10.0.0.99|newhost'
+    run "$@" "$db_name"; expect_rc 0
+    printf '10.0.0.99 mine\r\n' >>"$windows_hosts"
+    make_db '10.0.0.2|server'
+    run "$@" "$db_name" -return; expect_rc 0
+    expect_hosts "10.0.0.99${tab}mine${tab}" "10.0.0.2${tab}server${tab}"
+    hostsdb dump "$db_name"
+    grep -q '^10 7 10\.0\.0\.99|mine||$' "$work/hostsdb.txt" || fail "the user's line was not returned"
+    ;;
+damaged)  # a column that cannot be read to its end drops nothing
+    : >"$windows_hosts"
+    make_db '10.0.0.2|server' '10.0.0.3|third' '10.0.0.4|fourth'
+    run "$@" "$db_name"; expect_rc 0
+    expect_hosts "10.0.0.2${tab}server${tab}" "10.0.0.3${tab}third${tab}" "10.0.0.4${tab}fourth${tab}"
+    # The last record is the file's end: cut short, the column ends above it.
+    truncate -s -100 "$db_file"
+    run "$@" "$db_name"; expect_rc 0
+    expect_hosts "10.0.0.4${tab}fourth${tab}" "10.0.0.2${tab}server${tab}" "10.0.0.3${tab}third${tab}"
+    ;;
+keep)  # KeepRemovedHosts=1: a removed host stays, as it always did
+    mkdir -p "$unix_folder/keep"
+    printf '[STANDARD]\r\nKeepRemovedHosts=1\r\n' >"$unix_folder/keep/TARVOLEN.INI"
+    cd "$unix_folder/keep"
+    : >"$windows_hosts"
+    make_db '10.0.0.2|server' '10.0.0.99|newhost'
+    run "$@" "$db_name"; expect_rc 0
+    make_db '10.0.0.2|server'
+    run "$@" "$db_name"; expect_rc 0
+    cd "$work"
+    expect_hosts "10.0.0.99${tab}newhost${tab}" "10.0.0.2${tab}server${tab}"
+    ;;
+large)  # central lists of 150 and 5000 hosts: the first, second and third run all work
+    for hosts in 150 5000; do
+        printf '127.0.0.1 localhost\r\n10.9.0.1 own-pc\r\n' >"$windows_hosts"
+        make_db "@$hosts"
+        for round in 1 2 3; do
+            run "$@" "$db_name" -return; expect_rc 0
+            [ "$(wc -l <"$windows_hosts")" -eq $((hosts + 2)) ] ||
+                fail "$hosts hosts, run $round: $(wc -l <"$windows_hosts") lines"
+            grep -q "^10\.8\.0\.1${tab}db-0${tab}db-0\.example" "$windows_hosts" || fail "no first record"
+            # The first run returns the PC's own lines, which come from the database later.
+            [ "$round" -ne 3 ] || same "$windows_hosts" "$work/large-before"
+            cp "$windows_hosts" "$work/large-before"
+        done
+    done
+    ;;
+unchanged)  # a run with nothing to change writes nothing, and needs no right to write
+    write_input "$windows_hosts"
+    make_plain_db
+    run "$@" "$db_name"; expect_rc 0
+    touch -d '2001-02-03 04:05:06' "$windows_hosts" "$windows_hosts.ferrolin"
+    before=$(mtime "$windows_hosts"):$(mtime "$windows_hosts.ferrolin")
+    run "$@" "$db_name"; expect_rc 0
+    [ "$(mtime "$windows_hosts"):$(mtime "$windows_hosts.ferrolin")" = "$before" ] ||
+        fail "an unchanged run gave a new modification time"
+    chmod a-w "$windows_hosts"
+    run "$@" "$db_name"; rc_read_only=$rc
+    chmod u+w "$windows_hosts"
+    rc=$rc_read_only; expect_rc 0
+    same "$windows_hosts" "$work/expected-crlf"
+    no_leftovers "$windows_hosts"
+    ;;
+backup)  # each change keeps the content before it beside the hosts file; the first the original
+    write_input "$windows_hosts"
+    cp "$windows_hosts" "$work/original"
+    make_plain_db
+    run "$@" "$db_name"; expect_rc 0
+    same "$windows_hosts.backup" "$work/original"
+    run "$@" "$db_name"; expect_rc 0
+    same "$windows_hosts.backup" "$work/original"
+    make_db '1.2.3.4|seven' '10.0.0.77|new'
+    run "$@" "$db_name"; expect_rc 0
+    same "$windows_hosts.backup" "$work/expected-crlf"
     ;;
 denied)  # as the test user: neither the file nor its folder may be written
     needs_root

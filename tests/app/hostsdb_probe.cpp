@@ -1,7 +1,9 @@
 // Builds and reads hosts databases for the whole-program runs, through the engine's own
 // operations:
 //     hostsdb_probe make <database file> [record ...]   a new database with a "Hosts" column of
-//         the records, each "address|host name|full name|comment", or "-" for one without data
+//         the records, each "address|host name|full name|comment", or "-" for one without data,
+//         or "@<count>" for that many numbered ones, "10.8.<i / 250>.<i % 250 + 1>|db-<i>|
+//         db-<i>.example|" for i from 0
 //     hostsdb_probe dump <database file>                one line per record of the column:
 //         "<Flags> <ListTag> address|host name|full name|comment"
 //     hostsdb_probe hold-lock <database file> <milliseconds>   takes the database's write lock
@@ -87,7 +89,18 @@ int main(int argc, char** argv) {
         }
         if (command == "make") {
             std::vector<ferrolin::HostRecord> records;
-            for (int i = 3; i < argc; ++i) records.push_back(ParseRecord(argv[i]));
+            for (int i = 3; i < argc; ++i) {
+                if (argv[i][0] != '@') {
+                    records.push_back(ParseRecord(argv[i]));
+                    continue;
+                }
+                for (int n = 0, count = std::atoi(argv[i] + 1); n < count; ++n) {
+                    const std::string name = "db-" + std::to_string(n);
+                    records.push_back(ferrolin::HostEntry{
+                        "10.8." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1),
+                        name + ".example", name, ""});
+                }
+            }
             ferrolin::BuildHostsDatabase(platform.fileSystem, platform.clock, argv[2], records);
         } else {
             for (const ferrolin::StoredHost& host :

@@ -20,7 +20,7 @@ ferrolin=""
 database="$drive/ferrolin-usage-window.pdb"
 cleanup() {
     [ -z "$ferrolin" ] || kill "$ferrolin" 2>/dev/null
-    rm -f "$windows_hosts" "$database"
+    rm -f "$windows_hosts" "$windows_hosts.ferrolin" "$windows_hosts.backup" "$database"
     [ ! -e "$artefacts/saved-hosts" ] || mv "$artefacts/saved-hosts" "$windows_hosts"
     [ ! -e "$artefacts/saved-system-hosts" ] || mv "$artefacts/saved-system-hosts" "$system_hosts"
 }

@@ -15,6 +15,7 @@
 #include "app/hosts_writer.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "tests/fault_sweep/fault_sweep.h"
+#include "textfile/testing/recording_logger.h"
 
 namespace ferrolin {
 namespace {
@@ -92,9 +93,17 @@ SweepRun WriteHosts(const Scenario& scenario, const Fault* fault, std::string& n
     if (scenario.oldFile == OldFile::SecondName && root.ReadBytes(secondName) != now) {
         run.problems.push_back("the file's second name shows other bytes");
     }
+    // The hosts file's backup copy, when there is one, is the whole old file.
+    const std::string backup = folder + "\\hosts.backup";
+    const bool backedUp = root.Exists(backup);
+    if (backedUp &&
+        (scenario.oldFile == OldFile::Missing || root.ReadBytes(backup) != *scenario.oldContent)) {
+        run.problems.push_back("the backup copy is not the old file:\n" + root.ReadBytes(backup));
+    }
     std::vector<std::string> namesAfter = Names(real, folder);
     std::vector<std::string> expected = namesBefore;
     if (exists && scenario.oldFile == OldFile::Missing) expected.push_back("hosts");
+    if (backedUp) expected.push_back("hosts.backup");
     std::sort(expected.begin(), expected.end());
     if (namesAfter != expected) {
         for (const std::string& name : namesAfter) {
@@ -109,7 +118,10 @@ SweepRun WriteHosts(const Scenario& scenario, const Fault* fault, std::string& n
 TEST(HostsFaultSweepTest, EveryFaultLeavesTheOldOrTheWholeNewFile) {
     const Target targets[] = {
         {"hosts file", "C:\\winnt\\system32\\drivers\\etc",
-         [](FileSystem& fs, const std::string& path) { WriteHostsFile(fs, SomeHosts(), path); }},
+         [](FileSystem& fs, const std::string& path) {
+             RecordingLogger log;
+             WriteHostsFile(fs, SomeHosts(), path, log);
+         }},
         {"Unix copy", "",
          [](FileSystem& fs, const std::string& path) {
              WriteUnixHostsFile(fs, SomeHosts(), path);

@@ -42,7 +42,7 @@ save_windows_hosts() {
     mkdir -p "$drive/windows"
     rm -f "$work/saved-hosts"
     [ ! -e "$windows_hosts" ] || mv "$windows_hosts" "$work/saved-hosts"
-    trap 'rm -rf "$folder"; rm -f "$windows_hosts";
+    trap 'rm -rf "$folder"; rm -f "$windows_hosts" "$windows_hosts.ferrolin" "$windows_hosts.backup";
         [ ! -e "$work/saved-hosts" ] || mv "$work/saved-hosts" "$windows_hosts"' EXIT
 }
 same() {

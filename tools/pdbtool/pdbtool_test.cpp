@@ -436,24 +436,24 @@ TEST_F(PdbTool, ARecordWithAWrongBackLinkIsKeptAndReported) {
 TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
     Init();
     std::string hosts;
-    for (int n = 0; n < 201; ++n) {
+    for (int n = 0; n <= 10000; ++n) {
         hosts += "10.1." + std::to_string(n / 100) + "." + std::to_string(n % 100) + " h\r\n";
     }
     root_.WriteBytes(root_.Path("hosts"), hosts);
     const ToolRun tooMany = Run({"hosts", "import", db_, root_.Path("hosts")});
     EXPECT_EQ(tooMany.code, 1);
     EXPECT_EQ(tooMany.err, "pdbtool: the \"Hosts\" list of " + db_ +
-                               " would hold 201 records; Ferrolin takes at most 200 entries from "
-                               "the database and the PC's hosts file together: nothing was "
-                               "written\n");
+                               " would hold 10001 records; Ferrolin writes at most 10000 entries "
+                               "to a PC's hosts file, the database's and the PC's own together: "
+                               "nothing was written\n");
     EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
     root_.WriteBytes(root_.Path("hosts"), hosts.substr(0, hosts.rfind("10.1.")));
     EXPECT_EQ(Lines(RunOk({"hosts", "import", db_, root_.Path("hosts")})).back(),
-              "200 added, 0 in the list already, 0 duplicates, 0 refused, 0 comments");
+              "10000 added, 0 in the list already, 0 duplicates, 0 refused, 0 comments");
     const ToolRun oneMore = Run({"hosts", "add", db_, "10.2.0.1", "h"});
     EXPECT_EQ(oneMore.code, 1);
-    EXPECT_THAT(oneMore.err, HasSubstr("would hold 201 records"));
-    EXPECT_EQ(Lines(RunOk({"hosts", "list", db_})).size(), 200u);
+    EXPECT_THAT(oneMore.err, HasSubstr("would hold 10001 records"));
+    EXPECT_EQ(Lines(RunOk({"hosts", "list", db_})).size(), 10000u);
 }
 
 TEST_F(PdbTool, WritesAreRefusedWhereTheProgramWouldHaveThemRefused) {

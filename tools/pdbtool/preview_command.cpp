@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/host_merge.h"
 #include "app/host_table.h"
 #include "app/hosts_error.h"
 #include "app/hosts_reader.h"
@@ -60,19 +61,15 @@ struct Written {
 };
 
 // The merge of the program's run: the PC's entries, then the list's, one line per address.
-Written Merge(ToolContext& context, const std::string& fileName, const std::string& hostsFile) {
-    HostTable table;
-    ReadHostEntries(context.platform.fileSystem, hostsFile, [&table](const HostEntry& entry) {
-        AddHostEntry(table, entry, kOriginHostsFile);
-    });
-    table.LocalCount = table.Count;
+Written Merge(ToolContext& context, const std::string& fileName,
+              const std::vector<std::string>& hostsLines) {
     ToolDatabase database(context, fileName, OpenPurpose::Read);
     const HostList list = RequireHostList(database);
     WarnOfDamage(context.err, database, list);
-    for (const HostListRecord& record : list.records) {
-        AddHostEntry(table, record.entry, kOriginDatabase);
-    }
-    MarkDuplicates(table);
+    std::vector<HostEntry> entries;
+    entries.reserve(list.records.size());
+    for (const HostListRecord& record : list.records) entries.push_back(record.entry);
+    const HostTable table = MergeHosts(hostsLines, entries, {}, false).table;
     Written written;
     const std::string text = HostsFileText(table, "\n");
     for (std::size_t start = 0; start < text.size();) {
@@ -94,12 +91,13 @@ bool PreviewHosts(ToolContext& context, const std::string& fileName, const std::
     Written written;
     try {
         old = ReadPcFile(context.platform.fileSystem, hostsFile);
-        written = Merge(context, fileName, hostsFile);
+        written = Merge(context, fileName, old.lines);
     } catch (const HostsError& error) {
         if (error.Error() != kErrorSuccess) throw CommandFailed(EnglishFileErrorText(error));
         throw CommandFailed("the hosts file and the list hold more than " +
+                            std::to_string(kHostTableLimit) + " entries to write, or more than " +
                             std::to_string(kHostTableCapacity) +
-                            " entries together: Ferrolin would stop there and write nothing");
+                            " together: Ferrolin would stop there and write nothing");
     }
     std::ostream& out = context.out;
     std::string text;

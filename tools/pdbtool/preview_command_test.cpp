@@ -1,6 +1,7 @@
 // "pdbtool preview": the file Ferrolin would write on a PC, and the changes to the PC's file.
 #include <gmock/gmock.h>
 
+#include "app/host_table.h"
 #include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 
 namespace ferrolin {
@@ -87,13 +88,15 @@ TEST_F(Preview, SaysInEnglishWhatStopsIt) {
     EXPECT_EQ(run.err, "pdbtool: cannot open " + missing +
                            ": The system cannot find the file specified (error 2)\n");
     std::string many;
-    for (int n = 0; n < 199; ++n)
-        many += "10.1.0." + std::to_string(n) + " h" + std::to_string(n) + "\r\n";
+    // With the list's two records, one entry more than the program writes.
+    for (int n = 0; n < kHostTableLimit - 1; ++n) {
+        many += "10.1." + std::to_string(n / 250) + "." + std::to_string(n % 250) + " h\r\n";
+    }
     const ToolRun full = Run({"preview", db_, Pc(many)});
     EXPECT_EQ(full.code, 1);
     EXPECT_EQ(full.err,
-              "pdbtool: the hosts file and the list hold more than 200 entries together: Ferrolin "
-              "would stop there and write nothing\n");
+              "pdbtool: the hosts file and the list hold more than 10000 entries to write, or more "
+              "than 20000 together: Ferrolin would stop there and write nothing\n");
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#include "app/file_content.h"
+
+#include <memory>
+
+#include "app/hosts_error.h"
+#include "app/replacing_file_writer.h"
+
+namespace ferrolin {
+
+std::optional<std::string> ReadFileContent(FileSystem& fs, const std::string& path) {
+    std::unique_ptr<BinaryFile> file;
+    WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
+    if (error == kErrorFileNotFound || error == kErrorPathNotFound) return std::nullopt;
+    if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
+    std::string content;
+    char buffer[16 * 1024];
+    std::uint32_t got = sizeof buffer;
+    while (got == sizeof buffer) {
+        error = file->Read(buffer, sizeof buffer, got);
+        if (error != kErrorSuccess) ThrowFileError(FileOperation::Read, path, error);
+        content.append(buffer, got);
+    }
+    error = file->Close();
+    if (error != kErrorSuccess) ThrowFileError(FileOperation::Close, path, error);
+    return content;
+}
+
+bool WriteWhenChanged(FileSystem& fs, const std::string& path, std::string_view content,
+                      const std::optional<std::string>& current) {
+    if (current && *current == content) return false;
+    ReplaceUserFile(fs, path, content, current ? &*current : nullptr);
+    return true;
+}
+
+}  // namespace ferrolin

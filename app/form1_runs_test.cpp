@@ -1,0 +1,179 @@
+// The job over several runs on one PC: what the database gave is remembered beside the hosts
+// file, its removals reach the hosts file, and files are written only when they change.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/testing/hosts_database_fixture.h"
+#include "platform/fakes/fault_injecting_file_system.h"
+#include "platform/fakes/fixed_process.h"
+#include "platform/fakes/recording_user_interface.h"
+
+namespace ferrolin {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+// Under Windows these are the real system's hosts paths; the whole-program runs under Wine cover
+// them in the build's own prefix.
+#ifndef _WIN32
+const std::string kHosts = "c:\\windows\\hosts";
+const std::string kRemembered = "c:\\windows\\hosts.ferrolin";
+const std::string kBackup = "c:\\windows\\hosts.backup";
+
+class Form1RunsTest : public HostsDatabaseFixture {
+protected:
+    int Run(std::vector<std::string> arguments = {}) {
+        process_.arguments = std::move(arguments);
+        const Platform real = platform_->Services();
+        Platform platform{fs_, real.registry, ui_, real.clock, process_};
+        RunOptions options;
+        const auto table = std::make_unique<HostTable>();
+        return RunForm1(platform, log_, options, *table, *stages_);
+    }
+    void Database(const std::vector<HostEntry>& entries) {
+        std::vector<HostRecord> records(entries.begin(), entries.end());
+        BuildHostsDatabase(defaultDatabase_, records);
+    }
+    std::vector<std::string> Addresses() {
+        std::vector<std::string> addresses;
+        for (const StoredHost& host : StoredColumn(defaultDatabase_)) {
+            addresses.push_back(host.entry.Address);
+        }
+        return addresses;
+    }
+
+    FaultInjectingFileSystem fs_{files_};
+    RecordingUserInterface ui_;
+    FixedProcess process_;
+};
+
+const HostEntry kServer = Host("10.0.0.2", "server");
+const HostEntry kNewHost = Host("10.0.0.99", "newhost");
+const HostEntry kMail = Host("10.0.0.5", "mail", "mail.example");
+const HostEntry kMailMoved = Host("10.0.0.55", "mail", "mail.example");
+
+TEST_F(Form1RunsTest, ARemovalReachesTheHostsFileAndReturnDoesNotBringItBack) {
+    Database({kServer, kNewHost});
+    root_.WriteBytes(kHosts, "127.0.0.1 localhost\r\n");
+    ASSERT_EQ(Run({"-return"}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kHosts),
+              "127.0.0.1\tlocalhost\t\r\n10.0.0.2\tserver\t\r\n10.0.0.99\tnewhost\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(kRemembered), "10.0.0.2\tserver\t\r\n10.0.0.99\tnewhost\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(kBackup), "127.0.0.1 localhost\r\n");  // the PC's original
+
+    Database({Host("127.0.0.1", "localhost"), kServer});  // newhost removed
+    ASSERT_EQ(Run({"-return"}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kHosts), "127.0.0.1\tlocalhost\t\r\n10.0.0.2\tserver\t\r\n");
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{"127.0.0.1", "10.0.0.2"}));
+    EXPECT_EQ(root_.ReadBytes(kBackup),
+              "127.0.0.1\tlocalhost\t\r\n10.0.0.2\tserver\t\r\n10.0.0.99\tnewhost\t\r\n");
+}
+
+TEST_F(Form1RunsTest, AnAddressChangeLeavesOnlyTheNewLine) {
+    Database({kMail});
+    root_.WriteBytes(kHosts, "");
+    ASSERT_EQ(Run(), kExitSuccess);
+    Database({kMailMoved});
+    ASSERT_EQ(Run(), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kHosts), "10.0.0.55\tmail\tmail.example\r\n");
+}
+
+TEST_F(Form1RunsTest, NothingIsDroppedWithKeepRemovedHostsOrOnAFirstRun) {
+    const std::string hosts = "10.0.0.99\tnewhost\t\r\n";
+    struct Case {
+        const char* name;
+        bool remembered;
+        const char* keep;
+    };
+    for (const Case c : {Case{"first run", false, "0"}, Case{"KeepRemovedHosts=1", true, "1"}}) {
+        SCOPED_TRACE(c.name);
+        Database({kServer});
+        root_.WriteBytes(kHosts, hosts);
+        std::filesystem::remove(root_.NativePath(kRemembered));
+        if (c.remembered) root_.WriteBytes(kRemembered, hosts);
+        settings_.Put("STANDARD", "KeepRemovedHosts", c.keep);
+        ASSERT_EQ(Run(), kExitSuccess);
+        EXPECT_EQ(root_.ReadBytes(kHosts), hosts + "10.0.0.2\tserver\t\r\n");
+    }
+}
+
+TEST_F(Form1RunsTest, AnUnchangedRunWritesNothingAndLogsWhatItDid) {
+    Database({kServer, kMail});
+    root_.WriteBytes(kHosts, "10.0.0.1 own\r\n10.0.0.5 old-mail\r\n");
+    ASSERT_EQ(Run(), kExitSuccess);
+    const std::string written = root_.ReadBytes(kHosts);
+    const std::string backup = root_.ReadBytes(kBackup);
+    log_.SetVerbose(true);
+    fs_.ResetCounts();
+    root_.SetReadOnly(kHosts, true);  // an account that may only read it
+    EXPECT_EQ(Run(), kExitSuccess);
+    root_.SetReadOnly(kHosts, false);
+    EXPECT_EQ(fs_.Counts().writes, 0u);
+    EXPECT_EQ(fs_.Counts().replaces, 0u);
+    EXPECT_EQ(root_.ReadBytes(kHosts), written);
+    EXPECT_EQ(root_.ReadBytes(kBackup), backup);
+    EXPECT_THAT(log_.lines, Contains("RESULTAT: c:\\windows\\hosts: 3 linjer, 2 fra databasen, 0 "
+                                     "lokale linjer erstattet av databasen, 0 fjernet fordi "
+                                     "databasen ikke har dem lenger, 0 lagt til i databasen; "
+                                     "filen er uendret."));
+}
+
+// A column cut short tells nothing about what the database lost: the lines of the records beyond
+// the cut stay, and are still remembered for a run that reads the whole column again.
+TEST_F(Form1RunsTest, ADamagedColumnDropsNothing) {
+    const HostEntry r = Host("10.0.0.3", "r");
+    const std::vector<std::int32_t> positions =
+        BuildHostsDatabase(defaultDatabase_, {{kServer}, {kMail}, {r}});
+    root_.WriteBytes(kHosts, "");
+    ASSERT_EQ(Run(), kExitSuccess);
+    const std::string whole = root_.ReadBytes(kHosts);
+    // The second record's link down leads beyond the end of the file.
+    std::string bytes = root_.ReadBytes(defaultDatabase_);
+    const auto down = static_cast<std::int32_t>(bytes.size() + 4096);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[static_cast<std::size_t>(positions[1]) + 12 + i] =
+            static_cast<char>((down >> (8 * i)) & 0xFF);
+    }
+    root_.WriteBytes(defaultDatabase_, bytes);
+    ASSERT_EQ(Run(), kExitSuccess);
+    EXPECT_TRUE(stages_->ColumnCutShort());
+    // The line of the record beyond the cut is a local line now, and local lines come first.
+    EXPECT_EQ(root_.ReadBytes(kHosts),
+              "10.0.0.3\tr\t\r\n" + whole.substr(0, whole.rfind("10.0.0.3")));
+    EXPECT_THAT(root_.ReadBytes(kRemembered), HasSubstr("10.0.0.3\tr\t\r\n"));
+}
+
+// A folder that takes no new file: the hosts file is still written (in place), and the run
+// only forgets what the database gave.
+TEST_F(Form1RunsTest, ARememberedFileThatCannotBeWrittenIsAWarning) {
+    Database({kServer});
+    root_.WriteBytes(kHosts, "");
+    fs_.FailCallsOn(FileCall::OpenBinary, kRemembered, kErrorAccessDenied);
+    EXPECT_EQ(Run(), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kHosts), "10.0.0.2\tserver\t\r\n");
+    EXPECT_THAT(log_.lines, Contains(HasSubstr("ADVARSEL: Feil ved ")));
+    EXPECT_EQ(log_.WarningCount(), 1);
+}
+
+// A remembered file that exists but cannot be read: a warning, and nothing is dropped.
+TEST_F(Form1RunsTest, ARememberedFileThatCannotBeReadDropsNothing) {
+    Database({kServer});
+    root_.WriteBytes(kHosts, "10.0.0.99\tnewhost\t\r\n");
+    root_.WriteBytes(kRemembered, "10.0.0.99\tnewhost\t\r\n");
+    fs_.FailCallsOn(FileCall::OpenBinary, kRemembered, kErrorSharingViolation);
+    EXPECT_EQ(Run(), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kHosts), "10.0.0.99\tnewhost\t\r\n10.0.0.2\tserver\t\r\n");
+    EXPECT_THAT(log_.lines,
+                Contains(HasSubstr("ADVARSEL: Feil ved \xE5pning av c:\\windows\\hosts.ferrolin")));
+}
+#endif
+
+}  // namespace
+}  // namespace ferrolin

@@ -1,0 +1,87 @@
+#include "app/host_merge.h"
+
+#include <string_view>
+#include <unordered_set>
+
+#include "app/hosts_reader.h"
+#include "app/hosts_writer.h"
+
+namespace ferrolin {
+
+namespace {
+
+// Local entries whose line was remembered, by index; their lines.
+struct Remembered {
+    std::vector<std::size_t> indices;
+    std::vector<std::string_view> lines;
+};
+
+Remembered AddLocalLines(HostTable& table, const std::vector<std::string>& hostsLines,
+                         const std::vector<std::string>& rememberedLines) {
+    const std::unordered_set<std::string_view> known(rememberedLines.begin(),
+                                                     rememberedLines.end());
+    Remembered found;
+    for (const std::string& line : hostsLines) {
+        HostEntry entry;
+        if (!ParseHostLine(line, entry)) continue;
+        if (known.count(line) != 0) {
+            found.indices.push_back(static_cast<std::size_t>(table.Count));
+            found.lines.emplace_back(line);
+        }
+        AddHostEntry(table, entry, kOriginHostsFile);
+    }
+    table.LocalCount = table.Count;
+    return found;
+}
+
+std::int32_t MarkRemoved(HostTable& table, const std::vector<std::size_t>& remembered) {
+    std::unordered_set<std::string_view> held;
+    for (std::size_t i = static_cast<std::size_t>(table.LocalCount);
+         i < static_cast<std::size_t>(table.Count); ++i) {
+        held.insert(table.entries[i].Address);
+    }
+    std::int32_t removed = 0;
+    for (const std::size_t i : remembered) {
+        if (held.count(table.entries[i].Address) != 0) continue;
+        table.Origin[i] = kOriginDuplicate;
+        ++removed;
+    }
+    return removed;
+}
+
+std::vector<std::string> LinesToRemember(const HostTable& table, const Remembered& remembered) {
+    std::vector<std::string> lines;
+    std::unordered_set<std::string> seen;
+    const auto add = [&](std::string line) {
+        if (seen.insert(line).second) lines.push_back(std::move(line));
+    };
+    for (std::size_t i = static_cast<std::size_t>(table.LocalCount);
+         i < static_cast<std::size_t>(table.Count); ++i) {
+        if (table.Origin[i] != kOriginDuplicate) add(FormatHostLine(table.entries[i]));
+    }
+    for (std::size_t k = 0; k < remembered.indices.size(); ++k) {
+        add(std::string(remembered.lines[k]));
+        // A kept line is written in the program's own form, which is then what the file holds.
+        const std::size_t i = remembered.indices[k];
+        if (table.Origin[i] != kOriginDuplicate) add(FormatHostLine(table.entries[i]));
+    }
+    return lines;
+}
+
+}  // namespace
+
+HostMerge MergeHosts(const std::vector<std::string>& hostsLines,
+                     const std::vector<HostEntry>& databaseEntries,
+                     const std::vector<std::string>& rememberedLines, bool dropRemoved) {
+    HostMerge merge;
+    HostTable& table = merge.table;
+    const Remembered remembered = AddLocalLines(table, hostsLines, rememberedLines);
+    for (const HostEntry& entry : databaseEntries) AddHostEntry(table, entry, kOriginDatabase);
+    if (dropRemoved) merge.removed = MarkRemoved(table, remembered.indices);
+    MarkDuplicates(table);
+    CheckWrittenLimit(table);
+    merge.remembered = LinesToRemember(table, remembered);
+    return merge;
+}
+
+}  // namespace ferrolin

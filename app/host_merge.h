@@ -1,0 +1,34 @@
+// The merge of one run: the PC's hosts file and the database's "Hosts" column into the host
+// table, with the lines that the database gave on an earlier run and has since removed dropped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/host_entry.h"
+#include "app/host_table.h"
+
+namespace ferrolin {
+
+struct HostMerge {
+    HostTable table;
+    // Local lines that became 'D' because the database no longer holds their address.
+    std::int32_t removed = 0;
+    // The lines to remember for the next run (RememberedContent): the lines written from the
+    // database, then the hosts-file lines that were remembered already, so that a line stays
+    // remembered until a run has dropped it from the hosts file.
+    std::vector<std::string> remembered;
+};
+
+// `hostsLines` are the hosts file's lines without their line ends, `databaseEntries` the records
+// of the "Hosts" column top to bottom, `rememberedLines` what the previous run remembered (none
+// on a PC's first run). The table holds the entries of the hosts-file lines ('H'), then the
+// database's ('P'). With `dropRemoved`, a local entry whose line is exactly a remembered line and
+// whose address no database entry has becomes 'D' first; then MarkDuplicates. Throws HostsError
+// when the table's capacity or its limit of entries to write is exceeded.
+HostMerge MergeHosts(const std::vector<std::string>& hostsLines,
+                     const std::vector<HostEntry>& databaseEntries,
+                     const std::vector<std::string>& rememberedLines, bool dropRemoved);
+
+}  // namespace ferrolin
