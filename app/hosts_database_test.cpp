@@ -15,6 +15,7 @@
 #include "app/testing/hosts_database_fixture.h"
 #include "db/open_database.h"
 #include "db/write_lock.h"
+#include "platform/fakes/counting_file_system.h"
 
 namespace ferrolin {
 namespace {
@@ -170,6 +171,41 @@ TEST_F(HostsDatabaseTest, ReturnAddsTheLocalOnlyEntriesAtTheBottomOnce) {
         }
     }
     EXPECT_FALSE(database_.IsOpen());
+}
+
+// With no local-only entry left, "-return" costs the file server nothing more than a plain run:
+// no lock, nothing read again, nothing written.
+TEST_F(HostsDatabaseTest, ReturnWithNothingToReturnLeavesTheFileAndItsLockAlone) {
+    const HostEntry p = Host("10.1.0.1", "p"), q = Host("10.1.0.2", "q");
+    BuildHostsDatabase(defaultDatabase_, {{p}, {q}});
+    const std::string before = root_.ReadBytes(defaultDatabase_);
+    CountingFileSystem counted(files_, defaultDatabase_);
+    const FolderPath folderPath = [this](const std::string& name) {
+        return root_.Path(name) + "\\";
+    };
+    std::vector<RoundTripCounts> runs;
+    for (const bool returnWanted : {false, true}) {
+        SCOPED_TRACE(returnWanted);
+        tDataArk database(log_, engine_, clock_);
+        HostsDatabase stages(database, {counted, settings_}, folderPath, log_);
+        const auto table = std::make_unique<HostTable>();
+        AddLocal(*table, {Host("10.1.0.2", "q-local"), Host("10.1.0.1", "p-local")});
+        RunOptions options;
+        options.DatabaseFileName = defaultDatabase_;
+        options.ReturnWanted = returnWanted;
+        counted.ResetCounts();
+        stages.OpenHostsDatabase(options);
+        ASSERT_TRUE(stages.ReadDatabaseHosts(*table));
+        MarkDuplicates(*table);
+        ASSERT_EQ(Origins(*table), "DDPP");
+        EXPECT_TRUE(stages.ReturnAndCloseDatabase(options, *table));
+        runs.push_back(counted.Counts());
+        EXPECT_EQ(runs.back().locks, 0u);
+        EXPECT_EQ(runs.back().writes, 0u);
+        EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+    }
+    EXPECT_EQ(runs[1].RoundTrips(), runs[0].RoundTrips());
+    EXPECT_EQ(runs[1].bytesRead, runs[0].bytesRead);
 }
 
 TEST_F(HostsDatabaseTest, ReturnIntoAnEmptyColumnStartsItBelowTheHeader) {
