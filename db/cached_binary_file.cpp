@@ -26,11 +26,20 @@ WinError CachedBinaryFile::PositionFile(std::int64_t position) {
 
 CachedBinaryFile::Block* CachedBinaryFile::Find(std::int64_t position) {
     for (Block& block : blocks_) {
-        if (block.start >= 0 && position >= block.start && position < block.start + kBlockSize) {
+        if (block.start >= 0 && position >= block.start &&
+            position < block.start + static_cast<std::int64_t>(block.bytes.size())) {
             return &block;
         }
     }
     return nullptr;
+}
+
+// The length of the block read at `start`, a multiple of kBlockSize.
+std::uint32_t CachedBinaryFile::FillLength(std::int64_t start) const {
+    if (start == nextInSequence_) return std::min(2 * lastLength_, kLargestRead);
+    const std::int64_t rest = sizeSeen_ - start;
+    if (rest <= kBlockSize || rest > kLargestRead) return kBlockSize;
+    return static_cast<std::uint32_t>((rest + kBlockSize - 1) / kBlockSize * kBlockSize);
 }
 
 // Loads the block holding `position` into the least recently used slot.
@@ -43,16 +52,20 @@ WinError CachedBinaryFile::Fill(std::int64_t position, Block*& block) {
     }
     block->start = position - position % kBlockSize;
     block->valid = 0;
-    block->bytes.resize(kBlockSize);
+    const std::uint32_t length = FillLength(block->start);
+    block->bytes.resize(length);
     WinError error = PositionFile(block->start);
     std::uint32_t got = 0;
-    if (error == 0) error = file_->Read(block->bytes.data(), kBlockSize, got);
+    if (error == 0) error = file_->Read(block->bytes.data(), length, got);
     filePosition_ = error == 0 ? block->start + got : -1;
     if (error != 0) {
         block->start = -1;
+        nextInSequence_ = -1;
         return error;
     }
     block->valid = got;
+    nextInSequence_ = block->start + length;
+    lastLength_ = length;
     return kErrorSuccess;
 }
 
@@ -119,7 +132,8 @@ void CachedBinaryFile::Update(std::int64_t position, const std::uint8_t* bytes,
     for (Block& block : blocks_) {
         if (block.start < 0) continue;
         const std::int64_t from = std::max(position, block.start);
-        const std::int64_t to = std::min(end, block.start + kBlockSize);
+        const std::int64_t to =
+            std::min(end, block.start + static_cast<std::int64_t>(block.bytes.size()));
         if (from >= to) continue;
         if (from > block.start + block.valid) {
             block.start = -1;  // a gap the cache has not seen
@@ -134,7 +148,9 @@ void CachedBinaryFile::Update(std::int64_t position, const std::uint8_t* bytes,
 WinError CachedBinaryFile::Size(std::int64_t& size) {
     size = 0;
     if (!open_) return kErrorFileNotOpen;
-    return file_->Size(size);
+    const WinError error = file_->Size(size);
+    sizeSeen_ = error == 0 ? size : -1;
+    return error;
 }
 
 WinError CachedBinaryFile::TryLockRange(std::int64_t offset, std::int64_t length) {
@@ -154,6 +170,7 @@ void CachedBinaryFile::DropCachedBlocks() {
     for (Block& block : blocks_) block = Block{};
     last_ = nullptr;
     filePosition_ = -1;
+    nextInSequence_ = -1;
 }
 
 WinError CachedBinaryFile::SetEnd() {

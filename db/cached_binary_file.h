@@ -1,9 +1,12 @@
 // A read cache in front of a binary file, for the database engine's access pattern: one small
 // record at a time, a seek before every read, mostly in file order. Reads are served from a few
-// 64 KiB blocks; writes go straight through to the file (every byte written is in the file when
-// Write returns) and update the cached copies. Results are those of the file itself: the same
-// bytes, counts, positions and errors; only a failed read may have delivered fewer bytes before
-// its error than the file alone would have.
+// blocks; writes go straight through to the file (every byte written is in the file when Write
+// returns) and update the cached copies. Each read of the file is a round trip to the file server
+// that holds it, so a block is read as large as the access pattern makes worth it: 64 KiB at
+// first, the rest of a file whose size is known and small in one read, and twice the last block
+// (up to kLargestRead) while the file is read in sequence. Results are those of the file itself:
+// the same bytes, counts, positions and errors; only a failed read may have delivered fewer bytes
+// before its error than the file alone would have.
 //
 // The cache assumes that nothing else writes the file or moves the wrapped handle meanwhile. Where
 // other processes write the file too, they take turns by a lock on it: taking that lock through
@@ -21,7 +24,8 @@ namespace ferrolin {
 
 class CachedBinaryFile final : public BinaryFile {
 public:
-    static constexpr std::uint32_t kBlockSize = 64 * 1024;
+    static constexpr std::uint32_t kBlockSize = 64 * 1024;  // the smallest block, and their grain
+    static constexpr std::uint32_t kLargestRead = 1024 * 1024;
     static constexpr std::size_t kBlockCount = 4;
 
     // REQUIRES: `file` is not empty.
@@ -33,6 +37,7 @@ public:
                                 std::uint32_t& transferred) override;
     [[nodiscard]] WinError Write(const void* buffer, std::uint32_t length,
                                  std::uint32_t& transferred) override;
+    // Forwards to the file, and keeps the size for the length of the next block read.
     [[nodiscard]] WinError Size(std::int64_t& size) override;
     // Forwards to the file; once the lock is held, DropCachedBlocks.
     [[nodiscard]] WinError TryLockRange(std::int64_t offset, std::int64_t length) override;
@@ -54,6 +59,7 @@ private:
     };
 
     Block* Find(std::int64_t position);
+    std::uint32_t FillLength(std::int64_t start) const;
     WinError Fill(std::int64_t position, Block*& block);
     WinError ReadThrough(std::uint8_t* buffer, std::uint32_t length, std::uint32_t& transferred);
     WinError PositionFile(std::int64_t position);
@@ -65,7 +71,10 @@ private:
     bool open_ = true;
     std::uint64_t useClock_ = 0;
     std::array<Block, kBlockCount> blocks_;
-    Block* last_ = nullptr;  // the block the last read was served from
+    Block* last_ = nullptr;             // the block the last read was served from
+    std::int64_t sizeSeen_ = -1;        // the file's size as Size last gave it; -1: not known
+    std::int64_t nextInSequence_ = -1;  // where the block read last ends
+    std::uint32_t lastLength_ = 0;      // its length
 };
 
 }  // namespace ferrolin

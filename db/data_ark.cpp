@@ -235,7 +235,24 @@ std::int64_t tDataArk::FileSize() {
 }
 
 std::int64_t tDataArk::RecordLimit() {
-    return FileSize() / kPointerRecordSize + 1;
+    return (knownSize_ >= 0 ? knownSize_ : FileSize()) / kPointerRecordSize + 1;
+}
+
+bool tDataArk::WithinRecordLimit(std::int64_t steps, std::int64_t& limit) {
+    if (steps <= limit) return true;
+    limit = FileSize() / kPointerRecordSize + 1;
+    return steps <= limit;
+}
+
+WinError tDataArk::AskFileSize(std::int64_t& size) {
+    size = 0;
+    const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Size(size);
+    if (error != 0) {
+        size = 0;
+        return error;
+    }
+    if (size > knownSize_) knownSize_ = size;
+    return error;
 }
 
 WinError tDataArk::SeekFile(std::int64_t position) {

@@ -96,7 +96,11 @@ public:
     // refused as damaged content: nothing written or counted, -length (-1 for an empty write).
     std::int32_t WriteBlock(const void* buffer, std::int32_t length);
     // The file's size, with the file positioned there; -1 (reported) when it cannot be read.
+    // While the end is known (EndKnown) the file is not asked.
     std::int32_t FileEnd();
+    // Asks the file for its size without moving its position, and keeps it as known: 0, or the
+    // file's error with `size` 0.
+    WinError AskFileSize(std::int64_t& size);
     // Writes one report line for `task` at `codePosition` and returns IoError.
     std::int32_t ReportTask(std::int32_t codePosition, std::string_view task);
     // How a failure counts in the log's error counter. The steps of opening, creating, backing up
@@ -173,8 +177,12 @@ private:
     void RefuseShortRead(const char* structure, std::int64_t position);
     // The file's size without moving its position; 0 when it cannot be read.
     std::int64_t FileSize();
-    // More steps than this means a walk is going round a cycle.
+    // More steps than this means a walk is going round a cycle. Taken from the largest size seen,
+    // so that a walk costs no call of the file; a walk that goes beyond it asks WithinRecordLimit.
     std::int64_t RecordLimit();
+    // True when `steps` records fit in the file; `limit` is then raised to what the file's size
+    // allows now, since another program may have grown it.
+    bool WithinRecordLimit(std::int64_t steps, std::int64_t& limit);
     WinError SeekFile(std::int64_t position);
     bool ReadPrefix(std::int32_t position, DataBlockPrefix& prefix);
     std::int32_t ReadTwoPieces(std::span<std::uint8_t> destination, const DataBlockPrefix& last);

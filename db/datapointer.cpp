@@ -260,7 +260,7 @@ std::int32_t tDatapointer::Walk(Link link, std::uint8_t direction, const char* m
     std::int64_t steps = 0;
     while (!Filter() && Record.*link != 0) {
         if (limit < 0) limit = Owner.RecordLimit();
-        if (++steps > limit) {
+        if (!Owner.WithinRecordLimit(++steps, limit)) {
             Owner.RefuseDamage(code_position::kLinkCycle,
                                "links form a cycle at " + std::to_string(Record.Pos));
             return -1;
@@ -291,10 +291,10 @@ std::int32_t tDatapointer::GoUp() {
 std::int32_t tDatapointer::GoLast() {
     if (!setUp_) return -1;
     std::int32_t result = -1;
-    const std::int64_t limit = Record.Down != 0 ? Owner.RecordLimit() : 0;
+    std::int64_t limit = Record.Down != 0 ? Owner.RecordLimit() : 0;
     std::int64_t steps = 0;
     while (Record.Down != 0) {
-        if (++steps > limit) {
+        if (!Owner.WithinRecordLimit(++steps, limit)) {
             Owner.RefuseDamage(code_position::kLinkCycle,
                                "links form a cycle at " + std::to_string(Record.Pos));
             result = -1;

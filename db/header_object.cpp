@@ -179,7 +179,7 @@ std::int32_t tHeaderObject::ScanForString(std::string_view name, bool fromTop) {
 void tHeaderObject::FindHeader(Search& search) {
     tDatapointer& pointer = Owner->Datapointer;
     while (search.state >= 0 && search.result < 1 && !search.aborted) {
-        if (++search.visits > search.limit) {
+        if (!Owner->WithinRecordLimit(++search.visits, search.limit)) {
             Owner->RefuseDamage(code_position::kLinkCycle,
                                 "links form a cycle at " + std::to_string(pointer.Record.Pos));
             search.aborted = true;

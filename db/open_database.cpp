@@ -52,36 +52,35 @@ void ReadSettingsAndBackUp(tDataArk& database, DatabaseServices services,
 }
 
 // A folder, a pipe or a device under the database's name is never opened, nor created over: a
-// pipe would hold every read for ever.
-void RefuseNotAFile(tDataArk& database) {
+// pipe would hold every read for ever. True, reported, when the failed open `error` says so.
+bool RefusedAsNotAFile(tDataArk& database, FileSystem& files, WinError error) {
+    if (error != kErrorBadFileType &&
+        (error != kErrorAccessDenied || !files.FolderExists(database.FileName))) {
+        return false;
+    }
     database.RecordOutcome(static_cast<std::int32_t>(kErrorBadFileType),
                            code_position::kOpenDatabase,
                            "open database: not a file (a folder, a pipe or a device)");
+    return true;
 }
 
-// Opens the existing file, falling back to reading only when writing is denied. The file, or
-// none with IoError set.
-std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) {
-    Logger& log = database.Log();
+// The first attempt at opening the file: shared, since every PC of the network opens the one
+// database at logon and its writers take turns by the write lock. A program that holds it without
+// sharing is waited for a few seconds.
+WinError TryOpen(tDataArk& database, FileSystem& files, std::unique_ptr<BinaryFile>& file) {
     DatabaseEngine& engine = database.Engine();
-    if (log.Verbose()) log.LogMessage("PELAPI: trying to open database");
-    std::unique_ptr<BinaryFile> file;
-    // Shared: every PC of the network opens the one database at logon; its writers take turns by
-    // the write lock. A program that holds it without sharing is waited for a few seconds.
     const BinaryOpenMode mode =
         engine.ReadOnly ? BinaryOpenMode::Read : BinaryOpenMode::ReadWriteShared;
-    database.IoError = static_cast<std::int32_t>(
-        OpenBinaryRetrying(files, database.FileName, mode, file, engine.OpenRetry));
-    if (database.IoError == 0) {
-        if (log.Verbose()) log.LogMessage("PELAPI: database opened with no errors");
-        return file;
-    }
-    if (database.IoError == static_cast<std::int32_t>(kErrorBadFileType) ||
-        (database.IoError == static_cast<std::int32_t>(kErrorAccessDenied) &&
-         files.FolderExists(database.FileName))) {
-        RefuseNotAFile(database);
-        return nullptr;
-    }
+    return OpenBinaryRetrying(files, database.FileName, mode, file, engine.OpenRetry);
+}
+
+// Reports the failed first attempt `error` and falls back to reading only when writing is
+// denied. The file, or none with IoError set.
+std::unique_ptr<BinaryFile> AfterFailedOpen(tDataArk& database, FileSystem& files, WinError error) {
+    Logger& log = database.Log();
+    DatabaseEngine& engine = database.Engine();
+    std::unique_ptr<BinaryFile> file;
+    database.IoError = static_cast<std::int32_t>(error);
     log.CountError();
     log.LogMessage("PELAPI: ERROR opening file. System reported error: " +
                    CodeAndText(database.IoError));
@@ -98,8 +97,23 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
     return file;
 }
 
-bool FileHeaderFits(BinaryFile& file, std::int64_t& size, WinError& error) {
-    error = file.Size(size);
+// Opens the existing file. The file, or none with IoError set.
+std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) {
+    Logger& log = database.Log();
+    if (log.Verbose()) log.LogMessage("PELAPI: trying to open database");
+    std::unique_ptr<BinaryFile> file;
+    const WinError error = TryOpen(database, files, file);
+    if (error != 0) {
+        return RefusedAsNotAFile(database, files, error) ? nullptr
+                                                         : AfterFailedOpen(database, files, error);
+    }
+    database.IoError = 0;
+    if (log.Verbose()) log.LogMessage("PELAPI: database opened with no errors");
+    return file;
+}
+
+bool FileHeaderFits(tDataArk& database, std::int64_t& size, WinError& error) {
+    error = database.AskFileSize(size);
     return error == 0 && size >= kPointerRecordSize;
 }
 
@@ -109,15 +123,14 @@ bool FileHeaderFits(BinaryFile& file, std::int64_t& size, WinError& error) {
 // a short file is looked at again once the lock is held, and an empty one (its creator may not
 // hold the lock yet) a few more times, paced as the open's retry.
 bool HoldsFileHeader(tDataArk& database, std::optional<WriteLock>& lock) {
-    BinaryFile& file = *database.File();
     const BusyRetry& retry = database.Engine().OpenRetry;
     std::int64_t size = 0;
     WinError error = 0;
     for (std::uint32_t attempt = 1;; ++attempt) {
-        if (FileHeaderFits(file, size, error)) return true;
+        if (FileHeaderFits(database, size, error)) return true;
         if (error != 0 || database.Engine().ReadOnly) break;
         lock.emplace(database);
-        if (lock->Held() && FileHeaderFits(file, size, error)) return true;
+        if (lock->Held() && FileHeaderFits(database, size, error)) return true;
         const bool held = lock->Held();
         lock.reset();
         if (!held || error != 0 || size != 0 || attempt >= retry.attempts) break;
@@ -148,17 +161,35 @@ void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<Wr
     if (database.Datapointer.Record.Down == 0) SeedDatabase(database, settings);
 }
 
-// Opens the existing file, or creates the missing one when allowed. The file, or none.
+// Opens the existing file, or creates the missing one when allowed. The file, or none. The open
+// itself tells whether the file is there, so that an existing one costs the file server no
+// separate existence test; only an open refused for another reason asks.
 std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices services) {
-    if (!services.files.FileExists(database.FileName)) {
-        if (!database.Engine().AutoCreateDatabase) {
-            database.Log().LogMessage("PELAPI: Did NOT creating database " + database.FileName);
-            return nullptr;
+    Logger& log = database.Log();
+    std::unique_ptr<BinaryFile> file;
+    const WinError error = TryOpen(database, services.files, file);
+    if (error == 0) {
+        database.IoError = 0;
+        if (log.Verbose()) {
+            log.LogMessage("PELAPI: trying to open database");
+            log.LogMessage("PELAPI: database opened with no errors");
         }
-        // Made whole beside its name and moved there, or made by another PC meanwhile: either
-        // way it is opened as any existing file.
-        if (!CreateDatabase(database, services.files, services.settings)) return nullptr;
+        return file;
     }
+    if (error != kErrorFileNotFound && error != kErrorPathNotFound) {
+        if (log.Verbose()) log.LogMessage("PELAPI: trying to open database");
+        if (RefusedAsNotAFile(database, services.files, error)) return nullptr;
+        if (services.files.FileExists(database.FileName)) {
+            return AfterFailedOpen(database, services.files, error);
+        }
+    }
+    if (!database.Engine().AutoCreateDatabase) {
+        log.LogMessage("PELAPI: Did NOT creating database " + database.FileName);
+        return nullptr;
+    }
+    // Made whole beside its name and moved there, or made by another PC meanwhile: either way it
+    // is opened as any existing file.
+    if (!CreateDatabase(database, services.files, services.settings)) return nullptr;
     return OpenExisting(database, services.files);
 }
 

@@ -345,8 +345,9 @@ TEST_F(OpenDatabaseTest, FailedCreateIsCountedAndReported) {
     log_.SetVerbose(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
-        // The new database is made in a file beside its name: the first file opened.
-        if (c.refused) files_.FailOpen(1, kErrorAccessDenied);
+        // The new database is made in a file beside its name: the file opened after the name
+        // was found missing.
+        if (c.refused) files_.FailOpen(2, kErrorAccessDenied);
         const std::int32_t errorsBefore = log_.ErrorCount();
         Open(c.fileName);
         EXPECT_EQ(ark_.IoError, std::stoi(c.error));

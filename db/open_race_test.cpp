@@ -30,10 +30,10 @@ using ::testing::HasSubstr;
 constexpr BusyRetry kShortWait{20, std::chrono::milliseconds(10)};
 constexpr BusyRetry kLongWait{500, std::chrono::milliseconds(10)};
 
-// A file system that lets "another PC" act at the worst moment: `beforeExists` runs once, on the
-// first existence test, which then answers that the file is missing; `beforeLock` runs once,
-// before the first lock of a file opened through it. The other PC can wait for this one to be
-// refused the lock, which it then holds.
+// A file system that lets "another PC" act at the worst moment: `beforeLookup` runs once, on the
+// first look for a file (an existence test or an open), which then answers that the file is
+// missing; `beforeLock` runs once, before the first lock of a file opened through it. The other
+// PC can wait for this one to be refused the lock, which it then holds.
 class RacingFileSystem final : public FileSystemWrapper {
 public:
     explicit RacingFileSystem(FileSystem& real) : FileSystemWrapper(real) {}
@@ -50,18 +50,23 @@ public:
     }
 
     bool FileExists(const std::string& path) override {
-        if (!beforeExists) return FileSystemWrapper::FileExists(path);
-        std::exchange(beforeExists, nullptr)();
+        if (!beforeLookup) return FileSystemWrapper::FileExists(path);
+        std::exchange(beforeLookup, nullptr)();
         return false;
     }
     WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                         std::unique_ptr<BinaryFile>& file) override {
+        if (beforeLookup) {
+            std::exchange(beforeLookup, nullptr)();
+            file.reset();
+            return kErrorFileNotFound;
+        }
         const WinError error = FileSystemWrapper::OpenBinary(path, mode, file);
         if (error == kErrorSuccess) file = std::make_unique<LockHookFile>(std::move(file), *this);
         return error;
     }
 
-    std::function<void()> beforeExists;
+    std::function<void()> beforeLookup;
     std::function<void()> beforeLock;
 
 private:
@@ -167,11 +172,11 @@ protected:
     RecordingUserInterface otherUi_;
 };
 
-TEST_F(OpenRaceTest, AFileThatAnotherPcCreatedSinceTheExistenceTestIsOpenedNotCreatedAgain) {
+TEST_F(OpenRaceTest, AFileThatAnotherPcCreatedSinceItWasFoundMissingIsOpenedNotCreatedAgain) {
     Setting("AutoCreateDatabase", "1");
     RacingFileSystem files(files_);
     std::string created;
-    files.beforeExists = [&] {
+    files.beforeLookup = [&] {
         BuildDataDatabase(fileName_, "First entry");
         created = FileBytes(fileName_);
     };
@@ -197,7 +202,7 @@ TEST_F(OpenRaceTest, ANewFileStillWithoutItsFileHeaderIsWaitedForWhileItsCreator
         engine_.WriteLockWait = creatorFinishes ? kLongWait : kShortWait;
         RacingFileSystem files(files_);
         std::unique_ptr<BinaryFile> creator;
-        files.beforeExists = [&] {
+        files.beforeLookup = [&] {
             ASSERT_EQ(platform_->Services().fileSystem.OpenBinary(
                           fileName_, BinaryOpenMode::CreateExclusiveShared, creator),
                       kErrorSuccess);
