@@ -141,26 +141,26 @@ std::int32_t HostsDatabase::AppendLocalHosts(const HostTable& table) {
     std::unordered_set<std::string> storedAddresses;
     for (const HostListRecord& record : list->records) storedAddresses.insert(record.entry.Address);
     std::size_t left = 0;
-    std::int32_t refused = 0;
+    std::vector<HostEntry> entries;
     for (std::int32_t i = 0; i < table.LocalCount; ++i) {
         const HostEntry& local = table.entries[static_cast<std::size_t>(i)];
         if (table.Origin[static_cast<std::size_t>(i)] != kOriginHostsFile) continue;
         // Another PC with the same line may have returned it meanwhile.
         if (!storedAddresses.insert(local.Address).second) continue;
         // The room counts what other PCs added before this one took the lock.
-        if (list->records.size() >= listCapacity_) {
+        if (list->records.size() + entries.size() >= listCapacity_) {
             ++left;
             continue;
         }
-        // Every write of a read-only database is refused, though the object may look as if it
-        // had appended.
-        if (AppendHostRecord(database_, *list, local, kFlagsReturnedHost) == 0 ||
-            database_.Engine().ReadOnly) {
-            ++refused;
-        } else {
-            ++returned_;
-        }
+        entries.push_back(local);
     }
+    // Every write of a read-only database is refused, though the object may look as if it had
+    // appended.
+    const bool appended =
+        AppendHostRecords(database_, *list, entries, kFlagsReturnedHost) == entries.size() &&
+        !database_.Engine().ReadOnly;
+    const auto refused = static_cast<std::int32_t>(appended ? 0 : entries.size());
+    if (appended) returned_ += static_cast<std::int32_t>(entries.size());
     if (left > 0) {
         log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + database_.FileName +
                         Text(" er full med "_cp) + std::to_string(listCapacity_) +

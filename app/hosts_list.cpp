@@ -102,27 +102,40 @@ std::optional<HostList> ReadHostList(tDataArk& database) {
 
 std::int32_t AppendHostRecord(tDataArk& database, HostList& list, const HostEntry& entry,
                               std::optional<std::int32_t> flags) {
+    return AppendHostRecords(database, list, {entry}, flags) == 1 ? list.records.back().position
+                                                                  : 0;
+}
+
+std::size_t AppendHostRecords(tDataArk& database, HostList& list,
+                              const std::vector<HostEntry>& entries,
+                              std::optional<std::int32_t> flags) {
+    if (entries.empty()) return 0;
     tDatapointer& pointer = database.Datapointer;
     const bool empty = list.records.empty();
     const std::int32_t above = empty ? list.header : list.records.back().position;
     if (pointer.LoadPointer(above) != 0) return 0;
-    NewRecordFields fields;
-    fields.listTag = pointer.Record.ListTag;
-    fields.flags = flags;
-    // Never repaired: a record of another list keeps its own links, and the new record carries
-    // the link to it on.
-    fields.down = list.end == HostListEnd::Foreign ? list.endLink : 0;
     pointer.Direction = empty ? kDirectionRight : kDirectionDown;
-    const HostEntryBytes bytes = EncodeHostEntry(entry);
-    database.AppendData(bytes, fields);
-    // A refused insertion leaves the record above current, with its own marks.
-    if (pointer.Record.Pos == above) return 0;
+    std::vector<std::vector<std::uint8_t>> payloads;
+    for (const HostEntry& entry : entries) {
+        const HostEntryBytes bytes = EncodeHostEntry(entry);
+        payloads.emplace_back(bytes.begin(), bytes.end());
+    }
+    ChainMarks marks;
+    marks.ListTag = pointer.Record.ListTag;
+    marks.Flags = flags;
+    // Never repaired: a record of another list keeps its own links, and the last new record
+    // carries the link to it on. Any other link the list ended in the new records replace.
+    marks.LastDown = list.end == HostListEnd::Foreign ? list.endLink : 0;
+    std::vector<std::int32_t> positions;
+    if (pointer.AppendChain(payloads, marks, positions) != 0) return 0;
     if (list.end != HostListEnd::Foreign) {
         list.end = HostListEnd::Clean;
         list.endLink = 0;
     }
-    list.records.push_back({pointer.Record.Pos, entry, bytes.size(), false});
-    return pointer.Record.Pos;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        list.records.push_back({positions[i], entries[i], kHostEntrySize, false});
+    }
+    return entries.size();
 }
 
 void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntry& entry) {

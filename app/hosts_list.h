@@ -83,6 +83,13 @@ std::optional<HostList> ReadHostList(tDataArk& database);
 // insertion (reported by the engine; `list` and the list in the file as they were).
 std::int32_t AppendHostRecord(tDataArk& database, HostList& list, const HostEntry& entry,
                               std::optional<std::int32_t> flags = std::nullopt);
+// AppendHostRecord for several entries at once, in order, the last one current: each record with
+// its data in one write of them all, and only then the link to the first one, so that the list
+// holds all of them or none. The number appended: all, or 0 (`list` and its links as they were;
+// what a failed write put in the file lies beyond every link).
+std::size_t AppendHostRecords(tDataArk& database, HostList& list,
+                              const std::vector<HostEntry>& entries,
+                              std::optional<std::int32_t> flags = std::nullopt);
 
 // Gives the record at `position` a new payload `entry` in one store of the record; its Flags stay
 // what they were.

@@ -22,6 +22,8 @@ void tDataArk::AttachFile(std::unique_ptr<BinaryFile> file, std::string fileName
     file_ = std::move(file);
     position_ = 0;  // files are opened at their start
     knownSize_ = -1;
+    lockHeld_ = false;
+    endKnown_ = false;
     StartSession();
     HeaderObject.SetUp();
     Datapointer.SetUp();
@@ -41,6 +43,8 @@ void tDataArk::StartSession() {
 std::unique_ptr<BinaryFile> tDataArk::DetachFile() {
     position_ = -1;
     knownSize_ = -1;
+    lockHeld_ = false;
+    endKnown_ = false;
     Datapointer.Release();
     return std::move(file_);
 }
@@ -81,6 +85,8 @@ std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
                                : file_->Write(buffer, static_cast<std::uint32_t>(length), moved);
     position_ = error == 0 ? position_ + moved : -1;
     if (position_ > knownSize_) knownSize_ = position_;
+    // Part of a failed write may have reached the file.
+    if (error != 0) endKnown_ = false;
     Transferred = static_cast<std::int32_t>(moved);
     ++WriteCount;
     BytesWritten += length;
@@ -143,9 +149,20 @@ void tDataArk::RefuseLength(std::int32_t codePosition, std::string_view task) {
                   Counting::WhileLogging);
 }
 
+void tDataArk::WriteLockTaken() {
+    lockHeld_ = true;
+    endKnown_ = false;
+    FileSize();
+}
+
+void tDataArk::WriteLockReleased() {
+    lockHeld_ = false;
+    endKnown_ = false;
+}
+
 std::int32_t tDataArk::FileEnd() {
     std::int64_t size = 0;
-    const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Size(size);
+    const WinError error = AskFileSize(size);
     // Positions are signed 32-bit: a file beyond that cannot take another structure.
     if (error != 0 || size > INT32_MAX) {
         RecordOutcome(static_cast<std::int32_t>(error != 0 ? error : kErrorHandleDiskFull),
@@ -229,9 +246,7 @@ void tDataArk::RefuseShortRead(const char* structure, std::int64_t position) {
 
 std::int64_t tDataArk::FileSize() {
     std::int64_t size = 0;
-    if (file_ == nullptr || file_->Size(size) != 0) return 0;
-    if (size > knownSize_) knownSize_ = size;
-    return size;
+    return AskFileSize(size) == 0 ? size : 0;
 }
 
 std::int64_t tDataArk::RecordLimit() {
@@ -246,12 +261,17 @@ bool tDataArk::WithinRecordLimit(std::int64_t steps, std::int64_t& limit) {
 
 WinError tDataArk::AskFileSize(std::int64_t& size) {
     size = 0;
+    if (file_ != nullptr && endKnown_) {
+        size = knownSize_;
+        return kErrorSuccess;
+    }
     const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Size(size);
     if (error != 0) {
         size = 0;
         return error;
     }
     if (size > knownSize_) knownSize_ = size;
+    endKnown_ = lockHeld_;
     return error;
 }
 

@@ -96,8 +96,13 @@ public:
     // refused as damaged content: nothing written or counted, -length (-1 for an empty write).
     std::int32_t WriteBlock(const void* buffer, std::int32_t length);
     // The file's size, with the file positioned there; -1 (reported) when it cannot be read.
-    // While the end is known (EndKnown) the file is not asked.
+    // Under the write lock the file is asked once and its end then kept.
     std::int32_t FileEnd();
+    // Told by WriteLock. While the lock is held nobody else writes the file, so its size is asked
+    // once, when the lock is taken, and kept from then on as this object writes (a failed write
+    // makes it be asked again).
+    void WriteLockTaken();
+    void WriteLockReleased();
     // Asks the file for its size without moving its position, and keeps it as known: 0, or the
     // file's error with `size` 0.
     WinError AskFileSize(std::int64_t& size);
@@ -203,6 +208,8 @@ private:
     // known to have; kept here so that the check of every write costs no call of the file.
     std::int64_t position_ = -1;
     std::int64_t knownSize_ = -1;
+    bool lockHeld_ = false;
+    bool endKnown_ = false;  // knownSize_ is the file's size: the lock is held and it was asked
 };
 
 }  // namespace ferrolin

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "db/pointer_record.h"
 
@@ -21,6 +23,14 @@ struct NewRecordFields {
     // Its Down, in place of the current record's neighbour in the direction of the insertion,
     // which then stays where it is, unrepaired, and is no longer linked from the current record.
     std::optional<std::int32_t> down;
+};
+
+// What AppendChain gives each new record besides its links and data: a ListTag, Flags in place
+// of the 2 that a data write adds, and the last one's Down.
+struct ChainMarks {
+    std::optional<std::int32_t> ListTag;
+    std::optional<std::int32_t> Flags;
+    std::int32_t LastDown = 0;
 };
 
 // Values of Direction: the last move, and what NewInDirection inserts.
@@ -91,6 +101,20 @@ public:
     std::int32_t NewInDirectionWithData(std::int32_t dataPos);
     // NewInDirection for a record that holds `fields` from its first write.
     std::int32_t NewInDirectionWith(const NewRecordFields& fields);
+    // With Direction down (or right, for the first record of an empty list): appends a new record
+    // for each payload, in order, each below the one before, each with its DataBlock and `marks`,
+    // the last one with `marks.LastDown` as its Down. Every block and record goes in one write at
+    // the end of the file, linked among themselves from the start; then the current record's link
+    // to the first one is stored, in place of the link it had there, whose record is not touched
+    // (no repair). A list therefore holds all of them or none, each with its data. 0, with the last
+    // new record current; -1 when nothing was inserted (another direction, the end of the file not
+    // found, the current record not storable, a chain beyond what 32-bit positions name, or a
+    // write that failed: what it put in the file lies beyond every link), the current record as it
+    // was. Read-only, nothing reaches the file, the
+    // images are those of a success. An empty `payloads` does nothing and gives 0. `positions`
+    // holds the new records' positions after a success, nothing after a failure.
+    std::int32_t AppendChain(std::span<const std::vector<std::uint8_t>> payloads,
+                             const ChainMarks& marks, std::vector<std::int32_t>& positions);
 
     // Follow one link: the result of the load (0 normally), -1 when there is no link. GoUp and
     // GoDown pass over records that Filter refuses.

@@ -8,6 +8,7 @@ WriteLock::WriteLock(tDataArk& ark, const BusyRetry& wait)
     : ark_(ark), file_(ark.File()), result_(kErrorFileNotOpen) {
     if (file_ != nullptr) {
         result_ = LockRangeRetrying(*file_, kWriteLockOffset, kWriteLockLength, wait);
+        if (result_ == kErrorSuccess) ark_.WriteLockTaken();
     }
 }
 
@@ -21,6 +22,7 @@ WinError WriteLock::Release() {
     result_ = kErrorNotLocked;
     // A file closed meanwhile took its lock with it; a new one never had it.
     if (ark_.File() != file_) return kErrorSuccess;
+    ark_.WriteLockReleased();
     return file_->UnlockRange(kWriteLockOffset, kWriteLockLength);
 }
 
