@@ -208,6 +208,43 @@ TEST_F(HostsDatabaseTest, ReturnWithNothingToReturnLeavesTheFileAndItsLockAlone)
     EXPECT_EQ(runs[1].bytesRead, runs[0].bytesRead);
 }
 
+// The returned entries reach the file as one batch, every block and record in one write and the
+// column's link to them in a second, and read back as the list of the hosts file, in its order.
+TEST_F(HostsDatabaseTest, ABatchOfReturnedEntriesReadsBackAsTheSameList) {
+    const HostEntry p = Host("10.1.0.1", "p");
+    BuildHostsDatabase(defaultDatabase_, {{p}});
+    std::vector<HostEntry> locals;
+    for (int i = 0; i < 10; ++i) {
+        locals.push_back(Host("10.0.0." + std::to_string(i + 1), "pc-" + std::to_string(i),
+                              "pc-" + std::to_string(i) + ".example", "local"));
+    }
+    CountingFileSystem counted(files_, defaultDatabase_);
+    tDataArk database(log_, engine_, clock_);
+    HostsDatabase stages(
+        database, {counted, settings_},
+        [this](const std::string& name) { return root_.Path(name) + "\\"; }, log_);
+    AddLocal(*table_, locals);
+    RunOptions options;
+    options.DatabaseFileName = defaultDatabase_;
+    options.ReturnWanted = true;
+    stages.OpenHostsDatabase(options);
+    ASSERT_TRUE(stages.ReadDatabaseHosts(*table_));
+    MarkDuplicates(*table_);
+    EXPECT_TRUE(stages.ReturnAndCloseDatabase(options, *table_));
+    EXPECT_EQ(counted.Counts().writes, 2u);
+    EXPECT_EQ(counted.Counts().locks, 1u);
+    EXPECT_EQ(counted.Counts().unlocks, 1u);
+    std::vector<HostEntry> expected = {p};
+    expected.insert(expected.end(), locals.begin(), locals.end());
+    EXPECT_EQ(StoredEntries(defaultDatabase_), expected);
+    const std::vector<StoredHost> column = StoredColumn(defaultDatabase_);
+    ASSERT_EQ(column.size(), 11u);
+    for (std::size_t i = 1; i < column.size(); ++i) {
+        EXPECT_EQ(column[i].flags, kFlagsReturnedHost);
+        EXPECT_EQ(column[i].listTag, kBuiltRecordListTag);
+    }
+}
+
 TEST_F(HostsDatabaseTest, ReturnIntoAnEmptyColumnStartsItBelowTheHeader) {
     BuildHostsDatabase(defaultDatabase_, {});
     AddLocal(*table_, {Host("10.0.0.1", "a"), Host("10.0.0.2", "b")});
