@@ -28,6 +28,12 @@ std::vector<std::vector<std::uint8_t>> Chain(std::initializer_list<std::string> 
 class RecordChain : public DatabaseFixture {
 protected:
     tDatapointer& pointer() { return ark_.Datapointer; }
+    std::int32_t AppendChain(const std::vector<std::vector<std::uint8_t>>& payloads,
+                             const ChainMarks& marks = {}) {
+        return pointer().AppendChain(payloads, marks, positions_);
+    }
+
+    std::vector<std::int32_t> positions_;
 
     // The payloads of the column below `top`, reached through the file's links, top to bottom.
     std::vector<std::string> ColumnFrom(std::int32_t top) {
@@ -59,7 +65,7 @@ TEST_F(RecordChain, ReadsBackAsTheSameListFromTwoWrites) {
     pointer().Direction = kDirectionDown;
     const std::vector<std::vector<std::uint8_t>> payloads = {Payload("alpha"), Payload(""),
                                                              Payload("a longer third payload")};
-    EXPECT_EQ(pointer().AppendChain(payloads, {7, 10}), 0);
+    EXPECT_EQ(AppendChain(payloads, {7, 10}), 0);
     const std::int32_t chainBytes = 3 * (16 + 256) + 5 + 0 + 22;
     EXPECT_THAT(TakeWrites(),
                 ElementsAre(W{end, static_cast<std::uint32_t>(chainBytes)}, W{first, 256}));
@@ -70,6 +76,7 @@ TEST_F(RecordChain, ReadsBackAsTheSameListFromTwoWrites) {
     EXPECT_EQ(top, end + 16 + 5);
     EXPECT_EQ(RecordAt(top).Up, first);
     EXPECT_EQ(RecordAt(top).DataPos, end);
+    EXPECT_THAT(positions_, ElementsAre(top, top + 256 + 16, top + 2 * (256 + 16) + 22));
     EXPECT_THAT(ColumnFrom(top), ElementsAre("alpha", "", "a longer third payload"));
     for (std::int32_t at = top; at != 0; at = RecordAt(at).Down) {
         EXPECT_EQ(RecordAt(at).ListTag, 7);
@@ -85,7 +92,7 @@ TEST_F(RecordChain, ReadsBackAsTheSameListFromTwoWrites) {
 TEST_F(RecordChain, StartsAnEmptyListRightOfItsHeader) {
     const std::int32_t header = Add(kDirectionDown, "Hosts");
     pointer().Direction = kDirectionRight;
-    EXPECT_EQ(pointer().AppendChain(Chain({"one", "two"}), {}), 0);
+    EXPECT_EQ(AppendChain(Chain({"one", "two"})), 0);
     const std::int32_t top = RecordAt(header).Right;
     EXPECT_EQ(RecordAt(top).Left, header);
     EXPECT_EQ(RecordAt(top).Up, 0);
@@ -112,7 +119,8 @@ TEST_F(RecordChain, AFailedWriteLinksNothing) {
         SCOPED_TRACE(c.name);
         c.fault(files_);
         pointer().Direction = kDirectionDown;
-        EXPECT_EQ(pointer().AppendChain(Chain({"x", "y"}), {}), -1);
+        EXPECT_EQ(AppendChain(Chain({"x", "y"})), -1);
+        EXPECT_TRUE(positions_.empty());
         files_.ClearFaults();
         EXPECT_EQ(pointer().Record.Pos, last);
         EXPECT_EQ(pointer().Record.Down, 0);
@@ -121,7 +129,7 @@ TEST_F(RecordChain, AFailedWriteLinksNothing) {
     }
     const auto end = static_cast<std::int32_t>(FileSize());
     pointer().Direction = kDirectionDown;
-    EXPECT_EQ(pointer().AppendChain(Chain({"z"}), {}), 0);
+    EXPECT_EQ(AppendChain(Chain({"z"})), 0);
     EXPECT_EQ(RecordAt(last).Down, end + 16 + 1);
     EXPECT_THAT(ColumnFrom(RecordAt(last).Down), ElementsAre("z"));
 }
@@ -135,14 +143,14 @@ TEST_F(RecordChain, AppendsOnlyAtTheEndOfAListAndNeverReadOnly) {
     pointer().LoadPointer(header);
     for (const std::uint8_t direction : {kDirectionRight, kDirectionUp, kDirectionLeft}) {
         pointer().Direction = direction;
-        EXPECT_EQ(pointer().AppendChain(Chain({"x"}), {}), -1);
+        EXPECT_EQ(AppendChain(Chain({"x"})), -1);
         EXPECT_EQ(pointer().Record.Pos, header);
     }
     EXPECT_EQ(Bytes(0), bytes);
     engine_.ReadOnly = true;
     pointer().Direction = kDirectionDown;
     pointer().LoadPointer(RecordAt(header).Right);
-    EXPECT_EQ(pointer().AppendChain(Chain({"x"}), {}), 0);
+    EXPECT_EQ(AppendChain(Chain({"x"})), 0);
     EXPECT_EQ(Bytes(0), bytes);
 }
 
@@ -158,14 +166,14 @@ TEST_F(RecordChain, UnderTheWriteLockTheEndIsAskedOnce) {
         EXPECT_EQ(files_.Counts().sizes, 1u);
         pointer().LoadPointer(last);
         pointer().Direction = kDirectionDown;
-        EXPECT_EQ(pointer().AppendChain(Chain({"x"}), {}), 0);
+        EXPECT_EQ(AppendChain(Chain({"x"})), 0);
         pointer().Direction = kDirectionDown;
-        EXPECT_EQ(pointer().AppendChain(Chain({"y"}), {}), 0);
+        EXPECT_EQ(AppendChain(Chain({"y"})), 0);
         EXPECT_EQ(files_.Counts().sizes, 1u);
     }
     // Without the lock another program may have grown the file: it is asked again.
     pointer().Direction = kDirectionDown;
-    EXPECT_EQ(pointer().AppendChain(Chain({"z"}), {}), 0);
+    EXPECT_EQ(AppendChain(Chain({"z"})), 0);
     EXPECT_EQ(files_.Counts().sizes, 2u);
     EXPECT_THAT(ColumnFrom(RecordAt(last).Down), ElementsAre("x", "y", "z"));
 }

@@ -173,7 +173,10 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
     RequireRoom(database, column.records.size() + missing.size());
     if (!options.dryRun) {
         database.BeginChanges();
-        for (const HostEntry* entry : missing) AppendHostRecord(database.Ark(), column, *entry);
+        // All in one write, then the list's link to them.
+        std::vector<HostEntry> added;
+        for (const HostEntry* entry : missing) added.push_back(*entry);
+        AppendHostRecords(database.Ark(), column, added);
         database.RequireNoErrors("importing " + hostsFile);
     }
     context.out << report.str() << Counted(missing.size(), "added", "added") << ", "
