@@ -253,6 +253,28 @@ TEST_F(EnvironmentTest, ASettingsFileThatCannotBeReadKeepsItsContent) {
     EXPECT_TRUE(fs.FolderExists(base + "data"));
 }
 
+// Once the settings hold every folder of the run, a run leaves the settings file alone: no save
+// when the folders are resolved, none at shutdown.
+TEST_F(EnvironmentTest, ARunThatChangesNoSettingLeavesTheFileAlone) {
+    process.programPath = program;
+    environment.StartEnvironment();
+    environment.folders().tarvolenpath("data\\pelmoran");
+    environment.StopEnvironment();
+    const std::string saved = root.ReadBytes(settingsFile);
+    ASSERT_NE(saved, "");
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose);
+        Environment again{services, log, systemInfo, engine};
+        log.Verbose = verbose;
+        fs.ResetCounts();
+        again.StartEnvironment();
+        EXPECT_EQ(again.folders().tarvolenpath("data\\pelmoran"), base + "data\\pelmoran\\");
+        again.StopEnvironment();
+        EXPECT_EQ(fs.Counts().replaces, 0u);
+        EXPECT_EQ(root.ReadBytes(settingsFile), saved);
+    }
+}
+
 TEST_F(EnvironmentTest, AFailedSaveAtShutdownIsLoggedAndTheShutdownGoesOn) {
     WriteSettings("[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n");
     environment.StartEnvironment();

@@ -63,7 +63,8 @@ bool Folders::InsideBaseFolder(const std::string& path) {
 }
 
 void Folders::SaveSettings() {
-    if (settings_.IsReadOnly()) return;
+    // Most runs find every folder as the file has it already: then the file is left alone.
+    if (!settings_.Unsaved() || settings_.IsReadOnly()) return;
     const WinError error = settings_.Save();
     if (error != kErrorSuccess) {
         log_.LogMessage("FEIL: [tarvolenpath:" + std::to_string(error) +

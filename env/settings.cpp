@@ -91,11 +91,13 @@ Settings::~Settings() = default;
 WinError Settings::Load() {
     content_->ini.Reset();
     loadError_ = kErrorSuccess;
+    fileText_.reset();
     std::string bytes;
     // A torn rewrite of a killed run is undone first; failing that the file is read as it is.
     static_cast<void>(RestoreInterruptedRewrite(fs_, fileName_));
     WinError error = ReadWholeFile(fs_, fileName_, bytes);
     if (error == kErrorFileNotFound || error == kErrorPathNotFound) return kErrorSuccess;
+    if (error == kErrorSuccess) fileText_ = bytes;
     // The INI library stops reading at a zero byte, so saving would drop everything after it.
     if (error == kErrorSuccess && bytes.find('\0') != std::string::npos) error = kErrorInvalidData;
     if (error == kErrorSuccess) bytes = PreparedForLibrary(std::move(bytes));
@@ -105,6 +107,7 @@ WinError Settings::Load() {
     if (error != kErrorSuccess) {
         content_->ini.Reset();
         loadError_ = error;
+        fileText_.reset();
     }
     return error;
 }
@@ -114,10 +117,24 @@ bool Settings::IsReadOnly() {
     return fs_.FileExists(fileName_) && IsReadOnlyFile(fs_, fileName_);
 }
 
-WinError Settings::Save() {
+std::optional<std::string> Settings::Text() const {
     std::string text;
-    if (content_->ini.Save(text) < 0) return kErrorNotEnoughMemory;
-    return ReplaceFileContent(fs_, fileName_, WithCrLf(text));
+    if (content_->ini.Save(text) < 0) return std::nullopt;
+    return WithCrLf(text);
+}
+
+bool Settings::Unsaved() const {
+    return !fileText_ || Text() != fileText_;
+}
+
+WinError Settings::Save() {
+    std::optional<std::string> text = Text();
+    if (!text) return kErrorNotEnoughMemory;
+    // Every save is calls of the file system, on a share round trips: none for the same text.
+    if (text == fileText_) return kErrorSuccess;
+    const WinError error = ReplaceFileContent(fs_, fileName_, *text);
+    if (error == kErrorSuccess) fileText_ = std::move(text);
+    return error;
 }
 
 void Settings::SetSection(const std::string& section) {

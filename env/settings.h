@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,8 +51,12 @@ public:
     // beside it takes its place when that keeps the file's owner, permissions, attributes and
     // links, else the file is rewritten in place, its old content written back on failure.
     // Writes even a read-only file's settings if asked: callers test IsReadOnly first. 0, or the
-    // error of the failed step; the file is then as it was.
+    // error of the failed step; the file is then as it was. A file that holds the very text
+    // already, as Load read it or the last Save wrote it, is not written again (0).
     WinError Save();
+    // True when Save would write the file: the text of the settings in memory differs from the
+    // file's as Load read it or the last Save wrote it, or there was no file.
+    bool Unsaved() const;
 
     const std::string& CurrentSection() const override { return currentSection_; }
     void SetSection(const std::string& section) override;
@@ -69,6 +74,11 @@ private:
     std::unique_ptr<Content> content_;
     std::string currentSection_{kStandardSection};
     WinError loadError_ = kErrorSuccess;
+    // The file's bytes as last read or written; none while no file was read or written.
+    std::optional<std::string> fileText_;
+
+    // The text Save writes; none when it cannot be made (out of memory).
+    std::optional<std::string> Text() const;
 };
 
 }  // namespace ferrolin

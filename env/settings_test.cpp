@@ -201,6 +201,46 @@ TEST_F(SettingsTest, ASignatureAtTheStartOfALaterLineIsDropped) {
     EXPECT_EQ(settings_.ReadStringSetting("tmp_folder"), "D:\\");
 }
 
+// A save that would give the file the text it has is no call of the file system at all; a file
+// whose text the save would change (new keys, or only its line ends) is written, once.
+TEST_F(SettingsTest, TheFileIsWrittenOnlyWhenItsTextChanges) {
+    const std::string saved = "[STANDARD]\r\nLogToFile=1\r\n";
+    LoadText(saved);
+    fs_.ResetCounts();
+    EXPECT_FALSE(settings_.Unsaved());
+    ASSERT_EQ(settings_.Save(), kErrorSuccess);
+    EXPECT_EQ(fs_.Counts().opens, 0u);
+    EXPECT_EQ(fs_.Counts().replaces, 0u);
+
+    settings_.WriteSetting("LogToFile", "1");  // the value it has
+    EXPECT_FALSE(settings_.Unsaved());
+    settings_.WriteSetting("VerboseLogging", "1");
+    EXPECT_TRUE(settings_.Unsaved());
+    ASSERT_EQ(settings_.Save(), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(path_), saved + "VerboseLogging=1\r\n");
+    const std::uint32_t opens = fs_.Counts().opens;
+    EXPECT_GT(opens, 0u);
+    EXPECT_FALSE(settings_.Unsaved());
+    ASSERT_EQ(settings_.Save(), kErrorSuccess);
+    EXPECT_EQ(fs_.Counts().opens, opens);
+
+    LoadText("[STANDARD]\nLogToFile=1\n");
+    EXPECT_TRUE(settings_.Unsaved());
+    ASSERT_EQ(settings_.Save(), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(path_), saved);
+}
+
+// A save that failed left the file as it was: the next one tries again.
+TEST_F(SettingsTest, AFailedSaveIsTriedAgain) {
+    LoadText("[STANDARD]\r\nLogToFile=1\r\n");
+    settings_.WriteSetting("VerboseLogging", "1");
+    fs_.FailWrite(1, kErrorDiskFull);
+    EXPECT_EQ(settings_.Save(), kErrorDiskFull);
+    EXPECT_TRUE(settings_.Unsaved());
+    ASSERT_EQ(settings_.Save(), kErrorSuccess);
+    EXPECT_EQ(root_.ReadBytes(path_), "[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n");
+}
+
 TEST_F(SettingsTest, AMissingFileGivesEmptySettingsAndIsFirstWrittenBySave) {
     EXPECT_EQ(settings_.Load(), kErrorSuccess);
     EXPECT_FALSE(root_.Exists(path_));
