@@ -174,6 +174,42 @@ std::int32_t tDatapointer::Insert(Link forward, Link back, std::uint8_t repairDi
     return 0;
 }
 
+std::int32_t tDatapointer::NewAbove() {
+    if (!setUp_) return -1;
+    const PointerRecord below = Record;
+    // The record that leads to C: the one above it, or the one it is the first child of.
+    const bool first = below.Up == 0;
+    const std::int32_t parent = first ? below.Left : below.Up;
+    if (parent <= 0 || (first && below.Left == 0)) return -1;
+    const std::int32_t created = Owner.FileEnd();
+    if (created < 0 || !CurrentRecordStorable()) return -1;
+    Record = PointerRecord{};
+    fromFile_ = true;  // appended now
+    Record.Pos = created;
+    Record.Up = below.Up;
+    Record.Left = below.Left;
+    Record.Down = below.Pos;
+    Record.RecordSize = kPointerRecordSize;
+    Record.Created = Owner.clock_.Now();
+    Record.Signature.Assign(kFileSignature);
+    if (StorePointer(created) != 0 && !Owner.engine_.ReadOnly) {
+        Record = below;
+        return -1;
+    }
+    const PointerRecord inserted = Record;
+    // Only now does the list lead to the new record; C's back links follow.
+    if (LoadPointer(parent) == 0) {
+        (first ? Record.Right : Record.Down) = created;
+        SavePointer();
+    }
+    Record = below;
+    Record.Up = created;
+    Record.Left = 0;
+    SavePointer();
+    Record = inserted;
+    return 0;
+}
+
 std::int32_t tDatapointer::InsertDown(const NewRecordFields& fields) {
     const std::int32_t result =
         Insert(&PointerRecord::Down, &PointerRecord::Up, kDirectionUp, fields);

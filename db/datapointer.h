@@ -101,6 +101,13 @@ public:
     std::int32_t NewInDirectionWithData(std::int32_t dataPos);
     // NewInDirection for a record that holds `fields` from its first write.
     std::int32_t NewInDirectionWith(const NewRecordFields& fields);
+    // Inserts a new record above the current one C in its column, in C's place: it takes C's Up
+    // and Left links, the record they name leads to it instead of C, and C follows it as its Down
+    // neighbour. The new record reaches the file whole first, then the link to it, then C's own
+    // links. 0, with the new record current; -1 (nothing inserted, C current) when C is the first
+    // record below the file header or has neither an Up nor a Left link, when the end of the file
+    // could not be found, or a record could not be stored whole.
+    std::int32_t NewAbove();
     // With Direction down (or right, for the first record of an empty list): appends a new record
     // for each payload, in order, each below the one before, each with its DataBlock and `marks`,
     // the last one with `marks.LastDown` as its Down. Every block and record goes in one write at

@@ -119,6 +119,52 @@ TEST_F(Datapointer, InsertionsBetweenTwoRecordsRepairBothLinks) {
     }
 }
 
+// Above the first record of a column the new record becomes the first (its parent's Right);
+// above a later one it goes between it and the one above. Written whole first, then the link to
+// it, then the moved record's own links.
+TEST_F(Datapointer, AnInsertionAboveTakesTheRecordsPlaceInItsColumn) {
+    pointer().NewDown();
+    const std::int32_t parent = current().Pos;
+    pointer().NewRight();
+    const std::int32_t first = current().Pos;
+    pointer().NewDown();
+    const std::int32_t second = current().Pos;
+
+    TakeWrites();
+    EXPECT_EQ(pointer().NewAbove(), 0);
+    const std::int32_t above = current().Pos;
+    EXPECT_THAT(TakeWrites(),
+                ElementsAre(Write{above, 256}, Write{first, 256}, Write{second, 256}));
+    EXPECT_EQ(RecordAt(first).Down, above);
+    EXPECT_EQ(RecordAt(above).Up, first);
+    EXPECT_EQ(RecordAt(above).Down, second);
+    EXPECT_EQ(RecordAt(second).Up, above);
+
+    pointer().LoadPointer(first);
+    EXPECT_EQ(pointer().NewAbove(), 0);
+    const std::int32_t top = current().Pos;
+    EXPECT_THAT(TakeWrites(), ElementsAre(Write{top, 256}, Write{parent, 256}, Write{first, 256}));
+    EXPECT_EQ(RecordAt(parent).Right, top);
+    EXPECT_EQ(RecordAt(top).Left, parent);
+    EXPECT_EQ(RecordAt(top).Up, 0);
+    EXPECT_EQ(RecordAt(top).Down, first);
+    EXPECT_EQ(RecordAt(first).Up, top);
+    EXPECT_EQ(RecordAt(first).Left, 0);
+
+    // Nothing leads to a top-level record but the file header's Down: no place above it.
+    pointer().LoadPointer(parent);
+    EXPECT_EQ(pointer().NewAbove(), -1);
+    EXPECT_EQ(current().Pos, parent);
+    // A record not stored whole is linked to nothing.
+    const std::string before = Bytes(0, FileSize());
+    pointer().LoadPointer(second);
+    files_.FailWrite(1, kErrorDiskFull, 100);
+    EXPECT_EQ(pointer().NewAbove(), -1);
+    files_.ClearFaults();
+    EXPECT_EQ(current().Pos, second);
+    EXPECT_EQ(Bytes(0, static_cast<std::int64_t>(before.size())), before);
+}
+
 TEST_F(Datapointer, ADownInsertInTheMiddleLeavesDirectionUpSoTheNextInsertsNothing) {
     pointer().NewDown();
     pointer().NewDown();

@@ -66,13 +66,13 @@ void InitDatabase(ToolContext& context, const std::string& fileName) {
         throw CommandFailed(fileName + " has no \"Data\" branch to put a \"Hosts\" list in");
     }
     database.BeginChanges();
-    // Below the records the branch holds already, or as its first record.
+    // The first record of the branch, above those it holds already: every run's search for it
+    // finds it there, right after "Data", and reads none of the branch's other records on the
+    // way, however many they are.
     if (ark.Datapointer.Record.Right == 0) {
         ark.HeaderObject.AddHeader(kDirectionRight, kHostsHeaderName);
-    } else {
-        ark.Datapointer.GoRight();
-        ark.Datapointer.GoLast();
-        ark.HeaderObject.AddHeader(kDirectionDown, kHostsHeaderName);
+    } else if (ark.Datapointer.GoRight() == 0 && ark.Datapointer.NewAbove() == 0) {
+        ark.HeaderObject.WriteHeader(kHostsHeaderName);
     }
     const bool created = database.Created();
     database.RequireNoErrors("adding the \"Hosts\" list");

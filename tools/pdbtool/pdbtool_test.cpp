@@ -39,7 +39,7 @@ protected:
     static std::string At(int n) { return std::to_string(HostAt(n)); }
 };
 
-TEST_F(PdbTool, InitCreatesASeededDatabaseWithAnEmptyHostsListBelowThePlaceholder) {
+TEST_F(PdbTool, InitCreatesASeededDatabaseWithAnEmptyHostsListFirstInData) {
     Init();
     EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
     EXPECT_EQ(RunOk({"hosts", "list", db_}), "");
@@ -53,9 +53,9 @@ TEST_F(PdbTool, InitCreatesASeededDatabaseWithAnEmptyHostsListBelowThePlaceholde
     EXPECT_THAT(
         std::vector<std::string>(dump.end() - 3, dump.end()),
         ElementsAre("  18468  \"Data\"  Flags 1  no data",
+                    "    20684  \"Hosts\"  Flags 1  no data",
                     "    18988  \"** Ingen data (denne linjen kan endres elles slettes) **\""
-                    "  Flags 1  no data",
-                    "    20684  \"Hosts\"  Flags 1  no data"));
+                    "  Flags 1  no data"));
 }
 
 TEST_F(PdbTool, InitLeavesEveryOtherFileAlone) {
