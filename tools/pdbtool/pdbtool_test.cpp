@@ -52,8 +52,7 @@ TEST_F(PdbTool, InitCreatesASeededDatabaseWithAnEmptyHostsListFirstInData) {
     EXPECT_THAT(dump, testing::Contains("      9616  \"Standard\"  Flags 32  1036 bytes"));
     EXPECT_THAT(
         std::vector<std::string>(dump.end() - 3, dump.end()),
-        ElementsAre("  18468  \"Data\"  Flags 1  no data",
-                    "    20684  \"Hosts\"  Flags 1  no data",
+        ElementsAre("  18468  \"Data\"  Flags 1  no data", "    20684  \"Hosts\"  Flags 1  no data",
                     "    18988  \"** Ingen data (denne linjen kan endres elles slettes) **\""
                     "  Flags 1  no data"));
 }
