@@ -219,12 +219,12 @@ TEST_F(HostsListTest, ARemovalStoppedAfterAnyWriteLeavesTheOldListAndCompletesWh
     }
 }
 
-// An append's writes: the data block's prefix and payload, the new record, the link to it. Stopped
-// after any of them, a reader sees the old list; the new record, once in the file, is whole:
-// its data, ListTag and Flags came with its one store.
+// An append's writes: the data block with the new record behind it, in one write, then the link
+// to it. Stopped after either, a reader sees the old list; the new record, once in the file, is
+// whole: its data, ListTag and Flags came with its one write.
 TEST_F(HostsListTest, AnAppendStoppedAfterAnyWriteLeavesTheOldListAndAWholeRecord) {
     const HostEntry local = Host("10.0.0.1", "a");
-    for (std::uint32_t writes = 0; writes <= 4; ++writes) {
+    for (std::uint32_t writes = 0; writes <= 2; ++writes) {
         SCOPED_TRACE("stopped after " + std::to_string(writes) + " writes");
         BuildHostsDatabase(defaultDatabase_, {{p_}, {q_}});
         const auto size = static_cast<std::int32_t>(root_.ReadBytes(defaultDatabase_).size());
@@ -233,13 +233,12 @@ TEST_F(HostsListTest, AnAppendStoppedAfterAnyWriteLeavesTheOldListAndAWholeRecor
         const std::int32_t added = AppendHostRecord(database_, list, local, kFlagsReturnedHost);
         Close();
         std::vector<std::string> expected = {"10.1.0.1", "10.1.0.2"};
-        if (writes == 4) expected.push_back("10.0.0.1");
+        if (writes == 2) expected.push_back("10.0.0.1");
         EXPECT_THAT(Addresses(ReadByAnotherPc()), expected);
-        EXPECT_EQ(added > 0, writes >= 3);
-        if (writes < 3) continue;
         // The block of 16 + 432 bytes at the old end, the record behind it.
         const std::int32_t record = size + 16 + 432;
-        EXPECT_EQ(added, record);
+        EXPECT_EQ(added, writes == 2 ? record : 0);
+        if (writes < 1) continue;
         EXPECT_EQ(FieldOf(record, offsets::kDataPos), size);
         EXPECT_EQ(FieldOf(record, offsets::kFlags), kFlagsReturnedHost);
         EXPECT_EQ(FieldOf(record, offsets::kListTag), kBuiltRecordListTag);

@@ -134,24 +134,35 @@ TEST_F(RecordChain, AFailedWriteLinksNothing) {
     EXPECT_THAT(ColumnFrom(RecordAt(last).Down), ElementsAre("z"));
 }
 
-// Only at the end of a list: a record with a neighbour in the direction, or a direction the
-// chain cannot go, gets nothing; read-only, nothing reaches the file.
-TEST_F(RecordChain, AppendsOnlyAtTheEndOfAListAndNeverReadOnly) {
-    const std::int32_t header = Add(kDirectionDown, "Hosts");
-    Add(kDirectionRight, "old");
+// The link the chain goes in is replaced, its record never repaired; the last new record carries
+// on what it is given. Only down and right; read-only, nothing reaches the file.
+TEST_F(RecordChain, ReplacesTheLinkItGoesInAndRepairsNothing) {
+    Add(kDirectionDown, "Hosts");
+    const std::int32_t last = Add(kDirectionRight, "old");
+    const std::int32_t other = Add(kDirectionDown, "other list");
+    const PointerRecord otherBefore = RecordAt(other);
+    pointer().LoadPointer(last);
+    pointer().Direction = kDirectionDown;
+    ChainMarks marks;
+    marks.LastDown = other;
+    ASSERT_EQ(AppendChain(Chain({"x", "y"}), marks), 0);
+    EXPECT_EQ(RecordAt(last).Down, positions_[0]);
+    EXPECT_EQ(RecordAt(positions_[1]).Down, other);
+    EXPECT_EQ(RecordAt(other).Up, otherBefore.Up);
+    EXPECT_EQ(RecordAt(other).Modified, otherBefore.Modified);
+
     const std::string bytes = Bytes(0);
-    pointer().LoadPointer(header);
-    for (const std::uint8_t direction : {kDirectionRight, kDirectionUp, kDirectionLeft}) {
+    for (const std::uint8_t direction : {kDirectionUp, kDirectionLeft}) {
+        pointer().LoadPointer(last);
         pointer().Direction = direction;
-        EXPECT_EQ(AppendChain(Chain({"x"})), -1);
-        EXPECT_EQ(pointer().Record.Pos, header);
+        EXPECT_EQ(AppendChain(Chain({"z"})), -1);
+        EXPECT_EQ(pointer().Record.Pos, last);
     }
-    EXPECT_EQ(Bytes(0), bytes);
+    EXPECT_EQ(Bytes(0) == bytes, true);
     engine_.ReadOnly = true;
     pointer().Direction = kDirectionDown;
-    pointer().LoadPointer(RecordAt(header).Right);
-    EXPECT_EQ(AppendChain(Chain({"x"})), 0);
-    EXPECT_EQ(Bytes(0), bytes);
+    EXPECT_EQ(AppendChain(Chain({"z"})), 0);
+    EXPECT_EQ(Bytes(0) == bytes, true);
 }
 
 // Under the write lock the file's end is asked once, when the lock is taken: the chain's append
