@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "db/database_fixture.h"
 #include "db/datapointer.h"
+#include "db/testing/database_fixture.h"
 #include "db/write_lock.h"
 
 namespace ferrolin {
