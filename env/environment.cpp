@@ -119,7 +119,7 @@ void Environment::StopEnvironment() {
 bool Environment::SaveAndReleaseSettings() {
     // Whether the file is read-only is asked only where it counts: for a save, or the closing
     // lines of verbose mode.
-    const bool readOnly = (settings_->Unsaved() || log_.Verbose) && settings_->IsReadOnly();
+    const bool readOnly = (settings_->Unsaved() || log_.Verbose()) && settings_->IsReadOnly();
     WinError error = kErrorSuccess;
     try {
         if (!readOnly) error = settings_->Save();

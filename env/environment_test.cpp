@@ -265,7 +265,7 @@ TEST_F(EnvironmentTest, ARunThatChangesNoSettingLeavesTheFileAlone) {
     for (const bool verbose : {false, true}) {
         SCOPED_TRACE(verbose);
         Environment again{services, log, systemInfo, engine};
-        log.Verbose = verbose;
+        log.SetVerbose(verbose);
         fs.ResetCounts();
         again.StartEnvironment();
         EXPECT_EQ(again.folders().tarvolenpath("data\\pelmoran"), base + "data\\pelmoran\\");
