@@ -105,9 +105,6 @@ bool HostsDatabase::ReturnAndCloseDatabase(const RunOptions& options, const Host
 }
 
 bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
-    // Nothing left to return: no lock, nothing read again, the file untouched.
-    const auto origins = std::span(table.Origin).first(static_cast<std::size_t>(table.LocalCount));
-    if (std::find(origins.begin(), origins.end(), kOriginHostsFile) == origins.end()) return true;
     // Other PCs may append to the column at the same moment: writers take turns by the lock. A
     // read-only database is written by nobody here, and its file takes no write lock.
     // With nothing to return there is nothing to wait for.
