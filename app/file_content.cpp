@@ -4,10 +4,14 @@
 
 #include "app/hosts_error.h"
 #include "app/replacing_file_writer.h"
+#include "files/replace_file_content.h"
 
 namespace ferrolin {
 
 std::optional<std::string> ReadFileContent(FileSystem& fs, const std::string& path) {
+    // A rewrite in place that a killed run left torn is undone first: the content compared is
+    // the file's, and no copy of older content stays beside a file left alone as unchanged.
+    static_cast<void>(RestoreInterruptedRewrite(fs, path));
     std::unique_ptr<BinaryFile> file;
     WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
     if (error == kErrorFileNotFound || error == kErrorPathNotFound) return std::nullopt;

@@ -10,8 +10,9 @@
 
 namespace ferrolin {
 
-// The whole content of the file `path`, byte for byte; nullopt when there is no such file (or no
-// folder on its way). Throws HostsError naming the file when it exists and cannot be read.
+// The whole content of the file `path`, byte for byte, after a rewrite in place that a killed run
+// left unfinished is undone (RestoreInterruptedRewrite); nullopt when there is no such file (or
+// no folder on its way). Throws HostsError naming the file when it exists and cannot be read.
 std::optional<std::string> ReadFileContent(FileSystem& fs, const std::string& path);
 
 // Makes `content` the whole content of `path` as ReplaceUserFile does, unless `current` (the

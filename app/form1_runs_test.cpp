@@ -10,6 +10,7 @@
 
 #include "app/form1.h"
 #include "app/testing/hosts_database_fixture.h"
+#include "files/replace_file_content.h"
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/fixed_process.h"
 #include "platform/fakes/recording_user_interface.h"
@@ -148,6 +149,27 @@ TEST_F(Form1RunsTest, ADamagedColumnDropsNothing) {
     EXPECT_EQ(root_.ReadBytes(kHosts),
               "10.0.0.3\tr\t\r\n" + whole.substr(0, whole.rfind("10.0.0.3")));
     EXPECT_THAT(root_.ReadBytes(kRemembered), HasSubstr("10.0.0.3\tr\t\r\n"));
+}
+
+// A run killed while it rewrote the hosts file in place left the old content beside it: the
+// next run puts that back before it reads the file, and no copy stays, even when the new content
+// had been whole already and nothing changes.
+TEST_F(Form1RunsTest, ARewriteInPlaceCutShortIsUndoneBeforeTheRun) {
+    Database({kServer});
+    root_.WriteBytes(kHosts, "");
+    ASSERT_EQ(Run(), kExitSuccess);
+    const std::string written = root_.ReadBytes(kHosts);
+    for (const std::string& file : {kHosts, kRemembered}) {
+        SCOPED_TRACE(file);
+        root_.WriteBytes(RewriteCopyName(file), root_.ReadBytes(file));
+        ASSERT_EQ(Run(), kExitSuccess);
+        EXPECT_EQ(root_.ReadBytes(kHosts), written);
+        EXPECT_FALSE(root_.Exists(RewriteCopyName(file)));
+    }
+    root_.WriteBytes(RewriteCopyName(kHosts), "10.0.0.1 own\r\n");
+    ASSERT_EQ(Run(), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kHosts), "10.0.0.1\town\t\r\n" + written);
+    EXPECT_FALSE(root_.Exists(RewriteCopyName(kHosts)));
 }
 
 // A folder that takes no new file: the hosts file is still written (in place), and the run

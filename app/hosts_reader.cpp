@@ -95,6 +95,8 @@ void ReadHostEntries(FileSystem& fs, const std::string& path,
 }
 
 std::vector<std::string> ReadHostsLines(FileSystem& fs, const std::string& path) {
+    // As for ReadHostsFile: a torn rewrite is undone before the file is read.
+    static_cast<void>(RestoreInterruptedRewrite(fs, path));
     std::vector<std::string> lines;
     ReadLines(fs, path, [&lines](const std::string& line) { lines.push_back(line); });
     return lines;

@@ -35,7 +35,8 @@ bool ParseHostLine(std::string_view line, HostEntry& entry);
 void ReadHostEntries(FileSystem& fs, const std::string& path,
                      const std::function<void(const HostEntry&)>& take);
 
-// Every line of the hosts file `path`, without its line end (CR LF or LF), in file order. Throws
+// Every line of the hosts file `path`, without its line end (CR LF or LF), in file order, after a
+// rewrite in place that a killed run left unfinished is undone (RestoreInterruptedRewrite). Throws
 // HostsError when the file cannot be opened, read or closed.
 std::vector<std::string> ReadHostsLines(FileSystem& fs, const std::string& path);
 
