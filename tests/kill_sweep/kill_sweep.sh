@@ -84,7 +84,7 @@ snapshot() {
     local out=$1
     rm -rf "$out"
     mkdir -p "$out"
-    for f in "$hosts" "$unix" "$settings" "$db.backup"; do
+    for f in "$hosts" "$hosts.ferrolin" "$hosts.backup" "$unix" "$settings" "$db.backup"; do
         local name
         name=$(basename "$(dirname "$f")")-$(basename "$f")
         if [ -e "$f" ]; then cp -L "$f" "$out/$name"; else : >"$out/$name.missing"; fi
@@ -141,8 +141,9 @@ check_next_run() {
     for f in "$work/after"/*; do
         local name
         name=$(basename "$f")
-        # The backup is the database as the next run found it.
-        [ "$name" != db-hosts.pdb.backup ] || continue
+        # The backups are what the next run found, and the lines the database gave are
+        # remembered as the next run saw them.
+        case $name in db-hosts.pdb.backup | windows-hosts.backup | windows-hosts.ferrolin*) continue ;; esac
         [ "$name" != list ] || {
             cut -f2- "$f" | sort >"$work/after.sorted"
             cut -f2- "$work/next/$name" | sort >"$work/next.sorted"
