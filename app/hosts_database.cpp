@@ -66,6 +66,10 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
     }
     const HostList list = WalkHostList(
         database_, [&](const HostListRecord& record) { AddRecordEntry(table, record); });
+    for (const std::int32_t position : list.unreadable) {
+        log_.LogMessage(Text("ADVARSEL: Vertsposten på posisjon "_cp) + std::to_string(position) +
+                        " i " + name + Text(" har data som ikke kan leses; den er ikke brukt."_cp));
+    }
     const std::int32_t lastWhole = list.records.empty() ? 0 : list.records.back().position;
     columnCutShort_ = list.CutShort();
     if (list.CutShort()) {
@@ -122,6 +126,11 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
     }
     const std::int32_t refused = AppendLocalHosts(table);
     if (refused == 0) return true;
+    if (refused < 0) {
+        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + database_.FileName +
+                        Text(" har poster som ikke kan leses"_cp) + NotReturned(wanted));
+        return false;
+    }
     const std::string why = database_.Engine().ReadOnly
                                 ? Text("den er skrivebeskyttet"_cp)
                                 : "feil " + std::to_string(database_.IoError);
@@ -135,6 +144,7 @@ std::int32_t HostsDatabase::AppendLocalHosts(const HostTable& table) {
     // added to it, and the object's images of its records are those of before.
     std::optional<HostList> list = ReadHostList(database_);
     if (!list) return 0;
+    if (!list->unreadable.empty()) return -1;
     std::unordered_set<std::string> storedAddresses;
     for (const HostListRecord& record : list->records) storedAddresses.insert(record.entry.Address);
     std::size_t left = 0;

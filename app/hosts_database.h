@@ -74,7 +74,8 @@ public:
 
 private:
     void AddRecordEntry(HostTable& table, const HostListRecord& record);
-    // The body of ReturnLocalHosts, with the lock held: the number of insertions refused.
+    // The body of ReturnLocalHosts, with the lock held: the number of insertions refused; -1, with
+    // nothing written, when the list has records whose data cannot be read.
     std::int32_t AppendLocalHosts(const HostTable& table);
 
     tDataArk& database_;

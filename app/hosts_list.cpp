@@ -15,11 +15,19 @@ namespace {
 // that reading it is no engine error.
 constexpr std::size_t kPayloadRoom = std::size_t{64} * 1024;
 
-// The current record as a host record: its entry is the first 432 bytes of its payload.
-HostListRecord CurrentRecord(tDataArk& database, std::vector<std::uint8_t>& payload) {
+// The current record as a host record: its entry is the first 432 bytes of its payload. Nothing
+// when it has no data or its data could not be read (reported by the engine).
+std::optional<HostListRecord> CurrentRecord(tDataArk& database,
+                                            std::vector<std::uint8_t>& payload) {
     HostListRecord record;
     record.position = database.Datapointer.Record.Pos;
+    const std::int32_t errorBefore = database.IoError;
+    database.IoError = 0;
     const std::int32_t length = database.ReadData(payload);
+    // A read-only engine reports no short read; it delivers nothing, as for a record without
+    // data, and no host record is written without its 432 bytes.
+    if (database.IoError != 0 || length <= 0) return std::nullopt;
+    database.IoError = errorBefore;
     record.payloadSize = static_cast<std::size_t>(std::max(length, 0));
     const std::string_view bytes(reinterpret_cast<const char*>(payload.data()),
                                  std::min(record.payloadSize, kHostEntrySize));
@@ -28,23 +36,31 @@ HostListRecord CurrentRecord(tDataArk& database, std::vector<std::uint8_t>& payl
 }
 
 // Why the list does not take the record that `link` leads to; nothing when it does, with the
-// record current. A back link that names no record, or one the list has taken, is the list's
-// own: a removal that has moved only one of its two links leaves one such. Any other names a
-// record of another list, and so does a back link of 0 in the first record below the file
-// header, whose Up is 0 because it names the file header.
+// record current. A back link of 0, or one that names a record the list has taken or no record
+// at all, is the list's own: a removal that has moved only one of its two links leaves one
+// such, and damage another. One that names a record elsewhere is another list's, and so is a
+// back link of 0 in the first record below the file header, whose Up is 0 because it names the
+// file header.
 std::optional<HostListEnd> Refusal(tDataArk& database,
                                    const std::unordered_set<std::int32_t>& taken,
                                    std::int32_t link) {
     if (taken.contains(link)) return HostListEnd::Loop;
     tDatapointer& pointer = database.Datapointer;
     if (link < 0 || pointer.LoadPointer(link) != 0) return HostListEnd::Unreadable;
-    const auto ours = [&](std::int32_t back) { return back == 0 || taken.contains(back); };
-    if (!ours(pointer.Record.Up) || !ours(pointer.Record.Left)) return HostListEnd::Foreign;
-    if (pointer.Record.Up == 0 && pointer.Record.Left == 0) {
-        const bool topLevel = pointer.LoadPointer(0) == 0 && pointer.Record.Down == link;
-        if (topLevel) return HostListEnd::Foreign;
-        if (pointer.LoadPointer(link) != 0) return HostListEnd::Unreadable;
+    const std::int32_t up = pointer.Record.Up;
+    const std::int32_t left = pointer.Record.Left;
+    bool moved = false;
+    const auto foreign = [&](std::int32_t back) {
+        if (back == 0 || taken.contains(back)) return false;
+        moved = true;
+        return back > 0 && pointer.LoadPointer(back) == 0;
+    };
+    if (foreign(up) || foreign(left)) return HostListEnd::Foreign;
+    if (up == 0 && left == 0) {
+        moved = true;
+        if (pointer.LoadPointer(0) == 0 && pointer.Record.Down == link) return HostListEnd::Foreign;
     }
+    if (moved && pointer.LoadPointer(link) != 0) return HostListEnd::Unreadable;
     return std::nullopt;
 }
 
@@ -83,14 +99,19 @@ HostList WalkHostList(tDataArk& database, const std::function<void(const HostLis
             pointer.LoadPointer(from);
             break;
         }
-        HostListRecord record = CurrentRecord(database, payload);
+        std::optional<HostListRecord> record = CurrentRecord(database, payload);
         const PointerRecord& current = pointer.Record;
-        record.backLinkStale = from == list.header ? current.Left != from : current.Up != from;
+        const bool stale = from == list.header ? current.Left != from : current.Up != from;
         taken.insert(link);
         from = link;
         link = current.Down;
-        visit(record);
-        list.records.push_back(std::move(record));
+        if (!record) {
+            list.unreadable.push_back(from);
+            continue;
+        }
+        record->backLinkStale = stale;
+        visit(*record);
+        list.records.push_back(std::move(*record));
     }
     return list;
 }
@@ -109,7 +130,7 @@ std::int32_t AppendHostRecord(tDataArk& database, HostList& list, const HostEntr
 std::size_t AppendHostRecords(tDataArk& database, HostList& list,
                               const std::vector<HostEntry>& entries,
                               std::optional<std::int32_t> flags) {
-    if (entries.empty()) return 0;
+    if (entries.empty() || !list.unreadable.empty()) return 0;
     tDatapointer& pointer = database.Datapointer;
     const bool empty = list.records.empty();
     const std::int32_t above = empty ? list.header : list.records.back().position;
@@ -145,13 +166,18 @@ void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntr
     database.WriteDataWithFlags(bytes, pointer.Record.Flags);
 }
 
-bool RemoveHostRecord(tDataArk& database, const HostList& list, std::size_t index) {
+bool RemoveHostRecord(tDataArk& database, HostList& list, std::size_t index) {
     assert(index < list.records.size());
+    if (!list.unreadable.empty()) return false;
     tDatapointer& pointer = database.Datapointer;
     const std::int32_t above = index == 0 ? list.header : list.records[index - 1].position;
-    if (pointer.LoadPointer(list.records[index].position) != 0) return false;
-    const std::int32_t onward = pointer.Record.Down;
-    if (index + 1 < list.records.size()) {
+    const bool last = index + 1 == list.records.size();
+    // The link the walk followed, not the record's own Down: a Down that leads back into the
+    // list, or to no record, ends it; one to another list's record goes on from the record above.
+    const std::int32_t onward = !last ? list.records[index + 1].position
+                                : list.end == HostListEnd::Foreign ? list.endLink
+                                                                   : 0;
+    if (!last) {
         if (pointer.LoadPointer(list.records[index + 1].position) != 0) return false;
         if (index == 0) {
             pointer.Record.Left = list.header;
@@ -165,7 +191,10 @@ bool RemoveHostRecord(tDataArk& database, const HostList& list, std::size_t inde
     }
     if (pointer.LoadPointer(above) != 0) return false;
     (index == 0 ? pointer.Record.Right : pointer.Record.Down) = onward;
-    return StoreCurrent(pointer);
+    if (!StoreCurrent(pointer)) return false;
+    list.records.erase(list.records.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!last) list.records[index].backLinkStale = false;
+    return true;
 }
 
 }  // namespace ferrolin

@@ -49,6 +49,9 @@ struct HostList {
     std::vector<HostListRecord> records;
     HostListEnd end = HostListEnd::Clean;
     std::int32_t endLink = 0;  // the link behind the last whole record
+    // Records of the list whose data could not be read: no entries, and not in `records`. Nobody
+    // changes such a list: its records' links are not all in `records`.
+    std::vector<std::int32_t> unreadable;
 
     // The link behind the last whole record leads to no record of the list: damage.
     bool CutShort() const { return end != HostListEnd::Clean; }
@@ -63,11 +66,12 @@ bool FindHostsHeader(tDataArk& database);
 // Walks the list of the header "Hosts", which must be current, top to bottom, calling `visit`
 // with each record it takes (its entry is the first 432 bytes of its payload), once each, the
 // record current. It takes each record that a link leads to and the engine loads whole, when
-// each of its back links (Up, Left) is 0 or names the header or a record already taken, and it
-// is not the first record below the file header: a back link that names the record above but
-// not the one the link came from is stale, left by a removal between its two stores or damaged,
-// and the record is still the list's. It ends at the first link it does not take (`end`). The
-// last record taken, or the header, is current afterwards.
+// each of its back links (Up, Left) is 0 or names the header, a record already taken or no
+// record, and it is not the first record below the file header: a back link that does not name
+// the one the link came from is stale, left by a removal between its two stores or damaged, and
+// the record is still the list's. A record whose data cannot be read is taken but not visited
+// (`unreadable`). It ends at the first link it does not take (`end`). The last record taken, or
+// the header, is current afterwards.
 HostList WalkHostList(tDataArk& database, const std::function<void(const HostListRecord&)>& visit);
 
 // FindHostsHeader and WalkHostList; nothing when the database has no "Hosts".
@@ -80,13 +84,15 @@ std::optional<HostList> ReadHostList(tDataArk& database);
 // on from the new record, whose Down it becomes; one that leads to no record, or back into the
 // list, the new record replaces (it loses no record). The caller holds the write lock and keeps
 // the list within its capacity. The new record's position; 0 when the engine refused the
-// insertion (reported by the engine; `list` and the list in the file as they were).
+// insertion (reported by the engine; `list` and the list in the file as they were) or `list` has
+// unreadable records (nothing written).
 std::int32_t AppendHostRecord(tDataArk& database, HostList& list, const HostEntry& entry,
                               std::optional<std::int32_t> flags = std::nullopt);
 // AppendHostRecord for several entries at once, in order, the last one current: each record with
 // its data in one write of them all, and only then the link to the first one, so that the list
 // holds all of them or none. The number appended: all, or 0 (`list` and its links as they were;
-// what a failed write put in the file lies beyond every link).
+// what a failed write put in the file lies beyond every link; nothing written when `list` has
+// unreadable records).
 std::size_t AppendHostRecords(tDataArk& database, HostList& list,
                               const std::vector<HostEntry>& entries,
                               std::optional<std::int32_t> flags = std::nullopt);
@@ -99,8 +105,10 @@ void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntr
 // record above it (the header, for the first record) as its back link, then the record above
 // leads on to what the removed record leads to. A walk between the two reads the old list; a
 // store that fails ends it there (false; reported by the engine). The record stays in the file.
-// `list` is stale afterwards: read it again.
+// False with nothing written when `list` has unreadable records.
+// Once both are stored, `list` no longer holds the record; after a failure it is stale: read it
+// again.
 // REQUIRES: `index` < list.records.size().
-bool RemoveHostRecord(tDataArk& database, const HostList& list, std::size_t index);
+bool RemoveHostRecord(tDataArk& database, HostList& list, std::size_t index);
 
 }  // namespace ferrolin

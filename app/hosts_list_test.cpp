@@ -109,6 +109,9 @@ TEST_F(HostsListTest, StaleBackLinksAreReadOnAndForeignOnesEndTheList) {
     const auto first = [](auto& positions, std::int32_t, std::int32_t) { return positions[0]; };
     const auto data = [](auto&, std::int32_t named, std::int32_t) { return named; };
     const auto top = [](auto&, std::int32_t, std::int32_t named) { return named; };
+    const auto inside = [](auto& positions, std::int32_t, std::int32_t) {
+        return positions[0] + 8;
+    };
     struct Case {
         const char* name;
         Damage damage;
@@ -121,6 +124,7 @@ TEST_F(HostsListTest, StaleBackLinksAreReadOnAndForeignOnesEndTheList) {
         {"second record's Up 0", set(1, offsets::kUp, zero), all, {1}, -1},
         {"third record's Up names the first", set(2, offsets::kUp, first), all, {2}, -1},
         {"first record's Left 0", set(0, offsets::kLeft, zero), all, {0}, -1},
+        {"second record's Up names no record", set(1, offsets::kUp, inside), all, {1}, -1},
         {"second record's Up names another list's record",
          set(1, offsets::kUp, data),
          {"10.1.0.1"},
@@ -179,6 +183,72 @@ TEST_F(HostsListTest, StaleBackLinksAreReadOnAndForeignOnesEndTheList) {
         EXPECT_EQ(FieldOf(above, c.read.empty() ? offsets::kRight : offsets::kDown), added);
         // The link the list ended in goes on from the new record.
         EXPECT_EQ(FieldOf(added, offsets::kDown), endLink);
+    }
+}
+
+// A Down that leads back into the list ends it: removing the record it ends with leaves the
+// record above ending the list, and no record is handled twice.
+TEST_F(HostsListTest, ARemovalOfTheRecordWhoseDownLeadsBackIntoTheListEndsTheList) {
+    struct Case {
+        const char* name;
+        std::size_t loopsTo;  // the record that the second record's Down names
+        std::size_t removed;
+        std::vector<std::string> after;
+        HostListEnd end;
+    };
+    const std::vector<Case> cases = {
+        {"Down names itself, itself removed", 1, 1, {"10.1.0.1"}, HostListEnd::Clean},
+        {"Down names the first, itself removed", 0, 1, {"10.1.0.1"}, HostListEnd::Clean},
+        {"Down names itself, the first removed", 1, 0, {"10.1.0.2"}, HostListEnd::Loop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::int32_t> positions =
+            BuildHostsDatabase(defaultDatabase_, {{p_}, {q_}, {r_}});
+        PutField(std::int64_t{positions[1]} + std::int64_t{offsets::kDown}, positions[c.loopsTo]);
+        HostList list = OpenForWriting();
+        ASSERT_THAT(Addresses(list), ElementsAre("10.1.0.1", "10.1.0.2"));
+        EXPECT_EQ(list.end, HostListEnd::Loop);
+        EXPECT_TRUE(RemoveHostRecord(database_, list, c.removed));
+        EXPECT_THAT(Addresses(list), ElementsAreArray(c.after));
+        Close();
+        const HostList seen = ReadByAnotherPc();
+        EXPECT_THAT(Addresses(seen), ElementsAreArray(c.after));
+        EXPECT_EQ(seen.end, c.end);
+        EXPECT_THAT(Stale(seen), IsEmpty());
+    }
+}
+
+// A record whose data cannot be read is no entry: the walk reads on past it and names it, and
+// neither an append nor a removal changes the list.
+TEST_F(HostsListTest, ARecordWhoseDataCannotBeReadIsLeftOutAndTheListIsNotChanged) {
+    struct Case {
+        const char* name;
+        std::function<std::int32_t(std::int32_t fileSize)> dataPos;
+    };
+    const std::vector<Case> cases = {
+        {"DataPos at the end of the file", [](std::int32_t size) { return size; }},
+        {"DataPos beyond the end of the file", [](std::int32_t size) { return size + 4096; }},
+        {"DataPos 0", [](std::int32_t) { return 0; }},
+        {"DataPos below zero", [](std::int32_t) { return -2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::int32_t> positions =
+            BuildHostsDatabase(defaultDatabase_, {{p_}, {q_}, {r_}});
+        const auto size = static_cast<std::int32_t>(root_.ReadBytes(defaultDatabase_).size());
+        PutField(std::int64_t{positions[1]} + std::int64_t{offsets::kDataPos}, c.dataPos(size));
+        const std::string before = root_.ReadBytes(defaultDatabase_);
+
+        HostList list = OpenForWriting();
+        EXPECT_THAT(Addresses(list), ElementsAre("10.1.0.1", "10.1.0.3"));
+        EXPECT_THAT(list.unreadable, ElementsAre(positions[1]));
+        EXPECT_EQ(list.end, HostListEnd::Clean);
+        EXPECT_EQ(AppendHostRecord(database_, list, Host("10.0.0.1", "a")), 0);
+        EXPECT_FALSE(RemoveHostRecord(database_, list, 0));
+        Close();
+        EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+        EXPECT_THAT(ReadByAnotherPc().unreadable, ElementsAre(positions[1]));
     }
 }
 

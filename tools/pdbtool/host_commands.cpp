@@ -1,5 +1,6 @@
 #include "tools/pdbtool/host_commands.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -93,6 +94,7 @@ void AddHost(ToolContext& context, const std::string& fileName, const HostEntry&
     database.BeginWriting();
     HostList column = RequireHostList(database);
     WarnOfDamage(context.err, database, column);
+    RequireChangeable(database, column);
     for (const std::string& warning : NamesElsewhere(column, entry)) {
         context.err << "pdbtool: warning: " << warning << '\n';
     }
@@ -172,6 +174,7 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
     }
     RequireRoom(database, column.records.size() + missing.size());
     if (!options.dryRun) {
+        RequireChangeable(database, column);
         database.BeginChanges();
         // All in one write, then the list's link to them.
         std::vector<HostEntry> added;
@@ -200,16 +203,19 @@ void RemoveHost(ToolContext& context, const std::string& fileName, const std::st
     const auto matches = [&what](const HostListRecord& record) {
         return record.entry.Address == what || HasName(record.entry, what);
     };
+    RequireChangeable(database, column);
     std::vector<HostListRecord> removed;
     database.BeginChanges();
-    // One at a time, reading the column again: each removal relinks the records around it.
+    // One at a time: each removal takes its record out of the column, so that none is handled
+    // twice, whatever the links in the file say.
     for (;;) {
-        std::size_t index = 0;
-        while (index < column.records.size() && !matches(column.records[index])) ++index;
-        if (index == column.records.size()) break;
-        removed.push_back(column.records[index]);
-        if (!RemoveHostRecord(database.Ark(), column, index)) break;
-        column = RequireHostList(database);
+        const auto found = std::find_if(column.records.begin(), column.records.end(), matches);
+        if (found == column.records.end()) break;
+        removed.push_back(*found);
+        if (!RemoveHostRecord(database.Ark(), column,
+                              static_cast<std::size_t>(found - column.records.begin()))) {
+            break;
+        }
     }
     if (removed.empty()) {
         throw CommandFailed(what + " is not in the \"Hosts\" list of " + fileName +

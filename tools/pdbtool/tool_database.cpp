@@ -181,9 +181,22 @@ void WarnOfDamage(std::ostream& err, const ToolDatabase& database, const HostLis
             << " has a record at position " << record.position
             << " whose back link does not name the record above it; pdbtool check tells more\n";
     }
+    for (const std::int32_t position : list.unreadable) {
+        err << "pdbtool: warning: the \"Hosts\" list of " << database.FileName()
+            << " has a record at position " << position
+            << " whose data cannot be read; it is left out; pdbtool check tells more\n";
+    }
     if (!list.CutShort()) return;
     err << "pdbtool: warning: the \"Hosts\" list of " << database.FileName()
         << " ends in a damaged link after its last whole record; pdbtool check tells more\n";
+}
+
+void RequireChangeable(const ToolDatabase& database, const HostList& list) {
+    if (list.unreadable.empty()) return;
+    throw CommandFailed("the \"Hosts\" list of " + database.FileName() +
+                        " has a record at position " + std::to_string(list.unreadable.front()) +
+                        " whose data cannot be read; pdbtool check tells more: nothing was "
+                        "written");
 }
 
 }  // namespace ferrolin

@@ -71,4 +71,8 @@ HostList RequireHostList(ToolDatabase& database);
 // ends in a damaged link.
 void WarnOfDamage(std::ostream& err, const ToolDatabase& database, const HostList& list);
 
+// Throws CommandFailed when `list` has records whose data could not be read: no writer changes
+// such a list.
+void RequireChangeable(const ToolDatabase& database, const HostList& list);
+
 }  // namespace ferrolin
