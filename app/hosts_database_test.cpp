@@ -396,6 +396,35 @@ TEST_F(HostsDatabaseTest, ARecordWithAWrongBackLinkIsReadAndNothingIsCutOff) {
     EXPECT_EQ(Field(Field(positions[2] + 12) + 8), positions[2]);
 }
 
+// A record whose data block lies at the end of the file is no entry: it is left out with a
+// warning, and "-return" adds nothing to a list the program cannot read whole, where its new
+// block would be that record's too.
+TEST_F(HostsDatabaseTest, ARecordWhoseDataCannotBeReadIsLeftOutAndNothingIsReturned) {
+    const HostEntry p = Host("10.1.0.1", "p"), q = Host("10.1.0.2", "q"), r = Host("10.1.0.3", "r");
+    const std::vector<std::int32_t> positions =
+        BuildHostsDatabase(defaultDatabase_, {{p}, {q}, {r}});
+    PutField(positions[1] + 40,
+             static_cast<std::int32_t>(root_.ReadBytes(defaultDatabase_).size()));
+    const std::string bytes = root_.ReadBytes(defaultDatabase_);
+    AddLocal(*table_, {Host("10.0.0.1", "a")});
+    log_.lines.clear();
+    RunOptions options;
+    options.ReturnWanted = true;
+    stages_->OpenHostsDatabase(options);
+    ASSERT_TRUE(stages_->ReadDatabaseHosts(*table_));
+    MarkDuplicates(*table_);
+    EXPECT_FALSE(stages_->ReturnAndCloseDatabase(options, *table_));
+    EXPECT_THAT(Entries(*table_), ElementsAre(Host("10.0.0.1", "a"), p, r));
+    EXPECT_THAT(Warnings(), ElementsAre("ADVARSEL: Vertsposten p\xE5 posisjon " +
+                                        std::to_string(positions[1]) + " i " + defaultDatabase_ +
+                                        " har data som ikke kan leses; den er ikke brukt."));
+    EXPECT_THAT(LinesStartingWith("FEIL:"),
+                ElementsAre("FEIL: Listen \"Hosts\" i " + defaultDatabase_ +
+                            " har poster som ikke kan leses. Lokale oppf\xF8ringer som ikke er "
+                            "lagt til i databasen: 1."));
+    EXPECT_EQ(root_.ReadBytes(defaultDatabase_), bytes);
+}
+
 // The column's first record cannot be read: the column is cut at the header, and "-return"
 // starts it again as the header's first record, never below the header among the records of
 // the level the header stands on. A link into another list goes on from the new record.

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kPayloadRoom = std::size_t{64} * 1024;
 
 // The current record as a host record: its entry is the first 432 bytes of its payload. Nothing
-// when it has no data or its data could not be read (reported by the engine).
+// when its data could not be read (reported by the engine).
 std::optional<HostListRecord> CurrentRecord(tDataArk& database,
                                             std::vector<std::uint8_t>& payload) {
     HostListRecord record;
@@ -24,9 +24,9 @@ std::optional<HostListRecord> CurrentRecord(tDataArk& database,
     const std::int32_t errorBefore = database.IoError;
     database.IoError = 0;
     const std::int32_t length = database.ReadData(payload);
-    // A read-only engine reports no short read; it delivers nothing, as for a record without
-    // data, and no host record is written without its 432 bytes.
-    if (database.IoError != 0 || length <= 0) return std::nullopt;
+    // A read-only engine reports no short read, and delivers nothing; no host record is written
+    // with an empty payload. A record without data (-1) is an empty entry.
+    if (database.IoError != 0 || length == 0) return std::nullopt;
     database.IoError = errorBefore;
     record.payloadSize = static_cast<std::size_t>(std::max(length, 0));
     const std::string_view bytes(reinterpret_cast<const char*>(payload.data()),

@@ -229,7 +229,6 @@ TEST_F(HostsListTest, ARecordWhoseDataCannotBeReadIsLeftOutAndTheListIsNotChange
     const std::vector<Case> cases = {
         {"DataPos at the end of the file", [](std::int32_t size) { return size; }},
         {"DataPos beyond the end of the file", [](std::int32_t size) { return size + 4096; }},
-        {"DataPos 0", [](std::int32_t) { return 0; }},
         {"DataPos below zero", [](std::int32_t) { return -2; }},
     };
     for (const Case& c : cases) {

@@ -432,6 +432,45 @@ TEST_F(PdbTool, ARecordWithAWrongBackLinkIsKeptAndReported) {
               db_ + ": 41 records, " + std::to_string(SizeWith(4)) + " bytes, no problems\n");
 }
 
+// A record whose data block lies at the end of the file is no entry: the list leaves it out with
+// a warning, and no writer changes the list, where an append would place its new block there too.
+TEST_F(PdbTool, ARecordWhoseDataCannotBeReadIsLeftOutAndNoWriterChangesTheList) {
+    Init();
+    for (int n = 0; n < 3; ++n) {
+        RunOk(
+            {"hosts", "add", db_, "10.0.0." + std::to_string(n + 1), "h" + std::to_string(n + 1)});
+    }
+    PokeI32(HostAt(1) + pointer_offsets::kDataPos, SizeWith(3));
+    const std::string bytes = Bytes();
+    const std::string warning = "pdbtool: warning: the \"Hosts\" list of " + db_ +
+                                " has a record at position " + At(1) +
+                                " whose data cannot be read; it is left out; pdbtool check tells "
+                                "more\n";
+    const ToolRun list = Run({"hosts", "list", db_});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, At(0) + "\t10.0.0.1\th1\t\n" + At(2) + "\t10.0.0.3\th3\t\n");
+    EXPECT_EQ(list.err, warning);
+
+    const std::string refusal = "pdbtool: the \"Hosts\" list of " + db_ +
+                                " has a record at position " + At(1) +
+                                " whose data cannot be read; pdbtool check tells more: nothing "
+                                "was written\n";
+    root_.WriteBytes(root_.Path("more.txt"), "10.0.0.8 h8\r\n");
+    const std::vector<std::vector<std::string>> writers = {
+        {"hosts", "add", db_, "10.0.0.9", "new"},
+        {"hosts", "remove", db_, "10.0.0.1"},
+        {"hosts", "import", db_, root_.Path("more.txt")},
+    };
+    for (const std::vector<std::string>& writer : writers) {
+        SCOPED_TRACE(writer[1]);
+        const ToolRun run = Run(writer);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_THAT(run.err, EndsWith(warning + refusal));
+        EXPECT_EQ(Bytes(), bytes);
+    }
+    EXPECT_EQ(Run({"check", db_}).code, 1);
+}
+
 TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
     Init();
     std::string hosts;
