@@ -71,7 +71,8 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
                         " i " + name + Text(" har data som ikke kan leses; den er ikke brukt."_cp));
     }
     const std::int32_t lastWhole = list.records.empty() ? 0 : list.records.back().position;
-    columnCutShort_ = list.CutShort();
+    // An entry left out unread is no address the database lost.
+    columnCutShort_ = list.CutShort() || !list.unreadable.empty();
     if (list.CutShort()) {
         log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + name +
                         Text(" har en ugyldig lenke etter posisjon "_cp) +

@@ -39,8 +39,9 @@ public:
     // warning). Throws HostsError when the table is full.
     bool ReadDatabaseHosts(HostTable& table);
 
-    // True after a ReadDatabaseHosts whose column ended at a link it could not follow: records
-    // below may be missing, so what the table lacks tells nothing about what the database holds.
+    // True after a ReadDatabaseHosts whose column ended at a link it could not follow, or held a
+    // record it could not read: entries may be missing, so what the table lacks tells nothing
+    // about what the database holds.
     bool ColumnCutShort() const { return columnCutShort_; }
 
     // [STANDARD] KeepRemovedHosts: the lines the database gave stay on the PC when the database

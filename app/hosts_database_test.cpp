@@ -412,6 +412,8 @@ TEST_F(HostsDatabaseTest, ARecordWhoseDataCannotBeReadIsLeftOutAndNothingIsRetur
     options.ReturnWanted = true;
     stages_->OpenHostsDatabase(options);
     ASSERT_TRUE(stages_->ReadDatabaseHosts(*table_));
+    // What the table lacks may be in the database still.
+    EXPECT_TRUE(stages_->ColumnCutShort());
     MarkDuplicates(*table_);
     EXPECT_FALSE(stages_->ReturnAndCloseDatabase(options, *table_));
     EXPECT_THAT(Entries(*table_), ElementsAre(Host("10.0.0.1", "a"), p, r));
