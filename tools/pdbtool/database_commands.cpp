@@ -28,7 +28,7 @@ std::int64_t PayloadSize(tDataArk& ark) {
         if (blockPos <= 0 || ark.Datapointer.SeekPos(blockPos) < 0) continue;
         DataPrefixBytes prefix{};
         if (ark.ReadBlock(prefix.data(), kDataPrefixSize) != 0) continue;
-        size += GetI32(prefix.data()) - kDataPrefixSize;
+        size += std::int64_t{GetI32(prefix.data())} - kDataPrefixSize;
     }
     return size;
 }

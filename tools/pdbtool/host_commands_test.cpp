@@ -163,6 +163,37 @@ TEST_F(HostCommands, TheListInCsvAndJson) {
     EXPECT_EQ(RunOk({"hosts", "list", db_, "--format", "hosts"}), "");
 }
 
+// A csv cell that a spreadsheet would take for a formula is given a leading ' inside its quotes;
+// the other formats show the text as it is.
+TEST_F(HostCommands, CsvCellsThatLookLikeFormulasAreNotRun) {
+    struct Case {
+        const char* comment;
+        const char* cell;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", "=HYPERLINK(\\\"x\\\")"},
+        {"+1", "\"'+1\"", "+1"},
+        {"-1", "\"'-1\"", "-1"},
+        {"@SUM(1)", "\"'@SUM(1)\"", "@SUM(1)"},
+        {"|calc", "\"'|calc\"", "|calc"},
+        {"a=b", "a=b", "a=b"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        db_ = root_.Path("formula" + std::to_string(++n) + ".pdb");
+        RunOk({"init", db_});
+        RunOk({"hosts", "add", db_, "10.0.0.1", "alpha", std::string("--comment=") + c.comment});
+        EXPECT_EQ(RunOk({"hosts", "list", db_, "--format", "csv"}),
+                  "position,address,hostname,fullname,comment\n" + At(0) + ",10.0.0.1,alpha,," +
+                      c.cell + "\n");
+        EXPECT_THAT(RunOk({"hosts", "list", db_}), HasSubstr(std::string("# ") + c.comment));
+        EXPECT_THAT(RunOk({"hosts", "list", db_, "--format", "json"}),
+                    HasSubstr(std::string("\"comment\": \"") + c.json + "\""));
+    }
+}
+
 TEST_F(HostCommands, RemoveTakesAHostNameOrAFullNameAsWellAsAnAddress) {
     RunOk({"hosts", "add", db_, "10.0.0.1", "mail", "mail.example.org"});
     RunOk({"hosts", "add", db_, "10.0.0.2", "files"});
@@ -177,6 +208,15 @@ TEST_F(HostCommands, RemoveTakesAHostNameOrAFullNameAsWellAsAnAddress) {
     // A name is no part of another one.
     EXPECT_EQ(Run({"hosts", "remove", db_, "file"}).code, 1);
     EXPECT_EQ(RunOk({"check", db_}).find("no problems") != std::string::npos, true);
+}
+
+// A data block whose size field is the lowest 32-bit number: the dump shows the record, and the
+// payload size is worked out without overflow.
+TEST_F(HostCommands, DumpShowsARecordWhoseBlockSizeIsTheLowestNumber) {
+    RunOk({"hosts", "add", db_, "10.0.0.1", "alpha"});
+    PokeI32(HostAt(0) - kHostBlockSize, INT32_MIN);
+    const ToolRun dump = Run({"dump", db_});
+    EXPECT_THAT(dump.out, HasSubstr("\n      " + At(0) + "  (no name)  Flags 2  "));
 }
 
 TEST_F(HostCommands, DumpShowsTheFieldsOfEachHostRecord) {

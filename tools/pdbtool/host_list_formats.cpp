@@ -1,6 +1,7 @@
 #include "tools/pdbtool/host_list_formats.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app/hosts_writer.h"
 #include "platform/cp1252.h"
@@ -22,9 +23,15 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
+// A spreadsheet takes a cell that begins with one of these for a formula and runs it.
+bool LooksLikeFormula(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@|").find(text.front()) != std::string_view::npos;
+}
+
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
+    const bool formula = LooksLikeFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }

@@ -10,6 +10,7 @@
 #include "app/host_table.h"
 #include "app/hosts_database.h"
 #include "app/hosts_error.h"
+#include "app/hosts_list.h"
 #include "app/run_options.h"
 #include "db/data_ark.h"
 #include "db/database_engine.h"
@@ -246,9 +247,12 @@ private:
                 toReturn.push_back(table->entries[static_cast<std::size_t>(i)].Address);
             }
         }
+        // A list with a record whose data cannot be read takes nothing back, by design.
+        const std::optional<HostList> list = ReadHostList(*database_);
+        const bool unreadable = list && !list->unreadable.empty();
         const std::int32_t errors = log_.ErrorCount();
         const bool returned = stages_.ReturnLocalHosts(*table);
-        if (!returned) Broken("the return could not take the write lock");
+        if (!returned && !unreadable) Broken("the return could not take the write lock");
         if (!LockIsFree()) Broken("the return left the write lock held");
         const bool reported = log_.ErrorCount() != errors;
         CloseDatabase(*database_);
