@@ -3,13 +3,16 @@
 #include <dtl/dtl.hpp>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "app/file_content.h"
 #include "app/host_merge.h"
 #include "app/host_table.h"
 #include "app/hosts_error.h"
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
+#include "app/remembered_hosts.h"
 #include "files/text_file.h"
 #include "tools/pdbtool/english_errors.h"
 #include "tools/pdbtool/tool_database.h"
@@ -61,7 +64,7 @@ struct Written {
 };
 
 // The merge of the program's run: the PC's entries, then the list's, one line per address.
-Written Merge(ToolContext& context, const std::string& fileName,
+Written Merge(ToolContext& context, const std::string& fileName, const std::string& hostsFile,
               const std::vector<std::string>& hostsLines) {
     ToolDatabase database(context, fileName, OpenPurpose::Read);
     const HostList list = RequireHostList(database);
@@ -69,7 +72,23 @@ Written Merge(ToolContext& context, const std::string& fileName,
     std::vector<HostEntry> entries;
     entries.reserve(list.records.size());
     for (const HostListRecord& record : list.records) entries.push_back(record.entry);
-    const HostTable table = MergeHosts(hostsLines, entries, {}, false).table;
+    // The lines the last run on that PC remembered beside its hosts file: as in the program, none
+    // is dropped without them, after a list cut short, or with KeepRemovedHosts.
+    std::optional<std::string> remembered;
+    try {
+        remembered = ReadFileContent(context.platform.fileSystem, RememberedFileName(hostsFile));
+    } catch (const HostsError& error) {
+        context.err << "pdbtool: warning: " << EnglishFileErrorText(error)
+                    << "; no line is dropped as removed\n";
+    }
+    context.settings.ResetSection();
+    const bool keep = context.settings.ReadBoolSetting("KeepRemovedHosts");
+    const bool dropRemoved = remembered && !list.CutShort() && !keep;
+    const HostTable table =
+        MergeHosts(hostsLines, entries,
+                   remembered ? RememberedLines(*remembered) : std::vector<std::string>{},
+                   dropRemoved)
+            .table;
     Written written;
     const std::string text = HostsFileText(table, "\n");
     for (std::size_t start = 0; start < text.size();) {
@@ -91,7 +110,7 @@ bool PreviewHosts(ToolContext& context, const std::string& fileName, const std::
     Written written;
     try {
         old = ReadPcFile(context.platform.fileSystem, hostsFile);
-        written = Merge(context, fileName, old.lines);
+        written = Merge(context, fileName, hostsFile, old.lines);
     } catch (const HostsError& error) {
         if (error.Error() != kErrorSuccess) throw CommandFailed(EnglishFileErrorText(error));
         throw CommandFailed("the hosts file and the list hold more than " +

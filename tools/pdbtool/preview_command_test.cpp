@@ -57,6 +57,50 @@ TEST_F(Preview, ShowsTheFileWrittenAndEachLineAddedReplacedRewrittenAndDropped) 
     EXPECT_EQ(Bytes(), database);
 }
 
+// A PC where the program ran before: its hosts file holds what the list gave, remembered beside
+// it; then a host was removed from the list.
+TEST_F(Preview, AHostRemovedFromTheListLeavesThePcAsInTheProgram) {
+    RunOk({"hosts", "add", db_, "10.0.0.30", "old-printer"});
+    const std::string given =
+        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n"
+        "10.0.0.21\tmail\t\r\n"
+        "10.0.0.30\told-printer\t\r\n";
+    const std::string pc = Pc("127.0.0.1\tlocalhost\t\r\n10.0.0.31\tmy-printer\t\r\n" + given);
+    root_.WriteBytes(pc + ".ferrolin", given);
+    RunOk({"hosts", "remove", db_, "old-printer"});
+    const std::string removed =
+        "127.0.0.1\tlocalhost\t\n"
+        "10.0.0.31\tmy-printer\t\n"
+        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n"
+        "10.0.0.21\tmail\t\n"
+        "changes to " +
+        pc +
+        ":\n"
+        "- 10.0.0.30\told-printer\t\n"
+        "0 added, 0 replaced by the database, 0 rewritten, 1 dropped\n";
+    const ToolRun run = Run({"preview", db_, pc});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, removed);
+
+    // The line stays without what the last run remembered, and with KeepRemovedHosts.
+    const std::string kept =
+        "127.0.0.1\tlocalhost\t\n"
+        "10.0.0.31\tmy-printer\t\n"
+        "10.0.0.30\told-printer\t\n"
+        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n"
+        "10.0.0.21\tmail\t\n";
+    settings_.Put("STANDARD", "KeepRemovedHosts", "1");
+    const ToolRun keep = Run({"preview", db_, pc});
+    EXPECT_EQ(keep.code, 1);  // the lines keep their order only after the program wrote them
+    EXPECT_EQ(keep.out.substr(0, kept.size()), kept);
+    settings_.Put("STANDARD", "KeepRemovedHosts", "");
+    ASSERT_EQ(platform_.fileSystem.RemoveFile(pc + ".ferrolin"), kErrorSuccess);
+    const ToolRun first = Run({"preview", db_, pc});
+    EXPECT_EQ(first.out.substr(0, kept.size()), kept);
+    EXPECT_EQ(Run({"preview", db_, pc}).err, "");
+}
+
 TEST_F(Preview, AFileAsFerrolinWroteItStaysAndOnlyItsLineEndsMayChange) {
     const std::string written =
         "127.0.0.1\tlocalhost\t\r\n"
