@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/host_entry.h"
+#include "app/host_entry_check.h"
 #include "app/hosts_list.h"
 #include "db/write_lock.h"
 #include "platform/cp1252.h"
@@ -27,13 +28,41 @@ std::string NotReturned(std::int32_t count) {
            std::to_string(count) + ".";
 }
 
-// The local entries that "-return" has to add: those of the hosts file that are no duplicates.
+// Why a line of the PC's hosts file stays out of the central list, as pdbtool keeps it out;
+// empty when it may go in. A loopback line or one of 0.0.0.0 would take the place of every
+// PC's own line.
+std::string NotReturnable(const HostEntry& entry) {
+    for (const std::string* field :
+         {&entry.Address, &entry.HostName, &entry.FullName, &entry.Comment}) {
+        if (HasControlCharacter(*field)) return Text("den har kontrolltegn"_cp);
+    }
+    if (!IsIpv4Address(entry.Address)) return Text("adressen er ingen IPv4-adresse"_cp);
+    if (!EveryPcProblem(entry.Address).empty()) {
+        return Text("adressen gjelder bare denne PC-en"_cp);
+    }
+    return {};
+}
+
+// An entry of the hosts file that "-return" adds: no duplicate, and one the list may hold.
+bool Returnable(const HostTable& table, std::int32_t i) {
+    const auto index = static_cast<std::size_t>(i);
+    return table.Origin[index] == kOriginHostsFile && NotReturnable(table.entries[index]).empty();
+}
+
+// The local entries that "-return" has to add.
 std::int32_t LocalOnlyCount(const HostTable& table) {
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < table.LocalCount; ++i) {
-        if (table.Origin[static_cast<std::size_t>(i)] == kOriginHostsFile) ++count;
+        if (Returnable(table, i)) ++count;
     }
     return count;
+}
+
+// The address as a log line may show it: controls as "?".
+std::string Shown(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, '?');
+    return text;
 }
 
 }  // namespace
@@ -113,6 +142,7 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
     // Other PCs may append to the column at the same moment: writers take turns by the lock. A
     // read-only database is written by nobody here, and its file takes no write lock.
     // With nothing to return there is nothing to wait for.
+    if (log_.Verbose()) LogLeftOut(table);
     const std::int32_t wanted = LocalOnlyCount(table);
     if (wanted == 0) return true;
     std::optional<WriteLock> lock;
@@ -140,6 +170,17 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
     return false;
 }
 
+void HostsDatabase::LogLeftOut(const HostTable& table) {
+    for (std::int32_t i = 0; i < table.LocalCount; ++i) {
+        const HostEntry& local = table.entries[static_cast<std::size_t>(i)];
+        if (table.Origin[static_cast<std::size_t>(i)] != kOriginHostsFile) continue;
+        const std::string why = NotReturnable(local);
+        if (why.empty()) continue;
+        log_.LogMessage(Text("Oppføringen "_cp) + Shown(local.Address) +
+                        Text(" i hostfilen legges ikke i databasen: "_cp) + why + ".");
+    }
+}
+
 std::int32_t HostsDatabase::AppendLocalHosts(const HostTable& table) {
     // Everything is found again in the file: since the column was read, another writer may have
     // added to it, and the object's images of its records are those of before.
@@ -152,7 +193,7 @@ std::int32_t HostsDatabase::AppendLocalHosts(const HostTable& table) {
     std::vector<HostEntry> entries;
     for (std::int32_t i = 0; i < table.LocalCount; ++i) {
         const HostEntry& local = table.entries[static_cast<std::size_t>(i)];
-        if (table.Origin[static_cast<std::size_t>(i)] != kOriginHostsFile) continue;
+        if (!Returnable(table, i)) continue;
         // Another PC with the same line may have returned it meanwhile.
         if (!storedAddresses.insert(local.Address).second) continue;
         // The room counts what other PCs added before this one took the lock.

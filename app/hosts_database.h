@@ -75,6 +75,8 @@ public:
 
 private:
     void AddRecordEntry(HostTable& table, const HostListRecord& record);
+    // One line for each entry of the hosts file that "-return" leaves out of the list, saying why.
+    void LogLeftOut(const HostTable& table);
     // The body of ReturnLocalHosts, with the lock held: the number of insertions refused; -1, with
     // nothing written, when the list has records whose data cannot be read.
     std::int32_t AppendLocalHosts(const HostTable& table);

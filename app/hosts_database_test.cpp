@@ -21,6 +21,7 @@ namespace ferrolin {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 class HostsDatabaseTest : public HostsDatabaseFixture {
@@ -243,6 +244,56 @@ TEST_F(HostsDatabaseTest, ABatchOfReturnedEntriesReadsBackAsTheSameList) {
         EXPECT_EQ(column[i].flags, kFlagsReturnedHost);
         EXPECT_EQ(column[i].listTag, kBuiltRecordListTag);
     }
+}
+
+// "-return" leaves out what pdbtool keeps out of the central list: a line of the PC's own
+// (loopback, 0.0.0.0) would replace every PC's line of it. The lines stay in the PC's file; a
+// verbose log says which were left out, and why.
+TEST_F(HostsDatabaseTest, ReturnLeavesOutLinesThatAreNoEntriesForEveryPc) {
+    const HostEntry p = Host("10.1.0.1", "p");
+    BuildHostsDatabase(defaultDatabase_, {{p}});
+    struct Case {
+        HostEntry entry;
+        const char* why;  // nullptr: returned
+    };
+    const std::vector<Case> cases = {
+        {Host("127.0.0.1", "localhost"), "adressen gjelder bare denne PC-en"},
+        {Host("127.1.2.3", "other"), "adressen gjelder bare denne PC-en"},
+        {Host("0.0.0.0", "blocked"), "adressen gjelder bare denne PC-en"},
+        {Host("10.0.0.01", "zero"), "adressen er ingen IPv4-adresse"},
+        {Host("10.0.0.3", "bell\x07"), "den har kontrolltegn"},
+        {Host("10.0.0.4", "a", "", "tab\there"), "den har kontrolltegn"},
+        {Host("10.0.0.5", "good"), nullptr},
+        {Host("128.0.0.1", "near"), nullptr},
+    };
+    std::vector<HostEntry> locals;
+    std::vector<HostEntry> stored = {p};
+    std::vector<std::string> lines;
+    for (const Case& c : cases) {
+        locals.push_back(c.entry);
+        if (c.why == nullptr) {
+            stored.push_back(c.entry);
+        } else {
+            lines.push_back("Oppf\xF8ringen " + c.entry.Address +
+                            " i hostfilen legges ikke i databasen: " + c.why + ".");
+        }
+    }
+    log_.SetVerbose(true);
+    AddLocal(*table_, locals);
+    log_.lines.clear();
+    ASSERT_TRUE(RunStages(*table_, true));
+    EXPECT_THAT(StoredEntries(defaultDatabase_), ElementsAreArray(stored));
+    EXPECT_THAT(LinesStartingWith("Oppf\xF8ringen "), ElementsAreArray(lines));
+    EXPECT_EQ(log_.WarningCount(), 0);
+
+    // Only lines of the PC's own: nothing to return, and not logged without verbose.
+    log_.SetVerbose(false);
+    const auto own = std::make_unique<HostTable>();
+    AddLocal(*own, {Host("127.0.0.1", "localhost")});
+    log_.lines.clear();
+    ASSERT_TRUE(RunStages(*own, true));
+    EXPECT_THAT(StoredEntries(defaultDatabase_), ElementsAreArray(stored));
+    EXPECT_THAT(LinesStartingWith("Oppf\xF8ringen "), IsEmpty());
 }
 
 TEST_F(HostsDatabaseTest, ReturnIntoAnEmptyColumnStartsItBelowTheHeader) {

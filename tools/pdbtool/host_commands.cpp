@@ -5,10 +5,10 @@
 #include <sstream>
 #include <vector>
 
+#include "app/host_entry_check.h"
 #include "app/hosts_error.h"
 #include "app/hosts_list.h"
 #include "tools/pdbtool/english_errors.h"
-#include "tools/pdbtool/host_entry_check.h"
 #include "tools/pdbtool/host_list_formats.h"
 #include "tools/pdbtool/import_lines.h"
 #include "tools/pdbtool/tool_database.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <sstream>
 
+#include "app/host_entry_check.h"
 #include "app/hosts_error.h"
 #include "app/hosts_reader.h"
 #include "files/text_file.h"
-#include "tools/pdbtool/host_entry_check.h"
 
 namespace ferrolin {
 

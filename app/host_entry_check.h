@@ -1,5 +1,5 @@
-// Whether a host entry given on the command line can go into the database as it stands: each
-// field fits its width, and the line that the program writes for it reads back as the same entry.
+// Whether a host entry can go into the database as it stands: each field fits its width, and the
+// line that the program writes for it reads back as the same entry.
 #pragma once
 
 #include <string>
@@ -19,6 +19,9 @@ std::string AddressProblem(const std::string& address);
 // Empty unless a central entry of `address` would take the place of every PC's own line of it
 // (a loopback address, or 0.0.0.0); then why it is refused without --force.
 std::string EveryPcProblem(const std::string& address);
+
+// True when `text` holds a tab or another control character.
+bool HasControlCharacter(std::string_view text);
 
 // Empty when `entry` is fine; otherwise what is wrong with it, as a sentence for the user.
 std::string HostEntryProblem(const HostEntry& entry);

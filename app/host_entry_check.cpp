@@ -1,4 +1,4 @@
-#include "tools/pdbtool/host_entry_check.h"
+#include "app/host_entry_check.h"
 
 #include <algorithm>
 #include <string_view>
@@ -9,11 +9,6 @@
 namespace ferrolin {
 
 namespace {
-
-bool HasControlCharacter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 32; });
-}
 
 std::string TooLong(const char* field, std::size_t length, std::size_t width) {
     return std::string(field) + " has " + std::to_string(length) + " characters; at most " +
@@ -51,6 +46,11 @@ std::string Shown(std::string text) {
 }
 
 }  // namespace
+
+bool HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 32; });
+}
 
 bool IsIpv4Address(std::string_view address) {
     // Within the lengths the program's reader takes as an address, every PC reads it.
