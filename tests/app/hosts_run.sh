@@ -267,6 +267,11 @@ unix-db)  # -unix naming a database: refused, the database as it was, the hosts 
     same "$unix_folder/copy.pdb" "$db_file"
     same "$windows_hosts" "$work/expected-crlf"
     says 'Unix-hostfilen c:\ferrolin-app-tests\copy.pdb er en database og er ikke overskrevet.'
+    # A link to a database is refused the same way: the writer would write through it.
+    ln -sf copy.pdb "$unix_folder/link.pdb"
+    run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\link.pdb'; expect_rc 1
+    same "$unix_folder/copy.pdb" "$db_file"
+    says 'Unix-hostfilen c:\ferrolin-app-tests\link.pdb er en database og er ikke overskrevet.'
     ;;
 logged)  # a whole run with logging on: start lines, login line and summary in their order
     mkdir -p "$logged_folder/log"

@@ -119,6 +119,17 @@ damaged)  # check reports a link past the end of the file and leaves the file al
     run "$@" check "$db"; expect_rc 1
     expect_out 'c:\\pdbtool-tests\\hosts.pdb: position 21652: Down 21908 is not a record inside the file\nc:\\pdbtool-tests\\hosts.pdb: 39 records, 21908 bytes, 1 problem\n'
     cmp -s "$folder/hosts.pdb" "$work/damaged.pdb" || fail "check changed the file"
+    # A link whose target does not exist: where the system creates through it (Windows), init
+    # makes a database there; where it would not (posix), init says that it is a link.
+    ln -s nowhere.pdb "$folder/dangling.pdb"
+    run "$@" init 'c:\pdbtool-tests\dangling.pdb'
+    if [ "$rc" -eq 0 ]; then
+        run "$@" check 'c:\pdbtool-tests\dangling.pdb'; expect_rc 0
+    else
+        expect_rc 1
+        expect_err 'dangling.pdb: a link whose target does not exist; nothing was created'
+        [ ! -e "$folder/nowhere.pdb" ] || fail "init created the link's target"
+    fi
     ;;
 usage)  # exit codes and where the texts go
     run "$@"; expect_rc 2; expect_err 'pdbtool: missing command'

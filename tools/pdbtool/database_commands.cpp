@@ -131,6 +131,9 @@ bool CheckDatabase(ToolContext& context, const std::string& fileName) {
     for (const std::string& problem : report.problems) {
         context.out << fileName << ": " << problem << '\n';
     }
+    for (const std::string& note : report.notes) {
+        context.out << fileName << ": note: " << note << '\n';
+    }
     context.out << fileName << ": " << report.records << " records, " << report.fileSize
                 << " bytes, ";
     if (report.problems.empty()) {

@@ -125,10 +125,27 @@ private:
         }
         const std::optional<PointerRecord> target = Record(link);
         if (target && (*target).*back != position) {
-            Problem(text + ", but the " + backName + " of that record is " +
-                    std::to_string((*target).*back));
+            if (back == &PointerRecord::Up && RemovalCutShort(position, *target)) {
+                report_.notes.push_back(where +
+                                        ": a removal of this record was cut short (the record "
+                                        "below already names the one above); run it again");
+            } else {
+                Problem(text + ", but the " + backName + " of that record is " +
+                        std::to_string((*target).*back));
+            }
         }
         pending.push_back(link);
+    }
+
+    // A removal of `removed` that stopped between its two stores: the record below it already
+    // names the record above (as its Up, or for a first record its Left, with an Up of 0), which
+    // still leads to `removed`.
+    bool RemovalCutShort(std::int32_t removed, const PointerRecord& below) {
+        const bool first = below.Up == 0;
+        const std::int32_t above = first ? below.Left : below.Up;
+        if (above == 0 || above == removed || !Inside(above, kPointerRecordSize)) return false;
+        const std::optional<PointerRecord> record = Record(above);
+        return record && (first ? record->Right : record->Down) == removed;
     }
 
     void CheckHeader(const std::string& where, std::int32_t headerPos) {

@@ -14,6 +14,9 @@ struct CheckReport {
     std::int64_t fileSize = 0;
     std::int32_t records = 0;           // records reached, the file header included
     std::vector<std::string> problems;  // one line each, naming the position
+    // What is no damage but unfinished, such as a removal cut short between its two stores: one
+    // line each, naming the position.
+    std::vector<std::string> notes;
 };
 
 // Reads `file` (positioned anywhere; it is only read) and reports what is wrong with it:

@@ -471,6 +471,49 @@ TEST_F(PdbTool, ARecordWhoseDataCannotBeReadIsLeftOutAndNoWriterChangesTheList) 
     EXPECT_EQ(Run({"check", db_}).code, 1);
 }
 
+// A removal stopped between its two stores leaves a list that reads right: check says so as a
+// note, not as damage, and the removal run again completes it.
+TEST_F(PdbTool, CheckNotesARemovalCutShortAndTheRemovalRunAgainCompletesIt) {
+    struct Case {
+        const char* what;
+        int removed;  // the record whose removal stopped after its first store
+    };
+    const Case cases[] = {{"the first record", 0}, {"a middle record", 1}};
+    int files = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db_ = root_.Path("cut" + std::to_string(++files) + ".pdb");
+        Init();
+        std::string listed;
+        for (int n = 0; n < 3; ++n) {
+            const std::string address = "10.0.0." + std::to_string(n + 1);
+            RunOk({"hosts", "add", db_, address, "h" + std::to_string(n + 1)});
+            if (n != c.removed)
+                listed += At(n) + "\t" + address + "\th" + std::to_string(n + 1) + "\t\n";
+        }
+        const std::int32_t below = HostAt(c.removed + 1);
+        if (c.removed == 0) {
+            PokeI32(below + pointer_offsets::kLeft, 20684);
+            PokeI32(below + pointer_offsets::kUp, 0);
+        } else {
+            PokeI32(below + pointer_offsets::kUp, HostAt(c.removed - 1));
+        }
+        const ToolRun check = Run({"check", db_});
+        EXPECT_EQ(check.code, 0);
+        EXPECT_EQ(check.out, db_ + ": note: position " + At(c.removed) +
+                                 ": a removal of this record was cut short (the record below "
+                                 "already names the one above); run it again\n" +
+                                 db_ + ": 41 records, " + std::to_string(SizeWith(3)) +
+                                 " bytes, no problems\n");
+        const std::string address = "10.0.0." + std::to_string(c.removed + 1);
+        // The walk sees the record below as stale: a warning, and the removal done.
+        EXPECT_EQ(Run({"hosts", "remove", db_, address}).code, 0);
+        EXPECT_EQ(RunOk({"hosts", "list", db_}), listed);
+        EXPECT_EQ(RunOk({"check", db_}),
+                  db_ + ": 40 records, " + std::to_string(SizeWith(3)) + " bytes, no problems\n");
+    }
+}
+
 TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
     Init();
     std::string hosts;

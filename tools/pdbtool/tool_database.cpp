@@ -70,6 +70,12 @@ bool LooksLikeDatabase(FileSystem& files, const std::string& fileName) {
     return header.RecordSize == kPointerRecordSize && header.Signature.View() == kFileSignature;
 }
 
+bool IsLink(FileSystem& files, const std::string& fileName) {
+    std::uint32_t attributes = 0;
+    return files.GetAttributes(fileName, attributes) == kErrorSuccess &&
+           (attributes & kAttributeReparsePoint) != 0;
+}
+
 // A pipe would hold the first read for ever; a device or a folder is no database either.
 bool IsNotAFile(FileSystem& files, const std::string& fileName) {
     if (files.FolderExists(fileName)) return true;
@@ -106,6 +112,10 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
     }
     if (exists && !LooksLikeDatabase(platform.fileSystem, fileName)) {
         throw CommandFailed(fileName + ": not a database (its file header is missing)");
+    }
+    if (!exists && IsLink(platform.fileSystem, fileName)) {
+        // Creating the file would fail as if it were there, with nothing said of the link.
+        throw CommandFailed(fileName + ": a link whose target does not exist; nothing was created");
     }
     if (!exists && ReadOnlySetting(context.settings)) {
         // The engine would create the file and refuse everything after its file header.
