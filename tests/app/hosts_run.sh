@@ -320,13 +320,14 @@ merge)  # database records behind the local lines, then -return; a second run ad
     tr -d '\r' <"$work/expected-merge" >"$work/expected-merge-lf"
     same "$unix_folder/hosts" "$work/expected-merge-lf"
     # The database: its four records, then each local-only line in order, Flags 10 and the
-    # ListTag of the record above.
+    # ListTag of the record above; not the loopback line, nor the disabled one, which is no IPv4
+    # entry.
     hostsdb dump "$db_name"
     { printf '2 7 10.0.0.1|alpha-db|alpha.db.example|from the database\n2 7 10.9.0.1|upper||\n'
       printf '0 7 |||\n2 7 10.9.0.1|lower|lower.example|\n'
-      printf '10 7 127.0.0.1|localhost||\n10 7 10.0.0.2|beta|beta.example|tight comment\n'
+      printf '10 7 10.0.0.2|beta|beta.example|tight comment\n'
       printf '10 7 192.168.100.100||fifteen.example|\n'
-      printf '10 7 #10.0.0.3||disabled.example|\n10 7 10.0.0.5||m\370te.example|\346\370\345\n'
+      printf '10 7 10.0.0.5||m\370te.example|\346\370\345\n'
       printf '10 7 10.0.0.4|dup-new||\n10 7 1.2.3.4|seven||\n'; } >"$work/expected-dump"
     same "$work/hostsdb.txt" "$work/expected-dump"
     write_input "$windows_hosts"
@@ -357,7 +358,7 @@ readonly-db)  # a database the program may only read: -return adds nothing and f
     chmod a-w "$db_file"
     log_on "$@"
     run "$@" "$db_name" -return -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 1
-    logs "tok ikke imot nye poster (den er skrivebeskyttet). Lokale oppf$(printf '\370')ringer som ikke er lagt til i databasen: 7."
+    logs "tok ikke imot nye poster (den er skrivebeskyttet). Lokale oppf$(printf '\370')ringer som ikke er lagt til i databasen: 5."
     same "$windows_hosts" "$work/expected-crlf"
     same "$unix_folder/hosts" "$work/expected-lf"
     same "$db_file" "$work/db-before"

@@ -182,13 +182,15 @@ run_all_pcs "$db"
 cmp -s "$share/hosts.pdb" "$work/start.pdb" || fail "a run without -return changed the database"
 check_hosts_files
 
-# After the PCs' runs with -return: every address of the round in the list exactly once, and
-# none besides; the central records at its top; the file whole; the hosts files whole.
+# After the PCs' runs with -return: every address of the round in the list exactly once, but the
+# loopback one, which stays each PC's own, and none besides; the central records at its top; the
+# file whole; the hosts files whole.
 check_round() {
     pdbtool hosts list "$db"
     cut -f2 "$work/pdbtool.out" | sort >"$work/listed"
-    cmp -s "$work/listed" "$work/expected" || {
-        diff "$work/expected" "$work/listed" >&2 || true
+    grep -v '^127\.' "$work/expected" >"$work/expected-listed"
+    cmp -s "$work/listed" "$work/expected-listed" || {
+        diff "$work/expected-listed" "$work/listed" >&2 || true
         fail "the Hosts list is not every address once (- missing, + extra)"
     }
     head -n 3 "$work/pdbtool.out" | cmp -s - "$work/central.list" ||
