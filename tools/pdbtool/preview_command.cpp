@@ -83,7 +83,7 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
     }
     context.settings.ResetSection();
     const bool keep = context.settings.ReadBoolSetting("KeepRemovedHosts");
-    const bool dropRemoved = remembered && !list.CutShort() && !keep;
+    const bool dropRemoved = remembered && !list.CutShort() && list.unreadable.empty() && !keep;
     const HostTable table =
         MergeHosts(hostsLines, entries,
                    remembered ? RememberedLines(*remembered) : std::vector<std::string>{},
