@@ -70,8 +70,12 @@ prepare() {
     foreign-owner) chown nobody "$hosts" ;;
     unix-link) mv "$unix" "$c/elsewhere/unix-hosts"; ln -s ../elsewhere/unix-hosts "$unix" ;;
     esac
-    # One run before, so that the settings file and the folders are there as on every later day.
+    # One run before, so that the settings file and the folders are there as on every later day;
+    # the hosts file then as it was, so that the job has it to write (through a link, into each
+    # name, keeping its owner).
+    cp "$hosts" "$work/hosts.first"
     (cd "$c" && "$ferrolin" "$db_name" >/dev/null 2>&1)
+    cp "$work/hosts.first" "$hosts"
     [ "$job" != new-database ] || printf '[PELMORAN-SERVER]\r\nAutoCreateDatabase=1\r\n' >>"$settings"
     cp -a "$root" "$work/start"
 }
@@ -88,6 +92,8 @@ snapshot() {
         local name
         name=$(basename "$(dirname "$f")")-$(basename "$f")
         if [ -e "$f" ]; then cp -L "$f" "$out/$name"; else : >"$out/$name.missing"; fi
+        # The old content kept beside a file that is being rewritten in place.
+        [ ! -e "$f.ferrolin-old" ] || cp "$f.ferrolin-old" "$out/$name.kept"
     done
     list_of >"$out/list"
 }
@@ -105,8 +111,11 @@ check_after_kill() {
     for f in "$work/before"/*; do
         local name
         name=$(basename "$f")
-        [ "$name" != list ] || continue
+        case $name in list | *.kept) continue ;; esac
+        # A rewrite in place cut short: torn, with the old content whole beside it for the next
+        # run to put back.
         if cmp -s "$work/killed/$name" "$f" 2>/dev/null ||
+            cmp -s "$work/killed/$name.kept" "$f" 2>/dev/null ||
             cmp -s "$work/killed/$name" "$work/after/$name" 2>/dev/null ||
             { [ -e "$work/after/$name" ] && [ -e "$work/killed/$name" ] && [ "${name%.missing}" != "$name" ]; }; then
             continue
