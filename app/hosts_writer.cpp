@@ -3,6 +3,7 @@
 #include "app/file_content.h"
 #include "app/hosts_error.h"
 #include "db/database_file_kind.h"
+#include "files/write_copy.h"
 
 namespace ferrolin {
 
@@ -20,11 +21,13 @@ void AppendCut(std::string& line, const std::string& piece, std::size_t maximum)
 
 // An administrator puts a PC back by hand from it; the hosts file goes on without it.
 void KeepBackup(FileSystem& fs, const std::string& path, const std::string& previous, Logger& log) {
+    // A new file each time, no more readable than the hosts file; a link there is replaced, never
+    // written through.
     const std::string backup = BackupFileName(path);
-    try {
-        WriteWhenChanged(fs, backup, previous, ReadFileContent(fs, backup));
-    } catch (const HostsError& error) {
-        log.LogMessage("ADVARSEL: Ingen sikkerhetskopi av " + path + ": " + error.what());
+    const WinError error = WriteCopy(fs, backup, previous, path);
+    if (error != kErrorSuccess) {
+        log.LogMessage("ADVARSEL: Ingen sikkerhetskopi av " + path + ": " +
+                       FileErrorText(FileOperation::Write, backup, error));
     }
 }
 

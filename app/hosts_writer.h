@@ -27,7 +27,8 @@ std::string BackupFileName(const std::string& hostsFileName);
 // Rewrites the hosts file `path` (the one that was read) from the table, with CR LF line ends,
 // keeping the file's owner, permissions, attributes and links (see ReplaceUserFile), unless it
 // holds that content already: then it is not touched. Before a change its present content
-// becomes the backup copy (BackupFileName); a backup that cannot be written is a warning in
+// becomes the backup copy (BackupFileName, by WriteCopy: never more readable than the hosts file,
+// never written through a link); a backup that cannot be written is a warning in
 // `log`, and the hosts file is written all the same. True when the hosts file was written;
 // throws HostsError on failure, the old file then unchanged.
 bool WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& path, Logger& log);

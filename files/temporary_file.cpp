@@ -67,12 +67,13 @@ bool NoOneWrites(FileSystem& fs, const std::string& path) {
 }  // namespace
 
 WinError CreateTemporaryFile(FileSystem& fs, const std::string& path, std::string& temporary,
-                             std::unique_ptr<BinaryFile>& file) {
+                             std::unique_ptr<BinaryFile>& file, const std::string* model) {
     WinError error = kErrorFileExists;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && error == kErrorFileExists;
          ++attempt) {
         temporary = TemporaryName(path);
-        error = fs.OpenBinary(temporary, BinaryOpenMode::CreateExclusive, file);
+        error = model != nullptr ? fs.CreateFileLike(temporary, *model, file)
+                                 : fs.OpenBinary(temporary, BinaryOpenMode::CreateExclusive, file);
     }
     if (error != kErrorSuccess) return error;
     // Without the lock the file would only look like a leftover to others; it is still usable.

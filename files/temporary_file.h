@@ -15,10 +15,12 @@ namespace ferrolin {
 // name is tried). While `file` is open it holds the lock that tells RemoveLeftoverTemporaryFiles
 // that the file is being written. 0 with `temporary` naming it and `file` holding it; otherwise the
 // error of the last try (kErrorFilenameTooLong when the longer name does not fit,
-// kErrorAccessDenied, ...), with `file` empty and nothing created.
+// kErrorAccessDenied, ...), with `file` empty and nothing created. With `model` the file is made
+// by CreateFileLike, readable by no more accounts than that file.
 [[nodiscard]] WinError CreateTemporaryFile(FileSystem& fs, const std::string& path,
                                            std::string& temporary,
-                                           std::unique_ptr<BinaryFile>& file);
+                                           std::unique_ptr<BinaryFile>& file,
+                                           const std::string* model = nullptr);
 
 // Removes the temporary files of `path` (names CreateTemporaryFile gave) that runs which died
 // left beside it, each only when no one is writing it: a file held open for writing, on Windows

@@ -107,6 +107,15 @@ public:
     // kErrorSharingViolation, kErrorFileExists for CreateExclusive, ...).
     [[nodiscard]] virtual WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                                               std::unique_ptr<BinaryFile>& file) = 0;
+    // Creates the new file `path` as OpenBinary's CreateExclusive does, readable by no more
+    // accounts than the existing file `model`, before any byte is in it: for a copy of `model`'s
+    // content. Posix gives it `model`'s permission bits (without the group's when the group
+    // differs). Elsewhere the file gets what the folder gives a new file, as `model` once did.
+    [[nodiscard]] virtual WinError CreateFileLike(const std::string& path, const std::string& model,
+                                                  std::unique_ptr<BinaryFile>& file) {
+        static_cast<void>(model);
+        return OpenBinary(path, BinaryOpenMode::CreateExclusive, file);
+    }
 
     // The operating system's own number behind the last of this object's calls that failed in
     // the system, kept until the next such failure: errno on posix, where several numbers share
@@ -155,6 +164,10 @@ public:
     WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                         std::unique_ptr<BinaryFile>& file) override {
         return target_.OpenBinary(path, mode, file);
+    }
+    WinError CreateFileLike(const std::string& path, const std::string& model,
+                            std::unique_ptr<BinaryFile>& file) override {
+        return target_.CreateFileLike(path, model, file);
     }
     int LastSystemError() override { return target_.LastSystemError(); }
 

@@ -182,6 +182,35 @@ TEST_F(PosixBackendTest, ReplaceWithFinishedCopiesThePermissionBits) {
     EXPECT_EQ(root_.ReadBytes(target), "new");
 }
 
+// A copy of a file is no more readable than the file, whatever the umask, and a name that is
+// taken (by a link too, even one that leads nowhere) is never opened.
+TEST_F(PosixBackendTest, CreateFileLikeGivesTheModelsPermissionBits) {
+    const mode_t umaskBefore = umask(0);
+    const std::string model = root_.Path("hosts");
+    root_.WriteBytes(model, "old");
+    for (const mode_t mode : {0600, 0640, 0604, 0444, 0664}) {
+        ASSERT_EQ(chmod(root_.NativePath(model).c_str(), mode), 0);
+        const std::string copy = root_.Path("hosts.backup");
+        fs::remove(root_.NativePath(copy));
+        std::unique_ptr<BinaryFile> file;
+        ASSERT_EQ(fs_.CreateFileLike(copy, model, file), kErrorSuccess) << std::oct << mode;
+        EXPECT_EQ(ModeOf(copy), mode);
+        EXPECT_EQ(WriteAll(*file, "copied"), kErrorSuccess) << std::oct << mode;
+        EXPECT_EQ(file->Close(), kErrorSuccess);
+        EXPECT_EQ(root_.ReadBytes(copy), "copied");
+    }
+    umask(umaskBefore);
+
+    const std::string link = root_.Path("dangling");
+    ASSERT_EQ(symlink("elsewhere", root_.NativePath(link).c_str()), 0);
+    std::unique_ptr<BinaryFile> file;
+    EXPECT_EQ(fs_.CreateFileLike(link, model, file), kErrorFileExists);
+    EXPECT_FALSE(fs::exists(root_.NativePath(root_.Path("elsewhere"))));
+    EXPECT_EQ(fs_.CreateFileLike(root_.Path("hosts.other"), root_.Path("missing"), file),
+              kErrorFileNotFound);
+    EXPECT_FALSE(fs::exists(root_.NativePath(root_.Path("hosts.other"))));
+}
+
 // Several processes moving a finished file into one missing name at once: one of them gets the
 // name, the others are told it exists, and the winner's file is never replaced by a later one.
 TEST_F(PosixBackendTest, OfRenamesToOneNameAtOnceExactlyOneSucceeds) {

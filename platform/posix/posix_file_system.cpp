@@ -279,4 +279,30 @@ WinError PosixFileSystem::OpenBinary(const std::string& path, BinaryOpenMode mod
     return kErrorSuccess;
 }
 
+WinError PosixFileSystem::CreateFileLike(const std::string& path, const std::string& model,
+                                         std::unique_ptr<BinaryFile>& file) {
+    file.reset();
+    const std::string native = paths_.ToNative(path);
+    const std::string nativeModel = paths_.ToNative(model);
+    struct stat modelInfo {};
+    if (stat(nativeModel.c_str(), &modelInfo) != 0) return LastError(nativeModel);
+    // Owner-only from the start, so that no one opens it while it is wider than the model.
+    const int fd = open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return errno == EEXIST ? kErrorFileExists : LastError(native);
+    mode_t mode = modelInfo.st_mode & 0777;
+    struct stat made {};
+    const bool sameGroup =
+        fstat(fd, &made) == 0 && (made.st_gid == modelInfo.st_gid ||
+                                  fchown(fd, static_cast<uid_t>(-1), modelInfo.st_gid) == 0);
+    if (!sameGroup) mode &= ~mode_t{070};  // another group must not read what the model's may
+    if (fchmod(fd, mode) != 0) {
+        const WinError error = LastError(native);
+        close(fd);
+        unlink(native.c_str());
+        return error;
+    }
+    file = std::make_unique<PosixBinaryFile>(fd, native, true, true);
+    return kErrorSuccess;
+}
+
 }  // namespace ferrolin::posix

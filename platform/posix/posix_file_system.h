@@ -44,6 +44,8 @@ public:
     std::string FullPath(const std::string& name) override;
     WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                         std::unique_ptr<BinaryFile>& file) override;
+    WinError CreateFileLike(const std::string& path, const std::string& model,
+                            std::unique_ptr<BinaryFile>& file) override;
     int LastSystemError() override { return systemError_; }
 
 private:

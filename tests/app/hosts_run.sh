@@ -517,8 +517,10 @@ foreign-owner)  # as the test user, in its own folder: a file of root's keeps it
     [ "$(owner_and_mode "$windows_hosts")" = "root 666" ] || fail "now $(owner_and_mode "$windows_hosts")"
     no_leftovers "$windows_hosts"
     ;;
-private)  # a file only its owner may read keeps its mode
+private)  # a file only its owner may read keeps its mode, and so does its backup
     write_input "$windows_hosts"
+    cp "$windows_hosts" "$work/original"
+    umask 022
     chown "$test_user" "$windows_hosts" "$drive/windows"
     chmod 600 "$windows_hosts"
     user_db
@@ -526,6 +528,28 @@ private)  # a file only its owner may read keeps its mode
     same "$windows_hosts" "$work/expected-crlf"
     [ "$(owner_and_mode "$windows_hosts")" = "$test_user 600" ] || fail "now $(owner_and_mode "$windows_hosts")"
     no_leftovers "$windows_hosts"
+    same "$windows_hosts.backup" "$work/original"
+    # Natively the backup is no more readable than the file, whatever the umask; under Wine a new
+    # file gets what the folder gives.
+    case "$*" in
+    *run-wine*) ;;
+    *) [ "$(owner_and_mode "$windows_hosts.backup")" = "$test_user 600" ] ||
+        fail "the backup is $(owner_and_mode "$windows_hosts.backup")" ;;
+    esac
+    ;;
+backup-link)  # a backup that is a symbolic link: the file it leads to is never written
+    write_input "$windows_hosts"
+    cp "$windows_hosts" "$work/original"
+    printf 'not a backup\n' >"$unix_folder/other"
+    cp "$unix_folder/other" "$work/other"
+    ln -s ../ferrolin-app-tests/other "$windows_hosts.backup"
+    make_plain_db
+    run "$@" "$db_name"; expect_rc 0
+    same "$unix_folder/other" "$work/other"
+    same "$windows_hosts" "$work/expected-crlf"
+    [ ! -L "$windows_hosts.backup" ] || fail "the backup is still the link"
+    same "$windows_hosts.backup" "$work/original"
+    no_leftovers "$windows_hosts.backup"
     ;;
 link)  # the hosts file is a symbolic link: the link stays, the file it leads to is rewritten
     write_input "$unix_folder/real-hosts"
