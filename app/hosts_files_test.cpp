@@ -447,9 +447,11 @@ TEST_F(HostsFilesTest, ABackupThatCannotBeWrittenIsAWarningAndTheHostsFileIsWrit
     RecordingLogger log;
     log.SetLogEnabled(true);
     root_.WriteBytes(kWindowsHosts, kOldContent);
-    fs_.FailCallsOn(FileCall::OpenBinary, kWindowsBackup, kErrorAccessDenied);
+    root_.WriteBytes(kWindowsBackup, "older");
+    ASSERT_EQ(fs_.SetAttributes(kWindowsBackup, kAttributeReadOnly), kErrorSuccess);
     EXPECT_TRUE(WriteHostsFile(fs_, ThreeLinesOneDuplicate(), kWindowsHosts, log));
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), kWrittenCrLf);
+    EXPECT_EQ(root_.ReadBytes(kWindowsBackup), "older");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(
         log.lines[0].rfind("ADVARSEL: Ingen sikkerhetskopi av c:\\windows\\hosts: Feil ved ", 0),

@@ -15,21 +15,28 @@ WinError WriteAndClose(BinaryFile& file, std::string_view content) {
     return error != kErrorSuccess ? error : closed;
 }
 
-// Whether renaming `made` over `path` in one step keeps no wider permissions than `made` has.
-bool ReplacesAtOnce(FileSystem& fs, const std::string& path, const std::string& made) {
+// Puts the finished file `made` under the name `path`, whatever that name is now.
+WinError PutInPlace(FileSystem& fs, const std::string& path, const std::string& made) {
+    const WinError removed = fs.RemoveLink(path);
+    if (removed == kErrorSuccess || removed == kErrorFileNotFound ||
+        removed == kErrorPathNotFound) {
+        return fs.RenameFile(made, path);
+    }
+    if (removed != kErrorNotAReparsePoint) return removed;
     FileFacts old;
     FileFacts fresh;
-    return fs.GetFileFacts(path, old) == kErrorSuccess && !old.isLink && old.linkCount == 1 &&
-           fs.GetFileFacts(made, fresh) == kErrorSuccess && old.owner == fresh.owner &&
-           old.permissions == fresh.permissions;
-}
-
-// Removes the name `path` itself, whatever it is; a missing name is no error.
-WinError RemoveName(FileSystem& fs, const std::string& path) {
-    WinError error = fs.RemoveLink(path);
-    if (error == kErrorNotAReparsePoint) error = fs.RemoveFile(path);
-    if (error == kErrorFileNotFound || error == kErrorPathNotFound) return kErrorSuccess;
-    return error;
+    WinError error = fs.GetFileFacts(path, old);
+    if (error == kErrorSuccess) error = fs.GetFileFacts(made, fresh);
+    if (error != kErrorSuccess) return error;
+    // One rename over the name, which takes the name's permissions: the same as the new file's.
+    if (old.owner == fresh.owner && old.permissions == fresh.permissions) {
+        return fs.ReplaceWithFinished(path, made);
+    }
+    // A link that the system shows only as the file it leads to (Wine's view of a Unix link):
+    // removing the name could remove that file.
+    if (old.isLink) return kErrorAccessDenied;
+    error = fs.RemoveFile(path);
+    return error == kErrorSuccess ? fs.RenameFile(made, path) : error;
 }
 
 }  // namespace
@@ -42,14 +49,7 @@ WinError WriteCopy(FileSystem& fs, const std::string& path, std::string_view con
     WinError error = CreateTemporaryFile(fs, path, temporary, file, &model);
     if (error != kErrorSuccess) return error;
     error = WriteAndClose(*file, content);
-    if (error == kErrorSuccess) {
-        if (ReplacesAtOnce(fs, path, temporary)) {
-            error = fs.ReplaceWithFinished(path, temporary);
-        } else {
-            error = RemoveName(fs, path);
-            if (error == kErrorSuccess) error = fs.RenameFile(temporary, path);
-        }
-    }
+    if (error == kErrorSuccess) error = PutInPlace(fs, path, temporary);
     if (error != kErrorSuccess) static_cast<void>(fs.RemoveFile(temporary));
     return error;
 }

@@ -11,10 +11,10 @@ namespace ferrolin {
 
 // Makes `content` the whole content of `path` by a finished new file that CreateFileLike made
 // like `model`, put in the place of whatever `path` names. What is there already is never opened
-// for writing: a plain file with one name and the new file's owner and permissions is replaced at
-// once; anything else (a link, a file with other names, other permissions) loses that name first,
-// the file a link leads to untouched. 0 on success; otherwise the error, with no temporary file
-// left.
+// for writing: a link is removed itself, the file it leads to untouched; a file (or another name
+// of one) with the new file's owner and permissions is renamed over at once; one with others is
+// removed first. A name that the system resolves without showing its link is refused
+// (kErrorAccessDenied). 0 on success; otherwise the error, with no temporary file left.
 WinError WriteCopy(FileSystem& fs, const std::string& path, std::string_view content,
                    const std::string& model);
 

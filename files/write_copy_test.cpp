@@ -84,6 +84,29 @@ TEST_F(WriteCopyTest, NeverWritesThroughWhatIsThereAndNeverWidensTheModel) {
         EXPECT_EQ(FilesInFolder(), 3u) << c.what;
     }
 }
+
+// As Wine shows a Unix link: no link to remove, only the file it leads to. Where one rename
+// cannot put the copy there with its own permissions, the copy is refused and the name left.
+class HiddenLinks final : public FileSystemWrapper {
+public:
+    using FileSystemWrapper::FileSystemWrapper;
+    WinError RemoveLink(const std::string& path) override {
+        return FileExists(path) ? kErrorNotAReparsePoint : Target().RemoveLink(path);
+    }
+};
+
+TEST_F(WriteCopyTest, ALinkShownOnlyAsItsFileIsRefusedWhenItsPermissionsDiffer) {
+    HiddenLinks hidden(fs_);
+    root_.WriteBytes(model_, "hosts");
+    fs::permissions(Native(model_), fs::perms(0600));
+    root_.WriteBytes(other_, "someone else's");
+    fs::permissions(Native(other_), fs::perms(0644));
+    fs::create_symlink(Native(other_), Native(copy_));
+    EXPECT_EQ(WriteCopy(hidden, copy_, "previous", model_), kErrorAccessDenied);
+    EXPECT_TRUE(fs::is_symlink(Native(copy_)));
+    EXPECT_EQ(root_.ReadBytes(other_), "someone else's");
+    EXPECT_EQ(FilesInFolder(), 3u);
+}
 #endif
 
 }  // namespace

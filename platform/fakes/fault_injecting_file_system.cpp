@@ -189,6 +189,21 @@ WinError FaultInjectingFileSystem::ListFolder(const std::string& path,
 
 WinError FaultInjectingFileSystem::OpenBinary(const std::string& path, BinaryOpenMode mode,
                                               std::unique_ptr<BinaryFile>& file) {
+    return Open(path, file, [&](std::unique_ptr<BinaryFile>& real) {
+        return Target().OpenBinary(path, mode, real);
+    });
+}
+
+WinError FaultInjectingFileSystem::CreateFileLike(const std::string& path, const std::string& model,
+                                                  std::unique_ptr<BinaryFile>& file) {
+    return Open(path, file, [&](std::unique_ptr<BinaryFile>& real) {
+        return Target().CreateFileLike(path, model, real);
+    });
+}
+
+WinError FaultInjectingFileSystem::Open(
+    const std::string& path, std::unique_ptr<BinaryFile>& file,
+    const std::function<WinError(std::unique_ptr<BinaryFile>&)>& open) {
     file.reset();
     ++plan_->counts.opens;
     const std::uint64_t number = ++plan_->totals.opens;
@@ -196,7 +211,7 @@ WinError FaultInjectingFileSystem::OpenBinary(const std::string& path, BinaryOpe
     const WinError pathFault = PathFault(FileCall::OpenBinary, path);
     if (pathFault != kErrorSuccess) return pathFault;
     std::unique_ptr<BinaryFile> real;
-    const WinError error = Target().OpenBinary(path, mode, real);
+    const WinError error = open(real);
     if (error == kErrorSuccess) {
         file = std::make_unique<FaultInjectingBinaryFile>(std::move(real), plan_);
     }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ public:
     explicit FaultInjectingFileSystem(FileSystem& real);
     ~FaultInjectingFileSystem() override;
 
-    // The nth OpenBinary fails with `error` without touching the real file system.
+    // The nth OpenBinary or CreateFileLike fails with `error` without touching the real file
+    // system.
     void FailOpen(std::uint32_t nth, WinError error);
     // Every later `call` on `path` fails with `error` without reaching the real file system.
     // Paths are compared as full paths, without regard to case.
@@ -114,8 +116,14 @@ public:
     WinError ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
     WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                         std::unique_ptr<BinaryFile>& file) override;
+    // Counted and failed as OpenBinary on `path`.
+    WinError CreateFileLike(const std::string& path, const std::string& model,
+                            std::unique_ptr<BinaryFile>& file) override;
 
 private:
+    // An open by `open` on the real file system, counted and failed as the plan says.
+    WinError Open(const std::string& path, std::unique_ptr<BinaryFile>& file,
+                  const std::function<WinError(std::unique_ptr<BinaryFile>&)>& open);
     // The error that FailCallsOn set for `call` on `path`, or 0.
     WinError PathFault(FileCall call, const std::string& path);
     // Counts a ReplaceWithFinished or RenameFile: the error FailReplace set for it, or 0.
