@@ -155,19 +155,28 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
             return false;
         }
     }
-    const std::int32_t refused = AppendLocalHosts(table);
-    if (refused == 0) return true;
-    if (refused < 0) {
+    const AppendOutcome outcome = AppendLocalHosts(table);
+    if (outcome.unreadable) {
         log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + database_.FileName +
                         Text(" har poster som ikke kan leses"_cp) + NotReturned(wanted));
         return false;
     }
-    const std::string why = database_.Engine().ReadOnly
-                                ? Text("den er skrivebeskyttet"_cp)
-                                : "feil " + std::to_string(database_.IoError);
-    log_.LogMessage(Text("FEIL: Databasen "_cp) + database_.FileName +
-                    Text(" tok ikke imot nye poster ("_cp) + why + ")" + NotReturned(refused));
-    return false;
+    // Entries a full list leaves out are not on the list either: as much a failure as a refusal.
+    if (outcome.leftOut > 0) {
+        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + database_.FileName +
+                        Text(" er full med "_cp) + std::to_string(listCapacity_) +
+                        Text(" poster; "_cp) + std::to_string(outcome.leftOut) +
+                        Text(" oppføringer er ikke lagt til."_cp));
+    }
+    if (outcome.refused > 0) {
+        const std::string why = database_.Engine().ReadOnly
+                                    ? Text("den er skrivebeskyttet"_cp)
+                                    : "feil " + std::to_string(database_.IoError);
+        log_.LogMessage(Text("FEIL: Databasen "_cp) + database_.FileName +
+                        Text(" tok ikke imot nye poster ("_cp) + why + ")" +
+                        NotReturned(outcome.refused));
+    }
+    return outcome.leftOut == 0 && outcome.refused == 0;
 }
 
 void HostsDatabase::LogLeftOut(const HostTable& table) {
@@ -181,15 +190,15 @@ void HostsDatabase::LogLeftOut(const HostTable& table) {
     }
 }
 
-std::int32_t HostsDatabase::AppendLocalHosts(const HostTable& table) {
+HostsDatabase::AppendOutcome HostsDatabase::AppendLocalHosts(const HostTable& table) {
     // Everything is found again in the file: since the column was read, another writer may have
     // added to it, and the object's images of its records are those of before.
     std::optional<HostList> list = ReadHostList(database_);
-    if (!list) return 0;
-    if (!list->unreadable.empty()) return -1;
+    if (!list) return {};
+    if (!list->unreadable.empty()) return {0, 0, true};
     std::unordered_set<std::string> storedAddresses;
     for (const HostListRecord& record : list->records) storedAddresses.insert(record.entry.Address);
-    std::size_t left = 0;
+    std::int32_t left = 0;
     std::vector<HostEntry> entries;
     for (std::int32_t i = 0; i < table.LocalCount; ++i) {
         const HostEntry& local = table.entries[static_cast<std::size_t>(i)];
@@ -210,13 +219,7 @@ std::int32_t HostsDatabase::AppendLocalHosts(const HostTable& table) {
         !database_.Engine().ReadOnly;
     const auto refused = static_cast<std::int32_t>(appended ? 0 : entries.size());
     if (appended) returned_ += static_cast<std::int32_t>(entries.size());
-    if (left > 0) {
-        log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + database_.FileName +
-                        Text(" er full med "_cp) + std::to_string(listCapacity_) +
-                        Text(" poster; "_cp) + std::to_string(left) +
-                        Text(" oppføringer er ikke lagt til."_cp));
-    }
-    return refused;
+    return {refused, left, false};
 }
 
 }  // namespace ferrolin

@@ -57,14 +57,14 @@ public:
     // "Hosts" column does not hold below the last whole record of the column, in table order,
     // with Flags 10 and the ListTag of that record; into an empty column the first one goes as
     // the header's first record, with the header's ListTag (AppendHostRecord). No more than the
-    // list's capacity: the entries beyond it are left out (a warning). All of it under the
-    // database's write lock, with the header and the column found again in the file once the
-    // lock is held, since other PCs may have added to it since it was read. False, with an error
-    // line in the log that says why and how many entries were not added, when the lock could not
-    // be had within the engine's WriteLockWait (nothing written) or the engine refused an
-    // insertion (a read-only database takes no lock, and the engine refuses every write to it).
-    // True without a local entry to add (no lock is taken then) and without a "Hosts" header
-    // (nothing written).
+    // list's capacity: the entries beyond it are left out. All of it under the database's write
+    // lock, with the header and the column found again in the file once the lock is held, since
+    // other PCs may have added to it since it was read. False, with an error line in the log that
+    // says why and how many entries were not added, when the lock could not be had within the
+    // engine's WriteLockWait (nothing written), the engine refused an insertion (a read-only
+    // database takes no lock, and the engine refuses every write to it) or the list's capacity
+    // left entries out (those that fit are added). True without a local entry to add (no lock is
+    // taken then) and without a "Hosts" header (nothing written).
     bool ReturnLocalHosts(const HostTable& table);
 
     // The records that ReturnLocalHosts added to the database.
@@ -77,9 +77,13 @@ private:
     void AddRecordEntry(HostTable& table, const HostListRecord& record);
     // One line for each entry of the hosts file that "-return" leaves out of the list, saying why.
     void LogLeftOut(const HostTable& table);
-    // The body of ReturnLocalHosts, with the lock held: the number of insertions refused; -1, with
-    // nothing written, when the list has records whose data cannot be read.
-    std::int32_t AppendLocalHosts(const HostTable& table);
+    struct AppendOutcome {
+        std::int32_t refused = 0;  // insertions the engine refused
+        std::int32_t leftOut = 0;  // entries beyond the list's capacity
+        bool unreadable = false;  // the list has records whose data cannot be read: nothing written
+    };
+    // The body of ReturnLocalHosts, with the lock held.
+    AppendOutcome AppendLocalHosts(const HostTable& table);
 
     tDataArk& database_;
     DatabaseServices services_;

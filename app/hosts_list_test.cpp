@@ -340,8 +340,8 @@ TEST_F(HostsListTest, AReplaceStoresTheRecordOnceWithItsOwnFlags) {
 }
 
 // PCs that all read the list before any of them may write, each with entries of its own: the one
-// that writes first fills the room, the others find it full once they hold the lock, and the list
-// ends at its capacity, never beyond.
+// that writes first fills the room, the others find it full once they hold the lock (and fail),
+// and the list ends at its capacity, never beyond.
 TEST_F(HostsListTest, PcsReturningAtOnceNeverFillTheListBeyondItsCapacity) {
     constexpr std::size_t kCapacity = 6;
     constexpr int kPcs = 4;
@@ -384,19 +384,31 @@ TEST_F(HostsListTest, PcsReturningAtOnceNeverFillTheListBeyondItsCapacity) {
         held.reset();
         for (std::thread& pc : pcs) pc.join();
         CloseDatabase(holder);
-        EXPECT_THAT(results, ::testing::Each(1));
         const std::vector<StoredHost> column = StoredColumn(defaultDatabase_);
         EXPECT_EQ(column.size(), kCapacity);
-        // Of the 8 entries, 3 found room; each PC says how many of its own did not.
+        // Of the 8 entries, 3 found room: the first writer added both of its own, the second the
+        // one that still fitted. Each PC that had entries left out says how many in an error
+        // line, and its run fails; the others succeed.
         const std::string full =
-            "ADVARSEL: Listen \"Hosts\" i " + defaultDatabase_ + " er full med 6 poster; ";
+            "FEIL: Listen \"Hosts\" i " + defaultDatabase_ + " er full med 6 poster; ";
         std::size_t left = 0;
-        for (const RecordingLogger& log : logs) {
-            for (const std::string& line : log.lines) {
-                if (line.rfind(full, 0) == 0) left += std::stoul(line.substr(full.size()));
+        int succeeded = 0;
+        for (int pc = 0; pc < kPcs; ++pc) {
+            SCOPED_TRACE("PC " + std::to_string(pc));
+            std::size_t leftHere = 0;
+            for (const std::string& line : logs[std::size_t(pc)].lines) {
+                if (line.rfind(full, 0) != 0) continue;
+                leftHere = std::stoul(line.substr(full.size()));
+                EXPECT_EQ(line, full + std::to_string(leftHere) +
+                                    " oppf\xF8ringer er ikke lagt til.");
             }
+            EXPECT_EQ(logs[std::size_t(pc)].ErrorCount(), leftHere > 0 ? 1 : 0);
+            EXPECT_EQ(results[std::size_t(pc)], leftHere > 0 ? 0 : 1);
+            left += leftHere;
+            if (results[std::size_t(pc)] == 1) ++succeeded;
         }
         EXPECT_EQ(left, 5u);
+        EXPECT_EQ(succeeded, 1);
     }
 }
 
