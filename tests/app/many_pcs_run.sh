@@ -8,7 +8,7 @@
 # fresh copy of the database, so that a race between the writers shows; and once more while a
 # slow writer (hostsdb_probe) holds the write lock as the PCs start, so that every PC has read
 # the list before any of them writes; and so again on a list near its capacity, which it never
-# passes.
+# passes: there the PCs whose entries it left out end with exit code 1 and say so in their logs.
 #
 #   many_pcs_run.sh native <pcs> <rounds> <work folder> <ferrolin> <pdbtool> <hostsdb_probe>
 #   many_pcs_run.sh wine <pcs> <rounds> <work folder> <ferrolin.exe> <pdbtool.exe> \
@@ -112,8 +112,8 @@ cp "$share/hosts.pdb" "$work/start.pdb"
 
 # Runs ferrolin with the arguments on every PC at once and waits for them all: each PC waits for
 # a shared lock on the gate while this script holds it exclusively, and the lock goes once every
-# PC is waiting. Then every run must have ended with exit code 0 and said nothing.
-run_all_pcs() {
+# PC is waiting. Each PC's exit code in $work/pc<pc>/rc.
+run_pcs() {
     gate=$work/gate
     rm -f "$work"/ready.* "$work"/pc*/rc
     exec 9>"$gate"
@@ -143,10 +143,18 @@ run_all_pcs() {
     wait $pids
     for pc in $(seq "$pcs"); do
         [ -f "$work/pc$pc/rc" ] || fail "PC $pc left no exit code"
-        rc=$(cat "$work/pc$pc/rc")
-        [ "$rc" -eq 0 ] || fail "PC $pc: exit code $rc; $(cat "$work/pc$pc/stderr")"
-        [ ! -s "$work/pc$pc/stderr" ] || fail "PC $pc said: $(cat "$work/pc$pc/stderr")"
     done
+}
+# PC $1 ended with exit code $2 and said nothing.
+expect_pc_rc() {
+    rc=$(cat "$work/pc$1/rc")
+    [ "$rc" -eq "$2" ] || fail "PC $1: exit code $rc, not $2; $(cat "$work/pc$1/stderr")"
+    [ ! -s "$work/pc$1/stderr" ] || fail "PC $1 said: $(cat "$work/pc$1/stderr")"
+}
+# run_pcs, and every run must have ended with exit code 0 and said nothing.
+run_all_pcs() {
+    run_pcs "$@"
+    for pc in $(seq "$pcs"); do expect_pc_rc "$pc" 0; done
 }
 
 # A round: the database as it started, each PC's hosts file for the round, and in
@@ -224,7 +232,8 @@ check_round
 
 # Near the list's capacity: two records short of it, every PC with two entries of its own (its
 # host table just holds them with the list), all read before any PC writes. The first writer
-# fills the list; the others find it full once they hold the lock, and say so only in the log.
+# fills the list and succeeds; the others find it full once they hold the lock: their runs fail,
+# and their logs (on for this round) say how many entries were left out.
 round=$((rounds + 2))
 capacity=$(on_pc 1 "$probe" capacity </dev/null | tr -d '\r')
 cp "$work/start.pdb" "$share/hosts.pdb"
@@ -235,6 +244,11 @@ pdbtool hosts import "$db" 'C:\filler'
 for pc in $(seq "$pcs"); do
     printf '10.201.%d.1 near%d-1\r\n10.201.%d.2 near%d-2\r\n' "$pc" "$pc" "$pc" "$pc" \
         >"$(pc_drive "$pc")/windows/hosts"
+    # The settings file of the PC's profile, made by its first run: logging on, with the summary.
+    settings=$(find "$(pc_drive "$pc")" -path '*/Tarvolen/etc/TARVOLEN.INI')
+    [ -n "$settings" ] || fail "PC $pc has no Tarvolen\\etc\\TARVOLEN.INI"
+    printf '[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n' >>"$settings"
+    rm -f "${settings%/etc/TARVOLEN.INI}/log/ferrolin.log"
 done
 on_pc 1 "$probe" hold-lock "$db" "$hold_ms" </dev/null >"$work/holder.out" 2>"$work/holder.err" &
 holder=$!
@@ -244,12 +258,40 @@ until grep -q '^locked' "$work/holder.out"; do
     [ "$waited" -lt 600 ] || fail "the slow writer got no lock: $(cat "$work/holder.err")"
     sleep 0.05
 done
-run_all_pcs "$db" -return
+run_pcs "$db" -return
 wait "$holder" || fail "the slow writer: $(cat "$work/holder.err")"
 pdbtool hosts list "$db"
 listed=$(wc -l <"$work/pdbtool.out")
 [ "$listed" -eq "$capacity" ] || fail "the Hosts list holds $listed records, not its capacity $capacity"
 [ "$(cut -f2 "$work/pdbtool.out" | sort | uniq -d)" = "" ] || fail "an address twice in the list"
+# A writer adds both entries of its own or, finding the list full, none: the one that added them
+# ended with 0 and logged no error, every other with 1 and an error line saying 2 were left out.
+full=$(printf 'FEIL: Listen "Hosts" i %s er full med %d poster; 2 oppf\370ringer er ikke lagt til.' \
+    "$db" "$capacity")
+added=0
+for pc in $(seq "$pcs"); do
+    own=$(cut -f2 "$work/pdbtool.out" | grep -cx "10\.201\.$pc\.[12]" || true)
+    log=$(find "$(pc_drive "$pc")" -path '*/Tarvolen/log/ferrolin.log')
+    [ -n "$log" ] || fail "PC $pc wrote no log"
+    tr -d '\r' <"$log" >"$work/pc$pc/log"
+    case $own in
+    2)
+        added=$((added + 1))
+        expect_pc_rc "$pc" 0
+        grep -q 'AVSLUTTER PROGRAM\. 0 feilmeldinger' "$work/pc$pc/log" ||
+            fail "PC $pc added its entries and logged an error: $(cat "$work/pc$pc/log")"
+        ;;
+    0)
+        expect_pc_rc "$pc" 1
+        grep -qF -- "$full" "$work/pc$pc/log" ||
+            fail "PC $pc's log lacks '$full': $(cat "$work/pc$pc/log")"
+        grep -q 'AVSLUTTER PROGRAM\. 1 feilmeldinger' "$work/pc$pc/log" ||
+            fail "PC $pc's summary does not count the error: $(cat "$work/pc$pc/log")"
+        ;;
+    *) fail "PC $pc has $own of its 2 entries in the list" ;;
+    esac
+done
+[ "$added" -eq 1 ] || fail "$added PCs added their entries to a list with room for one PC's"
 pdbtool check "$db"
 grep -q ', no problems$' "$work/pdbtool.out" || fail "pdbtool check: $(cat "$work/pdbtool.out")"
 
