@@ -399,8 +399,8 @@ TEST_F(HostsListTest, PcsReturningAtOnceNeverFillTheListBeyondItsCapacity) {
             for (const std::string& line : logs[std::size_t(pc)].lines) {
                 if (line.rfind(full, 0) != 0) continue;
                 leftHere = std::stoul(line.substr(full.size()));
-                EXPECT_EQ(line, full + std::to_string(leftHere) +
-                                    " oppf\xF8ringer er ikke lagt til.");
+                EXPECT_EQ(line,
+                          full + std::to_string(leftHere) + " oppf\xF8ringer er ikke lagt til.");
             }
             EXPECT_EQ(logs[std::size_t(pc)].ErrorCount(), leftHere > 0 ? 1 : 0);
             EXPECT_EQ(results[std::size_t(pc)], leftHere > 0 ? 0 : 1);
