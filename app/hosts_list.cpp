@@ -39,12 +39,13 @@ std::optional<HostListRecord> CurrentRecord(tDataArk& database,
 // record current. A back link of 0, or one that names a record the list has taken or no record
 // at all, is the list's own: a removal that has moved only one of its two links leaves one
 // such, and damage another. One that names a record elsewhere is another list's, and so is a
-// back link of 0 in the first record below the file header, whose Up is 0 because it names the
-// file header.
+// record of `above`.
 std::optional<HostListEnd> Refusal(tDataArk& database,
                                    const std::unordered_set<std::int32_t>& taken,
+                                   const std::unordered_set<std::int32_t>& above,
                                    std::int32_t link) {
     if (taken.contains(link)) return HostListEnd::Loop;
+    if (above.contains(link)) return HostListEnd::Foreign;
     tDatapointer& pointer = database.Datapointer;
     if (link < 0 || pointer.LoadPointer(link) != 0) return HostListEnd::Unreadable;
     const std::int32_t up = pointer.Record.Up;
@@ -56,12 +57,26 @@ std::optional<HostListEnd> Refusal(tDataArk& database,
         return back > 0 && pointer.LoadPointer(back) == 0;
     };
     if (foreign(up) || foreign(left)) return HostListEnd::Foreign;
-    if (up == 0 && left == 0) {
-        moved = true;
-        if (pointer.LoadPointer(0) == 0 && pointer.Record.Down == link) return HostListEnd::Foreign;
-    }
     if (moved && pointer.LoadPointer(link) != 0) return HostListEnd::Unreadable;
     return std::nullopt;
+}
+
+// The records on the way from the file header to `header`, as its back links name them, and the
+// first record below the file header: never records of its list, whatever their own back links
+// hold. Taken in, the link from one of them on towards `header` would end the list as a loop, and
+// an append would replace it, leaving `header` and its list unreachable. `header` is current
+// again afterwards.
+std::unordered_set<std::int32_t> RecordsAbove(tDatapointer& pointer, std::int32_t header) {
+    std::unordered_set<std::int32_t> above;
+    if (pointer.LoadPointer(0) == 0 && pointer.Record.Down > 0) above.insert(pointer.Record.Down);
+    std::int32_t position = header;
+    while (pointer.LoadPointer(position) == 0) {
+        const std::int32_t back = pointer.Record.Up != 0 ? pointer.Record.Up : pointer.Record.Left;
+        if (back <= 0 || back == header || !above.insert(back).second) break;
+        position = back;
+    }
+    pointer.LoadPointer(header);
+    return above;
 }
 
 // SavePointer that tells whether the record reached the file.
@@ -91,8 +106,9 @@ HostList WalkHostList(tDataArk& database, const std::function<void(const HostLis
     std::unordered_set<std::int32_t> taken{list.header};
     std::int32_t from = list.header;
     std::int32_t link = pointer.Record.Right;
+    const std::unordered_set<std::int32_t> above = RecordsAbove(pointer, list.header);
     while (link != 0) {
-        const std::optional<HostListEnd> refused = Refusal(database, taken, link);
+        const std::optional<HostListEnd> refused = Refusal(database, taken, above, link);
         if (refused) {
             list.end = *refused;
             list.endLink = link;

@@ -141,6 +141,27 @@ TEST_F(HostsListTest, StaleBackLinksAreReadOnAndForeignOnesEndTheList) {
          all,
          {},
          3},
+        // Taken in, its Down back to "Hosts" would be replaced, and "Hosts" lost with the list.
+        {"last record's Down to the first record below the file header, whose Left names no "
+         "record",
+         [=, this](const std::vector<std::int32_t>& positions, std::int32_t named,
+                   std::int32_t at) {
+             set(2, offsets::kDown, top)(positions, named, at);
+             PutField(std::int64_t{at} + std::int64_t{offsets::kLeft}, positions[0] + 8);
+         },
+         all,
+         {},
+         3},
+        {"last record's Down to the first record below the file header, whose Up names no "
+         "record",
+         [=, this](const std::vector<std::int32_t>& positions, std::int32_t named,
+                   std::int32_t at) {
+             set(2, offsets::kDown, top)(positions, named, at);
+             PutField(std::int64_t{at} + std::int64_t{offsets::kUp}, positions[0] + 8);
+         },
+         all,
+         {},
+         3},
     };
     const HostEntry local = Host("10.0.0.1", "a");
     for (const Case& c : cases) {
