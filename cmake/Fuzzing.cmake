@@ -13,7 +13,8 @@ endfunction()
 
 # How long the CTest run of each fuzzer goes on after replaying its inputs: a routine check that
 # the seeds and former findings still pass and that fuzzing still works; scripts/fuzz.sh does
-# the long runs.
+# the long runs. The routine run starts from one fixed seed, so that a fresh build tries the same
+# inputs each time and a finding there is one that reproduces; the long runs explore.
 set(FERROLIN_FUZZ_SECONDS 5 CACHE STRING "Seconds of each fuzzer's CTest run")
 
 # ferrolin_add_fuzzer(<name> SOURCE <file> LIBS <libraries...> TEST <test name>
@@ -32,7 +33,7 @@ function(ferrolin_add_fuzzer name)
     set(fuzz_dir ${CMAKE_CURRENT_BINARY_DIR})
     file(MAKE_DIRECTORY ${fuzz_dir}/corpus ${fuzz_dir}/artefacts)
     add_test(NAME ${FERROLIN_BACKEND}.${fuzz_TEST}
-        COMMAND ${name} -max_total_time=${FERROLIN_FUZZ_SECONDS} -max_len=${fuzz_MAX_LEN} -timeout=60
+        COMMAND ${name} -seed=1 -max_total_time=${FERROLIN_FUZZ_SECONDS} -max_len=${fuzz_MAX_LEN} -timeout=60
             -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=${fuzz_dir}/artefacts/
             ${fuzz_dir}/corpus ${fuzz_INPUTS}
         WORKING_DIRECTORY ${fuzz_dir})
