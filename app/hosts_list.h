@@ -67,9 +67,10 @@ bool FindHostsHeader(tDataArk& database);
 // with each record it takes (its entry is the first 432 bytes of its payload), once each, the
 // record current. It takes each record that a link leads to and the engine loads whole, when
 // each of its back links (Up, Left) is 0 or names the header, a record already taken or no
-// record, and it is not the first record below the file header: a back link that does not name
-// the one the link came from is stale, left by a removal between its two stores or damaged, and
-// the record is still the list's. A record whose data cannot be read is taken but not visited
+// record, and it is none of the records on the way from the file header to "Hosts" (the file
+// header's first record and those that the back links of "Hosts" name): a back link that does not
+// name the one the link came from is stale, left by a removal between its two stores or damaged,
+// and the record is still the list's. A record whose data cannot be read is taken but not visited
 // (`unreadable`). It ends at the first link it does not take (`end`). The last record taken, or
 // the header, is current afterwards.
 HostList WalkHostList(tDataArk& database, const std::function<void(const HostListRecord&)>& visit);
