@@ -21,15 +21,10 @@
 #include "platform/fakes/recording_user_interface.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
-#include "textfile/logger.h"
+#include "textfile/testing/discarding_logger.h"
 
 namespace ferrolin {
 namespace {
-
-class SilentLogger final : public Logger {
-public:
-    void LogMessage(const std::string&) override {}
-};
 
 std::string LargeAddress(int index) {
     return "10." + std::to_string(index / 62500) + "." + std::to_string(index / 250 % 250) + "." +
@@ -71,7 +66,7 @@ void BM_LargeJob(benchmark::State& state) {
     FixedProcess process;
     process.arguments = {fileName};
     Platform platform{real.fileSystem, real.registry, ui, real.clock, process};
-    SilentLogger log;
+    DiscardingLogger log;
     MemorySettingsStore settings;
     DatabaseEngine engine;
     const FolderPath folderPath = [&root](const std::string& name) {
