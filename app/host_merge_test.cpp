@@ -42,8 +42,8 @@ TEST_P(MergeHostsTest, WritesAndRemembers) {
     EXPECT_EQ(merge.remembered, c.rememberedAfter);
 }
 
-const HostEntry kMail{"10.0.0.5", "mail.example", "mail", ""};
-const HostEntry kMailMoved{"10.0.0.55", "mail.example", "mail", ""};
+const HostEntry kMailEntry{"10.0.0.5", "mail.example", "mail", ""};
+const HostEntry kMailMovedEntry{"10.0.0.55", "mail.example", "mail", ""};
 const HostEntry kWeb{"10.0.0.8", "", "web", "central"};
 const char kMailLine[] = "10.0.0.5\tmail\tmail.example";
 const char kMailMovedLine[] = "10.0.0.55\tmail\tmail.example";
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MergeCase{"FirstRunRemembersWhatTheDatabaseGave",
                   {"127.0.0.1 localhost", "# a comment"},
-                  {kMail, kWeb},
+                  {kMailEntry, kWeb},
                   {},
                   false,
                   {"127.0.0.1\tlocalhost\t", kMailLine, kWebLine},
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kMailLine, kWebLine}},
         MergeCase{"SecondRunChangesNothing",
                   {"127.0.0.1\tlocalhost\t", kMailLine, kWebLine},
-                  {kMail, kWeb},
+                  {kMailEntry, kWeb},
                   {kMailLine, kWebLine},
                   true,
                   {"127.0.0.1\tlocalhost\t", kMailLine, kWebLine},
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kMailLine, kWebLine}},
         MergeCase{"ARemovedHostIsDroppedAndRememberedOnceMore",
                   {"127.0.0.1\tlocalhost\t", kNewHostLine, kMailLine},
-                  {kMail},
+                  {kMailEntry},
                   {kNewHostLine, kMailLine},
                   true,
                   {"127.0.0.1\tlocalhost\t", kMailLine},
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kMailLine, kNewHostLine}},
         MergeCase{"TheRunAfterForgetsADroppedLine",
                   {"127.0.0.1\tlocalhost\t", kMailLine},
-                  {kMail},
+                  {kMailEntry},
                   {kMailLine, kNewHostLine},
                   true,
                   {"127.0.0.1\tlocalhost\t", kMailLine},
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kMailLine}},
         MergeCase{"AnAddressChangeLeavesOnlyTheNewLine",
                   {kMailLine, kWebLine},
-                  {kMailMoved, kWeb},
+                  {kMailMovedEntry, kWeb},
                   {kMailLine, kWebLine},
                   true,
                   {kMailMovedLine, kWebLine},
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         MergeCase{"WithoutDroppingARemovedHostStaysAndIsStillRemembered",
                   {kNewHostLine, kMailLine},
-                  {kMail},
+                  {kMailEntry},
                   {kNewHostLine, kMailLine},
                   false,
                   {kNewHostLine, kMailLine},
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         // to the record as every local line does; it is not counted as removed.
         MergeCase{"ARememberedLineOfAnAddressStillHeldGivesWay",
                   {"10.0.0.5\tpost\tpost.example"},
-                  {kMail},
+                  {kMailEntry},
                   {"10.0.0.5\tpost\tpost.example"},
                   true,
                   {kMailLine},
@@ -143,12 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MergeHosts, TheTableHoldsLocalEntriesFirstWithTheirOrigins) {
     const HostMerge merge = MergeHosts({"10.0.0.1 a", "junk", kNewHostLine, "10.0.0.2 b"},
-                                       {kMail, kMail}, {kNewHostLine}, true);
+                                       {kMailEntry, kMailEntry}, {kNewHostLine}, true);
     const HostTable& table = merge.table;
     EXPECT_EQ(table.LocalCount, 3);
     EXPECT_EQ(table.Count, 5);
     EXPECT_EQ(std::string(table.Origin.begin(), table.Origin.end()), "HDHDP");
-    EXPECT_EQ(table.entries[4], kMail);
+    EXPECT_EQ(table.entries[4], kMailEntry);
 }
 
 TEST(MergeHosts, TheLimitCountsWhatIsWrittenNotWhatWasRead) {
@@ -174,7 +174,7 @@ TEST(MergeHosts, TheLimitCountsWhatIsWrittenNotWhatWasRead) {
 TEST(JobSummary, CountsTheLinesByWhatBecameOfThem) {
     // Local: a user's line, a line that gives way to a record, a removed host's line.
     const HostMerge merge = MergeHosts({"10.0.0.1 own", "10.0.0.5 old-mail", kNewHostLine},
-                                       {kMail, kWeb}, {kNewHostLine}, true);
+                                       {kMailEntry, kWeb}, {kNewHostLine}, true);
     const JobSummary summary = SummarizeJob(merge.table, merge.removed, 1, true);
     EXPECT_EQ(summary.written, 3);
     EXPECT_EQ(summary.fromDatabase, 2);

@@ -59,7 +59,7 @@ std::int32_t LocalOnlyCount(const HostTable& table) {
 }
 
 // The address as a log line may show it: controls as "?".
-std::string Shown(std::string text) {
+std::string ShownInLog(std::string text) {
     std::replace_if(
         text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, '?');
     return text;
@@ -185,7 +185,7 @@ void HostsDatabase::LogLeftOut(const HostTable& table) {
         if (table.Origin[static_cast<std::size_t>(i)] != kOriginHostsFile) continue;
         const std::string why = NotReturnable(local);
         if (why.empty()) continue;
-        log_.LogMessage(Text("Oppføringen "_cp) + Shown(local.Address) +
+        log_.LogMessage(Text("Oppføringen "_cp) + ShownInLog(local.Address) +
                         Text(" i hostfilen legges ikke i databasen: "_cp) + why + ".");
     }
 }

@@ -15,10 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::uint8_t> Payload(const std::string& text) {
-    return {text.begin(), text.end()};
-}
-
 std::string Text(const std::vector<std::uint8_t>& bytes, std::int32_t length) {
     return {bytes.begin(), bytes.begin() + std::max(length, 0)};
 }

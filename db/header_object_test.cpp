@@ -87,8 +87,8 @@ TEST_F(Headers, RenamingRewritesInPlace) {
     headers().WriteHeader("Data");
     EXPECT_EQ(ark_.ReadCount, reads + 1);  // the whole header in one read
     EXPECT_EQ(ark_.BytesRead, bytesRead + 264);
-    using Write = WriteRecordingFile::WriteAt;
-    EXPECT_THAT(TakeWrites(), ElementsAre(Write{512, 264}, Write{256, 256}));
+    using WriteAt = WriteRecordingFile::WriteAt;
+    EXPECT_THAT(TakeWrites(), ElementsAre(WriteAt{512, 264}, WriteAt{256, 256}));
     EXPECT_EQ(FileSize(), 776);
     EXPECT_EQ(current().Flags, 1);
     EXPECT_EQ(headers().ReadHeader(), "Data");

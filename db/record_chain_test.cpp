@@ -15,10 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using W = WriteRecordingFile::WriteAt;
 
-std::vector<std::uint8_t> Payload(const std::string& text) {
-    return {text.begin(), text.end()};
-}
-
 std::vector<std::vector<std::uint8_t>> Chain(std::initializer_list<std::string> texts) {
     std::vector<std::vector<std::uint8_t>> payloads;
     for (const std::string& text : texts) payloads.push_back(Payload(text));

@@ -1,13 +1,10 @@
 #include "env/folders.h"
 
+#include "env/with_backslash.h"
+
 namespace ferrolin {
 
 namespace {
-
-std::string WithBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path;
-}
 
 std::string EntryKey(const std::string& name) {
     return name + "_folder";

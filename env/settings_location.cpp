@@ -1,17 +1,9 @@
 #include "env/settings_location.h"
 
 #include "env/settings.h"
+#include "env/with_backslash.h"
 
 namespace ferrolin {
-
-namespace {
-
-std::string WithBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path;
-}
-
-}  // namespace
 
 std::string DefaultSettingsFolder(Process& process) {
     std::string appData;

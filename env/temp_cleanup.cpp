@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "env/with_backslash.h"
 #include "platform/cp1252.h"
 
 namespace ferrolin {
@@ -10,10 +11,6 @@ namespace {
 
 bool Holds(const std::string& path, std::string_view word) {
     return UpperCase1252(path).find(word) != std::string::npos;
-}
-
-std::string WithBackslash(const std::string& path) {
-    return !path.empty() && path.back() == '\\' ? path : path + '\\';
 }
 
 // Shows the busy cursor for as long as it lives.

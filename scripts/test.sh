@@ -7,6 +7,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/check-format.sh
+./scripts/check-includes.sh
 jobs="${FERROLIN_JOBS:-2}"
 
 # The clang build needs nothing of the native one: it runs beside it at the lowest priority, so

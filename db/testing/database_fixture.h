@@ -23,6 +23,11 @@
 
 namespace ferrolin {
 
+// The bytes of `text`, as a record's data.
+inline std::vector<std::uint8_t> Payload(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
 // Where the fixture's clock starts; it moves on by a second at every reading.
 inline constexpr DateTime kFixtureClockStart = 45000.0;
 

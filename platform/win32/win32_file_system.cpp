@@ -3,6 +3,7 @@
 #include "platform/win32/win32_binary_file.h"
 #include "platform/win32/win32_file_facts.h"
 #include "platform/win32/win32_links.h"
+#include "platform/win32/win32_path_text.h"
 #include "platform/win32/win32_text.h"
 
 namespace ferrolin {
@@ -12,18 +13,6 @@ namespace {
 // What a replaced file keeps of the attributes of the file it replaces.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-// "c:\data\" -> "c:\data"; a drive root ("c:\") and "\" stay as they are.
-std::string WithoutTrailingSeparator(std::string path) {
-    while (path.size() > 1 && IsSeparator(path.back()) && !(path.size() == 3 && path[1] == ':')) {
-        path.pop_back();
-    }
-    return path;
-}
 
 // True for the names that cannot be created as folders: "c:", "c:\", "\", "\\server".
 bool IsTopLevel(const std::string& path) {
@@ -101,7 +90,7 @@ bool Win32FileSystem::FileExists(const std::string& path) {
 }
 
 bool Win32FileSystem::FolderExists(const std::string& path) {
-    const std::string folder = WithoutTrailingSeparator(path);
+    const std::string folder = WithoutTrailingSeparators(path);
     const DWORD attributes = api_.GetFileAttributesA(folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -111,7 +100,7 @@ WinError Win32FileSystem::CreateFolder(const std::string& path) {
 }
 
 WinError Win32FileSystem::CreateFolderTree(const std::string& path) {
-    const std::string folder = WithoutTrailingSeparator(path);
+    const std::string folder = WithoutTrailingSeparators(path);
     if (IsTopLevel(folder) || FolderExists(folder)) return kErrorSuccess;
     const std::size_t cut = folder.find_last_of("\\/");
     if (cut != std::string::npos && cut > 0) {

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_links.h"
 
 #include "platform/cp1252.h"
+#include "platform/win32/win32_path_text.h"
 #include "platform/win32/win32_text.h"
 
 namespace ferrolin {
@@ -32,18 +33,6 @@ private:
     const Win32Api& api_;
     HANDLE handle_;
 };
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-// "c:\x\link\" -> "c:\x\link"; a drive root keeps its backslash.
-std::string WithoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && IsSeparator(path.back()) && !(path.size() == 3 && path[1] == ':')) {
-        path.pop_back();
-    }
-    return path;
-}
 
 // Opens a file or folder for its attributes only, which no other program's sharing refuses.
 HANDLE OpenForAttributes(const Win32Api& api, const std::string& path, DWORD flags) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/pdbtool/testing/pdbtool_test_fixture.h"
+
 namespace ferrolin {
 namespace {
 
@@ -13,12 +15,6 @@ struct LineCase {
     HostEntry entry;      // for an entry
     std::string problem;  // for a refused line
 };
-
-std::string NotIpv4(const std::string& address) {
-    return "\"" + address +
-           "\" is not an IPv4 address (four numbers 0 to 255 separated by dots, without leading "
-           "zeros, such as 10.0.0.21)";
-}
 
 TEST(ImportLine, EachLineIsAnEntryACommentOrRefusedWithItsReason) {
     const std::string loopback =

@@ -192,12 +192,6 @@ const char kAddUsage[] =
     "Usage: pdbtool hosts add DATABASE ADDRESS HOSTNAME [FULLNAME] [--comment TEXT]\n"
     "       [--replace] [--force]\n";
 
-std::string NotIpv4(const std::string& address) {
-    return "\"" + address +
-           "\" is not an IPv4 address (four numbers 0 to 255 separated by dots, without leading "
-           "zeros, such as 10.0.0.21)";
-}
-
 TEST_F(PdbTool, EntriesThatDoNotFitAreRefusedNotCut) {
     Init();
     const std::string before = Bytes();

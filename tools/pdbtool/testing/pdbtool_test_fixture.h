@@ -18,6 +18,13 @@
 
 namespace ferrolin {
 
+// pdbtool's message for an address that is not IPv4, byte for byte.
+inline std::string NotIpv4(const std::string& address) {
+    return "\"" + address +
+           "\" is not an IPv4 address (four numbers 0 to 255 separated by dots, without leading "
+           "zeros, such as 10.0.0.21)";
+}
+
 struct ToolRun {
     int code = -1;
     std::string out;
