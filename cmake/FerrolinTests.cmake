@@ -1,19 +1,17 @@
 # Every test name starts with the build's backend ("posix." or "win32."), so that the native build
 # can include the Windows build's tests and one ctest command runs both.
 
-# Test code is compiled without optimising whatever the build type, and in a debug build with
-# line tables only: an optimised build of a test file costs several times as long, full debug
-# information a fifth more. The code under test keeps the build's own options.
+# Test code (the test programs, their fixtures and fakes, GoogleTest) is compiled without
+# optimising whatever the build type, in a debug build with line tables only, and in unity
+# batches, which parse the shared headers once for several files: an optimised build of a test
+# file costs several times as long, full debug information a fifth more. Under the sanitizers
+# it leaves out the checks that cost its compile most and find least there: null (a null access
+# fails under AddressSanitizer anyway), alignment (harmless on this processor) and vptr. The
+# code under test keeps the build's own options and every check (see ProgramTargets.cmake).
 set(ferrolin_test_code_options $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<CONFIG:Debug>:-g1>)
-
-# GoogleTest's own libraries, built with each build, like the test code.
-function(ferrolin_googletest_options)
-    foreach(library gtest gtest_main gmock gmock_main)
-        if(TARGET ${library})
-            target_compile_options(${library} PRIVATE ${ferrolin_test_code_options})
-        endif()
-    endforeach()
-endfunction()
+if(FERROLIN_SANITIZE AND NOT WIN32)
+    list(APPEND ferrolin_test_code_options -fno-sanitize=null,alignment,vptr)
+endif()
 
 # GoogleTest's headers are most of what a test file compiles: they are precompiled once per build,
 # by the first test program, and the others reuse that.
@@ -39,7 +37,6 @@ function(ferrolin_add_gtest name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-    target_compile_options(${name} PRIVATE ${ferrolin_test_code_options})
     ferrolin_precompile_googletest(${name})
     ferrolin_warnings(${name})
     if(WIN32)

@@ -2,8 +2,11 @@
 
 # Compiles `library` (the code under test and its fuzz session, copied from the real libraries)
 # with coverage for the fuzzer, optimised whatever the build type: a debug build runs a fuzzer
-# several times slower.
+# several times slower. The copies form one unity file: optimising them costs most of this
+# build's time, and the real libraries' objects that fill in the rest are single files, so none
+# of them defines a copied function again.
 function(ferrolin_fuzzing_library library)
+    set_target_properties(${library} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     target_compile_options(${library} PUBLIC
         -O2 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
         -fno-omit-frame-pointer)

@@ -34,12 +34,35 @@ function(ferrolin_program_targets out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# ferrolin_compile_programs_file_by_file(<program>...): what ships is compiled one source file at
-# a time, as written, while the tests and their support are compiled in unity batches
-# (CMAKE_UNITY_BUILD), which parse the shared headers once for several files: most of the
-# build's time. So a missing include or a clash of two files' helpers in the programs' code still
-# fails the build, and no batching changes what the programs do.
-function(ferrolin_compile_programs_file_by_file)
-    ferrolin_program_targets(targets ${ARGN})
-    set_target_properties(${targets} PROPERTIES UNITY_BUILD OFF)
+# ferrolin_build_targets(<out> [<folder>]): every target defined in the folder and below it.
+function(ferrolin_build_targets out)
+    set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+    if(ARGC GREATER 1)
+        set(folder ${ARGV1})
+    endif()
+    get_property(found DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(subfolder IN LISTS subfolders)
+        ferrolin_build_targets(below ${subfolder})
+        list(APPEND found ${below})
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# ferrolin_compile_test_code(<program>...): every compiled target of the build that the programs
+# do not link is test code, compiled as ferrolin_test_code_options say and in unity batches.
+# What ships is compiled one file at a time with the build's own options, so a missing include
+# or a clash of two files' helpers still fails the build, and no batching changes what the
+# programs do.
+function(ferrolin_compile_test_code)
+    ferrolin_program_targets(programs ${ARGN})
+    ferrolin_build_targets(targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(target IN_LIST programs OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+        target_compile_options(${target} PRIVATE ${ferrolin_test_code_options})
+    endforeach()
 endfunction()
