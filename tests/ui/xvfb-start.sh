@@ -1,11 +1,13 @@
 #!/bin/sh
 # Starts an X server (Xvfb) on a free display for the test run, writes its display name and
-# process id into the state folder, and makes the Wine prefix of the programs that show windows.
-# Usage: xvfb-start.sh <state folder> <display Wine prefix> <make-prefix.sh>
+# process id into the state folder, and makes the Wine prefix of the programs that show windows,
+# a clone of the build's prefix (no boot of a prefix of its own).
+# Usage: xvfb-start.sh <state folder> <display Wine prefix> <clone-prefix.sh> <base prefix>
 set -eu
 state="$1"
 prefix="$2"
-make_prefix="$3"
+clone_prefix="$3"
+base_prefix="$4"
 mkdir -p "$state"
 
 # An X server left behind by an interrupted run.
@@ -39,8 +41,8 @@ if command -v xdpyinfo >/dev/null 2>&1; then
     timeout -k 2 10 xdpyinfo -display "$display" >/dev/null
 fi
 
-"$make_prefix" "$prefix"
-# make-prefix.sh leaves Wine running without a display, and under Wine the first program of a
+"$clone_prefix" "$base_prefix" "$prefix"
+# clone-prefix.sh leaves Wine running without a display, and under Wine the first program of a
 # session fixes for all later ones whether windows can be made: start the session again, this time
 # with the display.
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
