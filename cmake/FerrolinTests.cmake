@@ -2,13 +2,14 @@
 # can include the Windows build's tests and one ctest command runs both.
 
 # Test code (the test programs, their fixtures and fakes, GoogleTest) is compiled without
-# optimising whatever the build type, in a debug build with line tables only, and in unity
-# batches, which parse the shared headers once for several files: an optimised build of a test
-# file costs several times as long, full debug information a fifth more. Under the sanitizers
-# it leaves out the checks that cost its compile most and find least there: null (a null access
-# fails under AddressSanitizer anyway), alignment (harmless on this processor) and vptr. The
-# code under test keeps the build's own options and every check (see ProgramTargets.cmake).
-set(ferrolin_test_code_options $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<CONFIG:Debug>:-g1>)
+# optimising or debug information whatever the build type, and in unity batches, which parse the
+# shared headers once for several files: an optimised build of a test file costs several times
+# as long, debug information a fifth more (a failed assertion names its file and line anyway, and
+# the code under test keeps its debug information). Under the sanitizers it leaves out the checks
+# that cost its compile most and find least there: null (a null access fails under
+# AddressSanitizer anyway), alignment (harmless on this processor) and vptr. The code under test
+# keeps the build's own options and every check (see ProgramTargets.cmake).
+set(ferrolin_test_code_options -O0 -g0)
 if(FERROLIN_SANITIZE AND NOT WIN32)
     list(APPEND ferrolin_test_code_options -fno-sanitize=null,alignment,vptr)
 endif()

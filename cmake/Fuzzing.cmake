@@ -1,14 +1,15 @@
 # libFuzzer targets of the clang build, with AddressSanitizer and UndefinedBehaviorSanitizer.
 
 # Compiles `library` (the code under test and its fuzz session, copied from the real libraries)
-# with coverage for the fuzzer, optimised whatever the build type: a debug build runs a fuzzer
-# several times slower. The copies form one unity file: optimising them costs most of this
+# with coverage for the fuzzer, optimised and with debug information whatever the build type: a
+# debug build runs a fuzzer several times slower, and a finding's stack names its lines. (The
+# clang build has no build type: the libraries that fill in the rest are compiled plainly.) The copies form one unity file: optimising them costs most of this
 # build's time, and the real libraries' objects that fill in the rest are single files, so none
 # of them defines a copied function again.
 function(ferrolin_fuzzing_library library)
     set_target_properties(${library} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     target_compile_options(${library} PUBLIC
-        -O2 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+        -O2 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     target_link_options(${library} PUBLIC -fsanitize=address,undefined)
     ferrolin_warnings(${library})
