@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
-#include "app/testing/hosts_database_fixture.h"
+#include "app/testing/form1_fixture.h"
 #include "files/replace_file_content.h"
-#include "platform/fakes/fault_injecting_file_system.h"
-#include "platform/fakes/fixed_process.h"
-#include "platform/fakes/recording_user_interface.h"
 
 namespace ferrolin {
 namespace {
@@ -28,16 +24,8 @@ const std::string kHosts = "c:\\windows\\hosts";
 const std::string kRemembered = "c:\\windows\\hosts.ferrolin";
 const std::string kBackup = "c:\\windows\\hosts.backup";
 
-class Form1RunsTest : public HostsDatabaseFixture {
+class Form1RunsTest : public Form1Fixture {
 protected:
-    int Run(std::vector<std::string> arguments = {}) {
-        process_.arguments = std::move(arguments);
-        const Platform real = platform_->Services();
-        Platform platform{fs_, real.registry, ui_, real.clock, process_};
-        RunOptions options;
-        const auto table = std::make_unique<HostTable>();
-        return RunForm1(platform, log_, options, *table, *stages_);
-    }
     void Database(const std::vector<HostEntry>& entries) {
         std::vector<HostRecord> records(entries.begin(), entries.end());
         BuildHostsDatabase(defaultDatabase_, records);
@@ -49,10 +37,6 @@ protected:
         }
         return addresses;
     }
-
-    FaultInjectingFileSystem fs_{files_};
-    RecordingUserInterface ui_;
-    FixedProcess process_;
 };
 
 const HostEntry kServer = Host("10.0.0.2", "server");

@@ -11,12 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/testing/hosts_database_fixture.h"
+#include "app/testing/form1_fixture.h"
 #include "db/open_database.h"
 #include "db/write_lock.h"
-#include "platform/fakes/fault_injecting_file_system.h"
-#include "platform/fakes/fixed_process.h"
-#include "platform/fakes/recording_user_interface.h"
 #include "platform/fakes/scoped_temp_root.h"
 
 namespace ferrolin {
@@ -24,24 +21,10 @@ namespace {
 
 using ::testing::Contains;
 
-// The hosts files go through the fault-injecting file system, the database through the real one:
-// a database with an empty "Hosts" list, so that a run does the job of the local file alone.
-class Form1Test : public HostsDatabaseFixture {
+// A database with an empty "Hosts" list, so that a run does the job of the local file alone.
+class Form1Test : public Form1Fixture {
 protected:
     Form1Test() { BuildHostsDatabase(defaultDatabase_, {}); }
-
-    int Run(std::vector<std::string> arguments) {
-        process_.arguments = std::move(arguments);
-        const Platform real = platform_->Services();
-        Platform platform{fs_, real.registry, ui_, real.clock, process_};
-        RunOptions options;
-        const auto table = std::make_unique<HostTable>();
-        return RunForm1(platform, log_, options, *table, *stages_);
-    }
-
-    FaultInjectingFileSystem fs_{files_};
-    RecordingUserInterface ui_;
-    FixedProcess process_;
 };
 
 TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {

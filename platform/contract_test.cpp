@@ -20,6 +20,7 @@
 #include "platform/child_process.h"
 #include "platform/fakes/link_tree.h"
 #include "platform/fakes/scoped_temp_root.h"
+#include "platform/fakes/scoped_working_folder.h"
 #include "platform/headless_window.h"
 #include "platform/platform.h"
 
@@ -288,24 +289,6 @@ TEST_F(ContractTest, RenameMovesAFile) {
     EXPECT_FALSE(root_.Exists(Path("from.txt")));
     EXPECT_EQ(root_.ReadBytes(Path("to.txt")), "data");
 }
-
-// Works inside a folder for the length of one test and returns to the old one afterwards.
-class ScopedWorkingFolder final {
-public:
-    explicit ScopedWorkingFolder(const std::filesystem::path& folder)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~ScopedWorkingFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-    }
-    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
-    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
 
 TEST_F(ContractTest, CurrentFolderAndFullPathUseTheWorkingFolder) {
     root_.MakeFolder(Path("work"));

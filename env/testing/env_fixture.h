@@ -16,29 +16,11 @@
 #include "platform/fakes/fixed_process.h"
 #include "platform/fakes/recording_user_interface.h"
 #include "platform/fakes/scoped_temp_root.h"
+#include "platform/fakes/scoped_working_folder.h"
 #include "platform/platform.h"
 #include "textfile/log.h"
 
 namespace ferrolin {
-
-// Works inside `folder` while it lives, so that the working folder holds no settings file of the
-// build's.
-class ScopedWorkingFolder final {
-public:
-    explicit ScopedWorkingFolder(const std::filesystem::path& folder)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~ScopedWorkingFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-    }
-    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
-    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
 
 class EnvFixture : public ::testing::Test {
 protected:

@@ -208,6 +208,19 @@ check_round() {
     check_hosts_files
 }
 
+# The slow writer: takes the write lock on PC 1 and holds it for hold_ms; returns once it holds
+# it, its process id in $holder.
+start_slow_writer() {
+    on_pc 1 "$probe" hold-lock "$db" "$hold_ms" </dev/null >"$work/holder.out" 2>"$work/holder.err" &
+    holder=$!
+    waited=0
+    until grep -q '^locked' "$work/holder.out"; do
+        waited=$((waited + 1))
+        [ "$waited" -lt 600 ] || fail "the slow writer got no lock: $(cat "$work/holder.err")"
+        sleep 0.05
+    done
+}
+
 for round in $(seq "$rounds"); do
     start_round
     run_all_pcs "$db" -return
@@ -218,14 +231,7 @@ done
 # read the list and wait for the lock.
 round=$((rounds + 1))
 start_round
-on_pc 1 "$probe" hold-lock "$db" "$hold_ms" </dev/null >"$work/holder.out" 2>"$work/holder.err" &
-holder=$!
-waited=0
-until grep -q '^locked' "$work/holder.out"; do
-    waited=$((waited + 1))
-    [ "$waited" -lt 600 ] || fail "the slow writer got no lock: $(cat "$work/holder.err")"
-    sleep 0.05
-done
+start_slow_writer
 run_all_pcs "$db" -return
 wait "$holder" || fail "the slow writer: $(cat "$work/holder.err")"
 check_round
@@ -250,14 +256,7 @@ for pc in $(seq "$pcs"); do
     printf '[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n' >>"$settings"
     rm -f "${settings%/etc/TARVOLEN.INI}/log/ferrolin.log"
 done
-on_pc 1 "$probe" hold-lock "$db" "$hold_ms" </dev/null >"$work/holder.out" 2>"$work/holder.err" &
-holder=$!
-waited=0
-until grep -q '^locked' "$work/holder.out"; do
-    waited=$((waited + 1))
-    [ "$waited" -lt 600 ] || fail "the slow writer got no lock: $(cat "$work/holder.err")"
-    sleep 0.05
-done
+start_slow_writer
 run_pcs "$db" -return
 wait "$holder" || fail "the slow writer: $(cat "$work/holder.err")"
 pdbtool hosts list "$db"
