@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/fakes/fuzz_inputs.h"
 
 namespace ferrolin {
 namespace {
@@ -15,18 +15,12 @@ namespace {
 using ::testing::Contains;
 using ::testing::IsEmpty;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Every seed and every former finding keeps all contracts.
 TEST(HostsSession, SeedsAndFormerFindingsKeepEveryContract) {
     std::size_t replayed = 0;
     for (const char* folder : {FERROLIN_HOSTS_FUZZ_SEEDS, FERROLIN_HOSTS_FUZZ_REGRESSIONS}) {
-        for (const auto& item : std::filesystem::directory_iterator(folder)) {
-            if (!item.is_regular_file() || item.path().filename() == "README") continue;
-            EXPECT_THAT(RunHostsSession(ReadFile(item.path())), IsEmpty()) << item.path();
+        for (const FuzzInput& input : ReadFuzzInputs(folder)) {
+            EXPECT_THAT(RunHostsSession(input.bytes), IsEmpty()) << folder << "/" << input.name;
             ++replayed;
         }
     }

@@ -7,20 +7,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "db/fuzz/seed_databases.h"
+#include "platform/fakes/fuzz_inputs.h"
 
 namespace ferrolin {
 namespace {
 
 using ::testing::IsEmpty;
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(EngineSession, KeepsItsContractsOnEverySeed) {
     for (const SeedDatabase& seed : SeedDatabases()) {
@@ -49,16 +43,13 @@ TEST(EngineSession, TheTreeSeedIsReadAndWrittenLikeARealDatabase) {
 TEST(EngineSession, KeepsItsContractsOnEveryFormerFinding) {
     const std::filesystem::path folder = FERROLIN_FUZZ_REGRESSIONS;
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        const std::vector<std::uint8_t> input = ReadFile(entry.path());
-        std::vector<std::uint8_t> file = input;
+    const std::vector<FuzzInput> findings = ReadFuzzInputs(folder);
+    for (const FuzzInput& finding : findings) {
+        SCOPED_TRACE(finding.name);
+        std::vector<std::uint8_t> file(finding.bytes.begin(), finding.bytes.end());
         EXPECT_THAT(RunEngineSession(file), IsEmpty());
-        ++count;
     }
-    std::printf("%zu former findings replayed\n", count);
+    std::printf("%zu former findings replayed\n", findings.size());
 }
 
 }  // namespace

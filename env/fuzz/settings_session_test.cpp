@@ -8,11 +8,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "platform/fakes/fuzz_inputs.h"
 #include "platform/fakes/memory_file_system.h"
 #include "platform/fakes/scoped_temp_root.h"
 
@@ -20,11 +19,6 @@ namespace ferrolin {
 namespace {
 
 using ::testing::IsEmpty;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The contracts broken on the real file system, and on the one in memory that the fuzzer uses.
 std::vector<std::string> RunOnFile(std::string_view bytes) {
@@ -42,14 +36,12 @@ std::vector<std::string> RunOnFile(std::string_view bytes) {
 
 // Every file in `folder` but its README: how many there were.
 std::size_t ReplayFolder(const std::filesystem::path& folder) {
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_THAT(RunOnFile(ReadFile(entry.path())), IsEmpty());
-        ++count;
+    const std::vector<FuzzInput> inputs = ReadFuzzInputs(folder);
+    for (const FuzzInput& input : inputs) {
+        SCOPED_TRACE(input.name);
+        EXPECT_THAT(RunOnFile(input.bytes), IsEmpty());
     }
-    return count;
+    return inputs.size();
 }
 
 TEST(SettingsSession, KeepsItsContractsOnCornersOfTheIniForm) {
