@@ -8,25 +8,42 @@
 
 namespace ferrolin {
 
+namespace {
+
+// The content of the file opened as `file`; throws HostsError naming `path` on a failed read.
+std::string ReadOpenedFile(std::unique_ptr<BinaryFile> file, const std::string& path) {
+    std::string content;
+    char buffer[16 * 1024];
+    std::uint32_t got = sizeof buffer;
+    while (got == sizeof buffer) {
+        const WinError error = file->Read(buffer, sizeof buffer, got);
+        if (error != kErrorSuccess) ThrowFileError(FileOperation::Read, path, error);
+        content.append(buffer, got);
+    }
+    const WinError error = file->Close();
+    if (error != kErrorSuccess) ThrowFileError(FileOperation::Close, path, error);
+    return content;
+}
+
+}  // namespace
+
 std::optional<std::string> ReadFileContent(FileSystem& fs, const std::string& path) {
     // A rewrite in place that a killed run left torn is undone first: the content compared is
     // the file's, and no copy of older content stays beside a file left alone as unchanged.
     static_cast<void>(RestoreInterruptedRewrite(fs, path));
     std::unique_ptr<BinaryFile> file;
-    WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
+    const WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
     if (error == kErrorFileNotFound || error == kErrorPathNotFound) return std::nullopt;
     if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
-    std::string content;
-    char buffer[16 * 1024];
-    std::uint32_t got = sizeof buffer;
-    while (got == sizeof buffer) {
-        error = file->Read(buffer, sizeof buffer, got);
-        if (error != kErrorSuccess) ThrowFileError(FileOperation::Read, path, error);
-        content.append(buffer, got);
-    }
-    error = file->Close();
-    if (error != kErrorSuccess) ThrowFileError(FileOperation::Close, path, error);
-    return content;
+    return ReadOpenedFile(std::move(file), path);
+}
+
+std::string ReadExistingFileContent(FileSystem& fs, const std::string& path) {
+    static_cast<void>(RestoreInterruptedRewrite(fs, path));  // as ReadFileContent
+    std::unique_ptr<BinaryFile> file;
+    const WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
+    if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
+    return ReadOpenedFile(std::move(file), path);
 }
 
 bool WriteWhenChanged(FileSystem& fs, const std::string& path, std::string_view content,

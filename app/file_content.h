@@ -15,6 +15,9 @@ namespace ferrolin {
 // no folder on its way). Throws HostsError naming the file when it exists and cannot be read.
 std::optional<std::string> ReadFileContent(FileSystem& fs, const std::string& path);
 
+// As ReadFileContent, but a missing file is an error of the open too.
+std::string ReadExistingFileContent(FileSystem& fs, const std::string& path);
+
 // Makes `content` the whole content of `path` as ReplaceUserFile does, unless `current` (the
 // file's present content, nullopt when there is none) is that already: then the file is not
 // touched at all, neither opened for writing nor renamed, and keeps its modification time. True

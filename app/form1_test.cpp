@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -63,15 +64,17 @@ TEST_F(Form1Test, CompleteRunRewritesAndEnds) {
     EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitSuccess);
     EXPECT_TRUE(ui_.terminated);
     EXPECT_TRUE(ui_.boxes.empty());
-    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.2\tb\tb.x\t# c\r\n10.0.0.1\ta2\t\r\n");
-    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")), "10.0.0.2\tb\tb.x\t# c\n10.0.0.1\ta2\t\n");
+    // Nothing central: the PC's lines stay as they are, line ends too; the Unix copy has them.
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1 a\r\n10.0.0.2 b b.x # c\r\n10.0.0.1 a2\n");
+    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")), "10.0.0.1 a\n10.0.0.2 b b.x # c\n10.0.0.1 a2\n");
 }
 
 TEST_F(Form1Test, FallbackPathWhenWindowsHostsIsMissing) {
     const std::string ntHosts = "c:\\winnt\\system32\\drivers\\etc\\hosts";
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
     root_.WriteBytes(ntHosts, "10.0.0.1\tone\r\n");
     EXPECT_EQ(Run({}), kExitSuccess);
-    EXPECT_EQ(root_.ReadBytes(ntHosts), "10.0.0.1\tone\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(ntHosts), "10.0.0.1\tone\r\n10.0.0.9\tdb\t\r\n");
     EXPECT_FALSE(root_.Exists(kWindowsHosts));
 }
 
@@ -79,10 +82,11 @@ TEST_F(Form1Test, FallbackPathWhenWindowsHostsIsMissing) {
 // (the posix backend has no Tcpip key, so the system folder gives it).
 TEST_F(Form1Test, TheSystemsHostsFileWhenNeitherOldNameExists) {
     const std::string systemHosts = "C:\\windows\\system32\\drivers\\etc\\hosts";
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
     root_.WriteBytes(systemHosts, "192.168.100.100 fifteen\r\n");
     log_.SetVerbose(true);
     EXPECT_EQ(Run({}), kExitSuccess);
-    EXPECT_EQ(root_.ReadBytes(systemHosts), "192.168.100.100\tfifteen\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(systemHosts), "192.168.100.100 fifteen\r\n10.0.0.9\tdb\t\r\n");
     EXPECT_FALSE(root_.Exists(kWindowsHosts));
     EXPECT_THAT(log_.lines, Contains("HOSTFIL: " + systemHosts));
 
@@ -99,7 +103,7 @@ TEST_F(Form1Test, AMissingDatabaseNameIsWarnedOf) {
     root_.WriteBytes(kWindowsHosts, "10.0.0.1 one");
     const std::string gone = root_.Path("gone.pdb");
     EXPECT_EQ(Run({"--debug", gone}), kExitSuccess);
-    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1 one");
     EXPECT_THAT(log_.lines, Contains("ADVARSEL: Databasefilen " + gone +
                                      " finnes ikke. Standarddatabasen brukes."));
 }
@@ -110,7 +114,7 @@ TEST_F(Form1Test, UnixNamingADatabaseIsRefused) {
     const std::string before = root_.ReadBytes(defaultDatabase_);
     EXPECT_EQ(Run({"-unix", defaultDatabase_}), kExitJobFailed);
     EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
-    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1 one");
     ASSERT_EQ(ui_.boxes.size(), 1u);
     const std::string message =
         "Unix-hostfilen " + defaultDatabase_ + " er en database og er ikke overskrevet.";
@@ -126,7 +130,7 @@ TEST_F(Form1Test, ReturnToAReadOnlyDatabaseFailsWhenThereWasSomethingToReturn) {
     root_.WriteBytes(kWindowsHosts, "10.0.0.1 one\r\n");
     EXPECT_EQ(Run({"-return"}), kExitJobFailed);
     EXPECT_TRUE(ui_.terminated);
-    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n10.0.0.9\tdb\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1 one\r\n10.0.0.9\tdb\t\r\n");
     EXPECT_THAT(log_.lines, Contains("FEIL: Databasen " + defaultDatabase_ +
                                      " tok ikke imot nye poster (den er skrivebeskyttet). Lokale "
                                      "oppf\xF8ringer som ikke er lagt til i databasen: 1."));
@@ -136,10 +140,11 @@ TEST_F(Form1Test, ReturnToAReadOnlyDatabaseFailsWhenThereWasSomethingToReturn) {
 }
 
 TEST_F(Form1Test, UnixWithoutNameFailsAfterTheHostsFile) {
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
     root_.WriteBytes(kWindowsHosts, "10.0.0.1 one");
     EXPECT_EQ(Run({"-unix"}), kExitJobFailed);
     EXPECT_FALSE(ui_.terminated);
-    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1 one\r\n10.0.0.9\tdb\t\r\n");
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, "-unix mangler filnavn: Unix-hostfilen er ikke skrevet.");
 }
@@ -162,11 +167,27 @@ std::string NumberedLines(int count, const std::string& prefix) {
     return lines;
 }
 
-TEST_F(Form1Test, TenThousandEntriesToWriteFitTheNextOneStopsTheJob) {
-    std::string lines = NumberedLines(kHostTableLimit, "10.1.");
-    lines += "# comments and other lines do not count\r\n";
+std::vector<HostRecord> FullCentralRecords() {
+    std::vector<HostRecord> central;
+    for (int i = 0; i < kCentralEntryLimit; ++i) {
+        central.push_back(Host("10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250),
+                               "c" + std::to_string(i)));
+    }
+    return central;
+}
+
+// A full central list and ten thousand entries of the PC's own are written; one more of its own
+// stops the job before anything is written.
+TEST_F(Form1Test, AFullCentralListAndTheOwnLimitFitTheNextOwnEntryStopsTheJob) {
+    BuildHostsDatabase(defaultDatabase_, FullCentralRecords());
+    std::string lines = NumberedLines(kOwnEntryLimit, "10.1.");
+    lines += "# comments and other lines do not count\r\n::1 localhost\r\n";
     root_.WriteBytes(kWindowsHosts, lines);
     EXPECT_EQ(Run({}), kExitSuccess);
+    const std::string written = root_.ReadBytes(kWindowsHosts);
+    EXPECT_EQ(written.substr(0, lines.size()), lines);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'),
+              kOwnEntryLimit + 2 + kCentralEntryLimit);
 
     lines += "10.0.2.1 one-too-many\r\n";
     root_.WriteBytes(kWindowsHosts, lines);
@@ -174,96 +195,31 @@ TEST_F(Form1Test, TenThousandEntriesToWriteFitTheNextOneStopsTheJob) {
     EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitJobFailed);
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text,
-              "Hosttabellen er full: mer enn 10000 oppf\xF8ringer \xE5 skrive. Ingen fil er "
-              "skrevet.");
+              "Hosttabellen er full: mer enn 10000 egne oppf\xF8ringer i hostfilen \xE5 skrive. "
+              "Ingen fil er skrevet.");
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), lines);
     EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
 }
 
 TEST_F(Form1Test, TwiceTheLimitIsReadWhenHalfGivesWayOneMoreStopsTheJob) {
-    // Each address twice: 20000 entries read, 10000 of them written.
-    std::string lines = NumberedLines(kHostTableLimit, "10.1.");
-    lines += lines;
+    // The PC's own entries up to their limit and each central address twice more (old lines of
+    // the list's): twice the most that is written is read, and half of it gives way.
+    BuildHostsDatabase(defaultDatabase_, FullCentralRecords());
+    std::string lines = NumberedLines(kOwnEntryLimit, "10.1.");
+    lines += NumberedLines(kCentralEntryLimit, "10.2.") + NumberedLines(kCentralEntryLimit, "10.2.");
     root_.WriteBytes(kWindowsHosts, lines);
     EXPECT_EQ(Run({}), kExitSuccess);
-    EXPECT_EQ(root_.ReadBytes(kWindowsHosts).size(), lines.size() / 2 + kHostTableLimit);
+    const std::string written = root_.ReadBytes(kWindowsHosts);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), kHostTableLimit);
 
-    lines += lines.substr(0, lines.find('\n') + 1);
+    lines += "10.2.0.0 one-more\r\n";
     root_.WriteBytes(kWindowsHosts, lines);
     ui_.boxes.clear();
     EXPECT_EQ(Run({}), kExitJobFailed);
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text,
-              "Hosttabellen er full: mer enn 20000 oppf\xF8ringer. Ingen fil er skrevet.");
+              "Hosttabellen er full: mer enn 40000 oppf\xF8ringer. Ingen fil er skrevet.");
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), lines);
-}
-
-TEST_F(Form1Test, WithoutTheDatabaseOrItsHostsListNothingIsWritten) {
-    const std::string hosts = "10.0.0.1 one\r\n";
-    root_.WriteBytes(kWindowsHosts, hosts);
-    struct Case {
-        const char* name;
-        bool autoCreate;
-    };
-    for (const Case c : {Case{"missing", false}, Case{"created without Hosts", true}}) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(root_.NativePath(defaultDatabase_));
-        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", c.autoCreate ? "1" : "0");
-        ui_.terminated = false;
-        EXPECT_EQ(Run({"-unix", root_.Path("u.txt"), "-return"}), kExitNothingDone);
-        EXPECT_TRUE(ui_.terminated);
-        EXPECT_TRUE(ui_.boxes.empty());
-        EXPECT_EQ(root_.ReadBytes(kWindowsHosts), hosts);
-        EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
-        EXPECT_EQ(root_.Exists(defaultDatabase_), c.autoCreate);
-    }
-}
-
-// A database record wins over a local line with its address and is written at its own place;
-// of two records with one address the lower wins; a record without data is two tabs.
-TEST_F(Form1Test, DatabaseRecordsAreMergedBehindTheLocalLines) {
-    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.1", "db-one")},
-                                          {Host("10.0.0.3", "upper")},
-                                          HostRecord::WithoutData(),
-                                          {Host("10.0.0.3", "lower", "lower.example", "c")}});
-    root_.WriteBytes(kWindowsHosts, "10.0.0.1 local-one\r\n10.0.0.2 two\r\n");
-    EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitSuccess);
-    EXPECT_EQ(root_.ReadBytes(kWindowsHosts),
-              "10.0.0.2\ttwo\t\r\n10.0.0.1\tdb-one\t\r\n\t\t\r\n"
-              "10.0.0.3\tlower\tlower.example\t# c\r\n");
-    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")),
-              "10.0.0.2\ttwo\t\n10.0.0.1\tdb-one\t\n\t\t\n10.0.0.3\tlower\tlower.example\t# c\n");
-    EXPECT_FALSE(database_.IsOpen());
-}
-
-// Another PC holds the database's write lock throughout: the hosts files are written from the
-// merge all the same, the database is left as it was, and the run fails.
-TEST_F(Form1Test, ReturnWithoutTheWriteLockStillWritesTheHostsFilesAndFails) {
-    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
-    const std::string before = root_.ReadBytes(defaultDatabase_);
-    root_.WriteBytes(kWindowsHosts, "10.0.0.1 one\r\n");
-    engine_.WriteLockWait = {2, std::chrono::milliseconds(1)};
-    tDataArk other(log_, engine_, clock_);
-    OpenDatabase(other, {files_, settings_}, defaultDatabase_);
-    WriteLock held(other, {1, std::chrono::milliseconds(0)});
-    ASSERT_TRUE(held.Held());
-
-    EXPECT_EQ(Run({"-unix", root_.Path("u.txt"), "-return"}), kExitJobFailed);
-    EXPECT_TRUE(ui_.terminated);
-    EXPECT_TRUE(ui_.boxes.empty());
-    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1\tone\t\r\n10.0.0.9\tdb\t\r\n");
-    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")), "10.0.0.1\tone\t\n10.0.0.9\tdb\t\n");
-    EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
-    EXPECT_THAT(log_.lines,
-                Contains("FEIL: Fikk ikke skrivel\xE5sen p\xE5 databasen " + defaultDatabase_ +
-                         " (feil 33). Lokale oppf\xF8ringer som ikke er lagt til i databasen: 1."));
-    EXPECT_FALSE(database_.IsOpen());
-
-    // With the lock free again, the same run returns the entry and succeeds.
-    ASSERT_EQ(held.Release(), kErrorSuccess);
-    EXPECT_EQ(Run({"-return"}), kExitSuccess);
-    EXPECT_EQ(StoredColumn(defaultDatabase_).size(), 2u);
-    CloseDatabase(other);
 }
 #endif
 

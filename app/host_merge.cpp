@@ -18,19 +18,15 @@ struct Remembered {
 
 Remembered AddLocalLines(HostTable& table, const std::vector<std::string>& hostsLines,
                          const std::vector<std::string>& rememberedLines) {
+    AddPcLines(table, hostsLines);
     const std::unordered_set<std::string_view> known(rememberedLines.begin(),
                                                      rememberedLines.end());
     Remembered found;
-    for (const std::string& line : hostsLines) {
-        HostEntry entry;
-        if (!ParseHostLine(line, entry)) continue;
-        if (known.count(line) != 0) {
-            found.indices.push_back(static_cast<std::size_t>(table.Count));
-            found.lines.emplace_back(line);
-        }
-        AddHostEntry(table, entry, kOriginHostsFile);
+    for (const PcLine& line : table.pcLines) {
+        if (line.entry < 0 || known.count(line.text) == 0) continue;
+        found.indices.push_back(static_cast<std::size_t>(line.entry));
+        found.lines.emplace_back(line.text);
     }
-    table.LocalCount = table.Count;
     return found;
 }
 
@@ -59,12 +55,8 @@ std::vector<std::string> LinesToRemember(const HostTable& table, const Remembere
          i < static_cast<std::size_t>(table.Count); ++i) {
         if (table.Origin[i] != kOriginDuplicate) add(FormatHostLine(table.entries[i]));
     }
-    for (std::size_t k = 0; k < remembered.indices.size(); ++k) {
-        add(std::string(remembered.lines[k]));
-        // A kept line is written in the program's own form, which is then what the file holds.
-        const std::size_t i = remembered.indices[k];
-        if (table.Origin[i] != kOriginDuplicate) add(FormatHostLine(table.entries[i]));
-    }
+    // A remembered line that stays is written as it stands, so it is still known next time.
+    for (const std::string_view line : remembered.lines) add(std::string(line));
     return lines;
 }
 

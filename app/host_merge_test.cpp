@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kMailEntry, kWeb},
                   {},
                   false,
-                  {"127.0.0.1\tlocalhost\t", kMailLine, kWebLine},
+                  {"127.0.0.1 localhost", "# a comment", kMailLine, kWebLine},
                   0,
                   {kMailLine, kWebLine}},
         MergeCase{"SecondRunChangesNothing",
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kWeb},
                   {kNewHostLine},
                   true,
-                  {"10.0.0.99\tmine\t", kWebLine},
+                  {"10.0.0.99 mine", kWebLine},
                   1,
                   {kWebLine, kNewHostLine}},
         // Only the exact line: the same entry written by hand in other blanks is the user's.
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {kNewHostLine},
                   true,
-                  {kNewHostLine},
+                  {"10.0.0.99 newhost"},
                   0,
                   {}},
         MergeCase{"WithoutDroppingARemovedHostStaysAndIsStillRemembered",
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {kNewHostLine},
                   true,
-                  {"127.0.0.1\tlocalhost\t"},
+                  {"127.0.0.1 localhost"},
                   2,
                   {kNewHostLine}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -151,38 +151,60 @@ TEST(MergeHosts, TheTableHoldsLocalEntriesFirstWithTheirOrigins) {
     EXPECT_EQ(table.entries[4], kMailEntry);
 }
 
-TEST(MergeHosts, TheLimitCountsWhatIsWrittenNotWhatWasRead) {
-    // A hosts file that the program wrote from a database of 10000 records, read again with
-    // that database: 20000 entries, of which 10000 are written.
-    Lines hosts;
+std::vector<HostEntry> FullCentralList() {
     std::vector<HostEntry> database;
-    for (int i = 0; i < kHostTableLimit; ++i) {
+    for (int i = 0; i < kCentralEntryLimit; ++i) {
         database.push_back(
             HostEntry{"10." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ".1", "",
                       "db" + std::to_string(i), ""});
-        hosts.push_back(FormatHostLine(database.back()));
     }
-    const HostMerge merge = MergeHosts(hosts, database, hosts, true);
-    EXPECT_EQ(merge.table.Count, 2 * kHostTableLimit);
-    EXPECT_EQ(WrittenCount(merge.table), kHostTableLimit);
-    EXPECT_EQ(merge.remembered, hosts);
+    return database;
+}
 
-    hosts.push_back("10.250.0.1 one-more");
-    EXPECT_THROW(MergeHosts(hosts, database, {}, true), HostsError);
+TEST(MergeHosts, TheLimitCountsWhatIsWrittenNotWhatWasRead) {
+    // A hosts file that the program wrote from a full central list, read again with that list:
+    // twice the list's entries, of which the list's are written.
+    const std::vector<HostEntry> database = FullCentralList();
+    Lines hosts;
+    for (const HostEntry& entry : database) hosts.push_back(FormatHostLine(entry));
+    const HostMerge merge = MergeHosts(hosts, database, hosts, true);
+    EXPECT_EQ(merge.table.Count, 2 * kCentralEntryLimit);
+    EXPECT_EQ(WrittenCount(merge.table), kCentralEntryLimit);
+    EXPECT_EQ(merge.remembered, hosts);
+}
+
+TEST(MergeHosts, AFullCentralListAndThePcsOwnLinesAreAllWritten) {
+    const std::vector<HostEntry> database = FullCentralList();
+    Lines hosts = {"# the PC's own", "127.0.0.1 localhost", "::1 localhost"};
+    for (int i = 0; i < 50; ++i) hosts.push_back("10.250.0." + std::to_string(i) + " own");
+    const HostMerge merge = MergeHosts(hosts, database, {}, true);
+    EXPECT_EQ(WrittenCount(merge.table), kCentralEntryLimit + 51);
+    EXPECT_EQ(Written(merge.table).size(), static_cast<std::size_t>(kCentralEntryLimit + 53));
+
+    // Of its own the PC writes at most kOwnEntryLimit entries, disabled ones counted; lines that
+    // are no entry do not count.
+    Lines own(static_cast<std::size_t>(kOwnEntryLimit) - 1, "#10.250.1.1 off");
+    own.push_back("10.250.1.2 on");
+    own.insert(own.end(), 100, "# a comment");
+    EXPECT_NO_THROW(MergeHosts(own, database, {}, true));
+    own.push_back("10.250.1.3 one-more");
+    EXPECT_THROW(MergeHosts(own, database, {}, true), HostsError);
 }
 
 TEST(JobSummary, CountsTheLinesByWhatBecameOfThem) {
-    // Local: a user's line, a line that gives way to a record, a removed host's line.
-    const HostMerge merge = MergeHosts({"10.0.0.1 own", "10.0.0.5 old-mail", kNewHostLine},
-                                       {kMailEntry, kWeb}, {kNewHostLine}, true);
+    // Local: a comment, a user's line, a line that gives way to a record, a removed host's line.
+    const HostMerge merge =
+        MergeHosts({"# mine", "10.0.0.1 own", "10.0.0.5 old-mail", kNewHostLine},
+                   {kMailEntry, kWeb}, {kNewHostLine}, true);
     const JobSummary summary = SummarizeJob(merge.table, merge.removed, 1, true);
-    EXPECT_EQ(summary.written, 3);
+    EXPECT_EQ(summary.written, 4);
     EXPECT_EQ(summary.fromDatabase, 2);
+    EXPECT_EQ(summary.kept, 2);
     EXPECT_EQ(summary.gaveWay, 1);
     EXPECT_EQ(summary.removed, 1);
     EXPECT_EQ(JobSummaryLine("c:\\windows\\hosts", summary),
-              "RESULTAT: c:\\windows\\hosts: 3 linjer, 2 fra databasen, 1 lokale linjer "
-              "erstattet av databasen, 1 fjernet fordi databasen ikke har dem lenger, 1 lagt til "
+              "RESULTAT: c:\\windows\\hosts: 4 linjer, 2 fra databasen, 2 av PC-ens linjer "
+              "beholdt som de st\xE5r, 1 lokale linjer erstattet av databasen, 1 fjernet fordi databasen ikke har dem lenger, 1 lagt til "
               "i databasen; filen er endret.");
     EXPECT_NE(JobSummaryLine("h", SummarizeJob(merge.table, 0, 0, false)).find("filen er uendret."),
               std::string::npos);

@@ -18,6 +18,12 @@ namespace {
                      std::string(ending));
 }
 
+std::int32_t DisabledCount(const HostTable& table) {
+    return static_cast<std::int32_t>(
+        std::count_if(table.pcLines.begin(), table.pcLines.end(),
+                      [](const PcLine& line) { return line.kind == PcLineKind::DisabledEntry; }));
+}
+
 }  // namespace
 
 void AddHostEntry(HostTable& table, const HostEntry& entry, char origin) {
@@ -31,17 +37,18 @@ void AddHostEntry(HostTable& table, const HostEntry& entry, char origin) {
 
 void MarkDuplicates(HostTable& table) {
     const auto count = static_cast<std::size_t>(table.Count);
-    // Of the entries of one address that are not 'D', the last one stays and every other one
-    // gives way: the outcome of comparing each entry with every other in table order.
+    const auto local = static_cast<std::size_t>(table.LocalCount);
+    // Of the database entries of one address that are not 'D', the last one stays; every local
+    // entry of that address gives way to it.
     std::unordered_map<std::string_view, std::size_t> last;
-    last.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    last.reserve(count - local);
+    for (std::size_t i = local; i < count; ++i) {
         if (table.Origin[i] != kOriginDuplicate) last[table.entries[i].Address] = i;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (table.Origin[i] != kOriginDuplicate && last[table.entries[i].Address] != i) {
-            table.Origin[i] = kOriginDuplicate;
-        }
+        if (table.Origin[i] == kOriginDuplicate) continue;
+        const auto central = last.find(table.entries[i].Address);
+        if (central != last.end() && central->second != i) table.Origin[i] = kOriginDuplicate;
     }
 }
 
@@ -51,10 +58,31 @@ std::int32_t WrittenCount(const HostTable& table) {
                                      std::count(table.Origin.begin(), end, kOriginDuplicate));
 }
 
+std::int32_t OwnWrittenCount(const HostTable& table) {
+    const auto end = table.Origin.begin() + table.LocalCount;
+    return static_cast<std::int32_t>(table.LocalCount -
+                                     std::count(table.Origin.begin(), end, kOriginDuplicate)) +
+           DisabledCount(table);
+}
+
 void CheckWrittenLimit(const HostTable& table) {
-    if (WrittenCount(table) > kHostTableLimit) {
+    if (OwnWrittenCount(table) > kOwnEntryLimit) {
+        ThrowTableFull(kOwnEntryLimit,
+                       " egne oppføringer i hostfilen å skrive. Ingen fil er skrevet."_cp);
+    }
+    if (WrittenCount(table) + DisabledCount(table) > kHostTableLimit) {
         ThrowTableFull(kHostTableLimit, " oppføringer å skrive. Ingen fil er skrevet."_cp);
     }
+}
+
+std::vector<const PcLine*> LinesOfLocalEntries(const HostTable& table) {
+    std::vector<const PcLine*> lines(static_cast<std::size_t>(table.LocalCount), nullptr);
+    for (const PcLine& line : table.pcLines) {
+        if (line.entry >= 0 && line.entry < table.LocalCount) {
+            lines[static_cast<std::size_t>(line.entry)] = &line;
+        }
+    }
+    return lines;
 }
 
 }  // namespace ferrolin

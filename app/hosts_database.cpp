@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -30,8 +31,10 @@ std::string NotReturned(std::int32_t count) {
 
 // Why a line of the PC's hosts file stays out of the central list, as pdbtool keeps it out;
 // empty when it may go in. A loopback line or one of 0.0.0.0 would take the place of every
-// PC's own line.
-std::string NotReturnable(const HostEntry& entry) {
+// PC's own line; a name that was cut, or that pdbtool would refuse, would reach every PC
+// misread; and of an address on several of the PC's lines the list could hold only one, whose
+// central entry would then take the place of all of them.
+std::string NotReturnable(const HostEntry& entry, const PcLine* line, bool sharedAddress) {
     for (const std::string* field :
          {&entry.Address, &entry.HostName, &entry.FullName, &entry.Comment}) {
         if (HasControlCharacter(*field)) return Text("den har kontrolltegn"_cp);
@@ -40,20 +43,42 @@ std::string NotReturnable(const HostEntry& entry) {
     if (!EveryPcProblem(entry.Address).empty()) {
         return Text("adressen gjelder bare denne PC-en"_cp);
     }
+    if (line != nullptr && !line->whole) {
+        return Text("linjen eller et navn er for langt for databasen"_cp);
+    }
+    if (!HostEntryProblem(entry).empty()) {
+        return Text("navnene kan ikke stå i databasen slik de står i linjen"_cp);
+    }
+    if (sharedAddress) return Text("adressen står på flere linjer i hostfilen"_cp);
     return {};
 }
 
+// For each local entry, why "-return" leaves it out (empty when it adds it); an entry that is a
+// duplicate is left out as no local-only entry and gets no reason.
+std::vector<std::string> ReturnRefusals(const HostTable& table) {
+    const std::vector<const PcLine*> lines = LinesOfLocalEntries(table);
+    std::unordered_map<std::string_view, int> lineCount;
+    for (std::size_t i = 0; i < lines.size(); ++i) ++lineCount[table.entries[i].Address];
+    std::vector<std::string> refusals(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (table.Origin[i] != kOriginHostsFile) continue;
+        refusals[i] = NotReturnable(table.entries[i], lines[i],
+                                    lineCount[table.entries[i].Address] > 1);
+    }
+    return refusals;
+}
+
 // An entry of the hosts file that "-return" adds: no duplicate, and one the list may hold.
-bool Returnable(const HostTable& table, std::int32_t i) {
-    const auto index = static_cast<std::size_t>(i);
-    return table.Origin[index] == kOriginHostsFile && NotReturnable(table.entries[index]).empty();
+bool Returnable(const HostTable& table, const std::vector<std::string>& refusals, std::size_t i) {
+    return table.Origin[i] == kOriginHostsFile && refusals[i].empty();
 }
 
 // The local entries that "-return" has to add.
 std::int32_t LocalOnlyCount(const HostTable& table) {
+    const std::vector<std::string> refusals = ReturnRefusals(table);
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < table.LocalCount; ++i) {
-        if (Returnable(table, i)) ++count;
+    for (std::size_t i = 0; i < refusals.size(); ++i) {
+        if (Returnable(table, refusals, i)) ++count;
     }
     return count;
 }
@@ -180,10 +205,10 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
 }
 
 void HostsDatabase::LogLeftOut(const HostTable& table) {
-    for (std::int32_t i = 0; i < table.LocalCount; ++i) {
-        const HostEntry& local = table.entries[static_cast<std::size_t>(i)];
-        if (table.Origin[static_cast<std::size_t>(i)] != kOriginHostsFile) continue;
-        const std::string why = NotReturnable(local);
+    const std::vector<std::string> refusals = ReturnRefusals(table);
+    for (std::size_t i = 0; i < refusals.size(); ++i) {
+        const HostEntry& local = table.entries[i];
+        const std::string& why = refusals[i];
         if (why.empty()) continue;
         log_.LogMessage(Text("Oppføringen "_cp) + ShownInLog(local.Address) +
                         Text(" i hostfilen legges ikke i databasen: "_cp) + why + ".");
@@ -200,9 +225,10 @@ HostsDatabase::AppendOutcome HostsDatabase::AppendLocalHosts(const HostTable& ta
     for (const HostListRecord& record : list->records) storedAddresses.insert(record.entry.Address);
     std::int32_t left = 0;
     std::vector<HostEntry> entries;
-    for (std::int32_t i = 0; i < table.LocalCount; ++i) {
-        const HostEntry& local = table.entries[static_cast<std::size_t>(i)];
-        if (!Returnable(table, i)) continue;
+    const std::vector<std::string> refusals = ReturnRefusals(table);
+    for (std::size_t i = 0; i < refusals.size(); ++i) {
+        const HostEntry& local = table.entries[i];
+        if (!Returnable(table, refusals, i)) continue;
         // Another PC with the same line may have returned it meanwhile.
         if (!storedAddresses.insert(local.Address).second) continue;
         // The room counts what other PCs added before this one took the lock.

@@ -152,6 +152,8 @@ TEST_F(HostsDatabaseTest, TheRunEndsWithoutADatabaseOrItsHostsHeader) {
     }
 }
 
+// Two of the PC's own lines of one address stay out: the list holds one entry per address, whose
+// central entry would then take the place of both lines.
 TEST_F(HostsDatabaseTest, ReturnAddsTheLocalOnlyEntriesAtTheBottomOnce) {
     const HostEntry p = Host("10.1.0.1", "p"), q = Host("10.1.0.2", "q");
     BuildHostsDatabase(defaultDatabase_, {{p}, {q}});
@@ -164,9 +166,9 @@ TEST_F(HostsDatabaseTest, ReturnAddsTheLocalOnlyEntriesAtTheBottomOnce) {
         AddLocal(*table, {local, beaten, older, newer});
         ASSERT_TRUE(RunStages(*table, true));
         const std::vector<StoredHost> column = StoredColumn(defaultDatabase_);
-        ASSERT_EQ(column.size(), 4u);
-        EXPECT_THAT(StoredEntries(defaultDatabase_), ElementsAre(p, q, local, newer));
-        for (std::size_t i = 2; i < 4; ++i) {
+        ASSERT_EQ(column.size(), 3u);
+        EXPECT_THAT(StoredEntries(defaultDatabase_), ElementsAre(p, q, local));
+        for (std::size_t i = 2; i < 3; ++i) {
             EXPECT_EQ(column[i].flags, kFlagsReturnedHost);
             EXPECT_EQ(column[i].listTag, kBuiltRecordListTag);
         }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/host_entry_print.h"
 
@@ -60,10 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
                  E("10.0.0.1", "alpha.example", "alpha")},
         LineCase{"SecondPartStaysWhole", "10.0.0.1 alpha beta.example gamma",
                  E("10.0.0.1", "beta.example gamma", "alpha")},
-        LineCase{"TwoFullNamesLaterWins", "10.0.0.1 one.example two.example",
-                 E("10.0.0.1", "two.example", "")},
-        LineCase{"TwoHostNamesLaterWins", "10.0.0.1 alpha beta", E("10.0.0.1", "", "beta")},
-        LineCase{"ThreeBlanksKeepOneLeading", "10.0.0.1   alpha", E("10.0.0.1", "", " alpha")},
+        LineCase{"FirstFullNameLeadsTheOthers", "10.0.0.1 one.example two.example",
+                 E("10.0.0.1", "one.example two.example", "")},
+        LineCase{"SecondHostNameIsAnAlias", "10.0.0.1 alpha beta", E("10.0.0.1", "beta", "alpha")},
+        LineCase{"AlignedColumnsGiveNoBlanks", "10.50.2.1       pc2-nas",
+                 E("10.50.2.1", "", "pc2-nas")},
+        LineCase{"AlignedNameAndFullName", "10.0.0.1   a a.example", E("10.0.0.1", "a.example", "a")},
+        LineCase{"AliasesInLineOrder", "10.0.0.1	 a.example  b	c.example   d # x",
+                 E("10.0.0.1", "a.example c.example d", "b", "x")},
         LineCase{"CommentTrimsTheRest", "10.0.0.1   alpha  # note",
                  E("10.0.0.1", "", "alpha", "note")},
         LineCase{"BlankAfterHashDropped", "10.0.0.1 a a.b #  two blanks",
@@ -97,14 +102,81 @@ TEST(TrimSpaces, RemovesOnlyBlanksAtBothEnds) {
     EXPECT_EQ(TrimSpaces(" \tx"), "\tx");
 }
 
-TEST(StoreName, DotDecidesTheField) {
-    HostEntry entry{"", "keep.full", "keep", ""};
-    StoreName(entry, "");
-    EXPECT_EQ(entry, (HostEntry{"", "keep.full", "", ""}));  // the empty name empties HostName
-    StoreName(entry, ".");
-    EXPECT_EQ(entry.FullName, ".");
-    StoreName(entry, "name with blanks");
-    EXPECT_EQ(entry.HostName, "name with blanks");
+struct KindCase {
+    const char* name;
+    std::string line;
+    PcLineKind kind;
+    bool whole;
+};
+
+class ReadHostLineTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ReadHostLineTest, TellsWhatTheLineIs) {
+    const KindCase& c = GetParam();
+    const HostLine read = ReadHostLine(c.line);
+    EXPECT_EQ(read.kind, c.kind);
+    EXPECT_EQ(read.whole, c.whole);
+    if (c.kind == PcLineKind::Kept) {
+        EXPECT_EQ(read.entry, HostEntry{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadHostLineTest,
+    ::testing::Values(
+        KindCase{"Ipv4Entry", "10.0.0.1 alpha alpha.example", PcLineKind::Entry, true},
+        KindCase{"DisabledEntry", "#10.0.0.1 old", PcLineKind::DisabledEntry, true},
+        KindCase{"CommentWithAddressLongWord", "#comment text", PcLineKind::Kept, false},
+        KindCase{"HashBlankAddress", "# 10.0.0.1 example", PcLineKind::Kept, false},
+        KindCase{"Ipv6Loopback", "::1 localhost", PcLineKind::Kept, false},
+        KindCase{"Ipv6WithZone", "fe80::1%3 router6", PcLineKind::Kept, false},
+        KindCase{"Ipv6EmbeddedIpv4", "::ffff:10.0.0.1 mapped", PcLineKind::Kept, false},
+        KindCase{"Ipv6Long", "2001:db8::1 six", PcLineKind::Kept, false},
+        KindCase{"WrongOrder", "alpha.example 10.0.0.1", PcLineKind::Kept, false},
+        KindCase{"LeadingZeros", "010.0.0.1 zero", PcLineKind::Kept, false},
+        KindCase{"NoName", "10.0.0.1", PcLineKind::Kept, false},
+        KindCase{"CarriageReturnInside", "10.0.0.1 alpha\r", PcLineKind::Kept, false},
+        KindCase{"OtherControl", "10.0.0.1 al\x01pha", PcLineKind::Kept, false},
+        KindCase{"TabsAreNoControls", "10.0.0.1\talpha", PcLineKind::Entry, true},
+        KindCase{"LongLineReadFromItsStart", "10.0.0.1 a # " + std::string(300, 'c'),
+                 PcLineKind::Entry, false},
+        KindCase{"HostNameTooLong", "10.0.0.1 " + std::string(32, 'h'), PcLineKind::Entry,
+                 false},
+        KindCase{"HostNameFits", "10.0.0.1 " + std::string(31, 'h'), PcLineKind::Entry, true},
+        KindCase{"FullNameTooLong", "10.0.0.1 h a.example " + std::string(118, 'f'),
+                 PcLineKind::Entry, false},
+        KindCase{"FullNameFits", "10.0.0.1 h a.example " + std::string(117, 'f'),
+                 PcLineKind::Entry, true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(HostsFileLines, EveryLineEndAndNoLineEnd) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(HostsFileLines(""), Lines{});
+    EXPECT_EQ(HostsFileLines("a\r\nb\r\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(HostsFileLines("a\nb"), (Lines{"a", "b"}));
+    EXPECT_EQ(HostsFileLines("a\r\n\r\n\n"), (Lines{"a", "", ""}));
+    EXPECT_EQ(HostsFileLines("a\rb\r\rc"), (Lines{"a", "b", "", "c"}));  // CR alone
+    EXPECT_EQ(HostsFileLines("a\rb\r"), (Lines{"a", "b"}));
+    // Where LF ends the lines, a CR before another CR is part of its line.
+    EXPECT_EQ(HostsFileLines("a\r\r\nb\r\n"), (Lines{"a\r", "b"}));
+}
+
+TEST(AddPcLines, KeepsEveryLineAndTakesTheByteOrderMarkOffTheFirst) {
+    HostTable table;
+    AddPcLines(table, {"\xEF\xBB\xBF"
+                       "10.0.0.1 bom",
+                       "# note", "::1 localhost", "#10.0.0.9 off", "10.0.0.2 two"});
+    EXPECT_TRUE(table.byteOrderMark);
+    ASSERT_EQ(table.Count, 2);
+    EXPECT_EQ(table.LocalCount, 2);
+    EXPECT_EQ(table.entries[0], (HostEntry{"10.0.0.1", "", "bom", ""}));
+    ASSERT_EQ(table.pcLines.size(), 5u);
+    EXPECT_EQ(table.pcLines[0].text, "10.0.0.1 bom");
+    EXPECT_EQ(table.pcLines[0].entry, 0);
+    EXPECT_EQ(table.pcLines[1].entry, -1);
+    EXPECT_EQ(table.pcLines[3].kind, PcLineKind::DisabledEntry);
+    EXPECT_EQ(table.pcLines[3].entry, -1);
+    EXPECT_EQ(table.pcLines[4].entry, 1);
 }
 
 }  // namespace

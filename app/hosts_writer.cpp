@@ -2,12 +2,15 @@
 
 #include "app/file_content.h"
 #include "app/hosts_error.h"
+#include "app/hosts_reader.h"
 #include "db/database_file_kind.h"
 #include "files/write_copy.h"
 
 namespace ferrolin {
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::size_t kAfterAddress = 16;
 constexpr std::size_t kAfterHostName = 47;
@@ -35,11 +38,24 @@ void KeepBackup(FileSystem& fs, const std::string& path, const std::string& prev
 
 std::string HostsFileText(const HostTable& table, const std::string& lineEnd) {
     std::string content;
-    for (std::int32_t index = 0; index < table.Count; ++index) {
-        const auto at = static_cast<std::size_t>(index);
-        if (table.Origin[at] == kOriginDuplicate) continue;
-        content += FormatHostLine(table.entries[at]);
+    const auto written = [&](std::int32_t index) {
+        return table.Origin[static_cast<std::size_t>(index)] != kOriginDuplicate;
+    };
+    const auto add = [&](const std::string& line) {
+        content += line;
         content += lineEnd;
+    };
+    // The PC's lines as they stand, but for its entries that gave way; then any local entry that
+    // came with no line, and the database's, in the program's form.
+    std::vector<bool> hasLine(static_cast<std::size_t>(table.LocalCount), false);
+    for (const PcLine& line : table.pcLines) {
+        if (line.entry >= 0) hasLine[static_cast<std::size_t>(line.entry)] = true;
+        if (line.entry < 0 || written(line.entry)) add(line.text);
+    }
+    for (std::int32_t index = 0; index < table.Count; ++index) {
+        const bool local = index < table.LocalCount;
+        if (local && hasLine[static_cast<std::size_t>(index)]) continue;
+        if (written(index)) add(FormatHostLine(table.entries[static_cast<std::size_t>(index)]));
     }
     return content;
 }
@@ -59,9 +75,12 @@ std::string BackupFileName(const std::string& hostsFileName) {
 }
 
 bool WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& path, Logger& log) {
-    const std::string content = HostsFileText(table, "\r\n");
+    const std::string content =
+        (table.byteOrderMark ? std::string(kByteOrderMark) : std::string()) +
+        HostsFileText(table, "\r\n");
     const std::optional<std::string> current = ReadFileContent(fs, path);
-    if (current && *current == content) return false;
+    // A file that holds these lines already is left alone, whatever its line ends.
+    if (current && HostsFileLines(*current) == HostsFileLines(content)) return false;
     if (current) KeepBackup(fs, path, *current, log);
     return WriteWhenChanged(fs, path, content, current);
 }

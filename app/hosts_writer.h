@@ -16,17 +16,20 @@ namespace ferrolin {
 // entry whose fields keep to their widths never reaches.
 std::string FormatHostLine(const HostEntry& entry);
 
-// The content that the writers give a file from the table: the line of each entry that is no
-// duplicate, in table order, each ended by `lineEnd`.
+// The content that the writers give a file from the table, each line ended by `lineEnd`: the
+// PC's lines as they stand, in their order, less those of its entries that are duplicates; then,
+// in the program's form (FormatHostLine) and in table order, every other entry that is no
+// duplicate (the database's). No byte-order mark.
 std::string HostsFileText(const HostTable& table, const std::string& lineEnd);
 
 // "c:\windows\hosts.backup" for "c:\windows\hosts": the hosts file's content before its last
 // change.
 std::string BackupFileName(const std::string& hostsFileName);
 
-// Rewrites the hosts file `path` (the one that was read) from the table, with CR LF line ends,
-// keeping the file's owner, permissions, attributes and links (see ReplaceUserFile), unless it
-// holds that content already: then it is not touched. Before a change its present content
+// Rewrites the hosts file `path` (the one that was read) from the table, with CR LF line ends and
+// the UTF-8 byte-order mark when the file began with one, keeping the file's owner, permissions,
+// attributes and links (see ReplaceUserFile), unless it holds those lines already (whatever its
+// line ends, HostsFileLines): then it is not touched. Before a change its present content
 // becomes the backup copy (BackupFileName, by WriteCopy: never more readable than the hosts file,
 // never written through a link); a backup that cannot be written is a warning in
 // `log`, and the hosts file is written all the same. True when the hosts file was written;

@@ -36,16 +36,22 @@ bool Holds(const std::string& text, char c) {
     return text.find(c) != std::string::npos;
 }
 
-// What the reading rules give back unchanged from a written line. A FullName without a dot (cut
-// at its room) reads back as a HostName, its trailing blanks are trimmed away, and with an empty
-// HostName and a comment the blanks before the comment are trimmed and the FullName is split at
-// its first blank.
+std::string_view FirstWord(std::string_view text) {
+    return text.substr(0, text.find(' '));
+}
+
+// What the reading rules give back unchanged from a written line: the names as the reader gives
+// them (a HostName of one word; a FullName of words one blank apart, led by a name with a dot
+// when it holds one), which a FullName cut at its room may no longer be, and something after
+// the address.
 bool KeepsItsShape(const HostEntry& entry) {
     const std::string& full = entry.FullName;
-    const bool fullKeeps = full.empty() || (Holds(full, '.') && full.back() != ' ');
-    const bool splitsFull = entry.HostName.empty() && !entry.Comment.empty() && Holds(full, ' ');
+    const bool wordsKeep = full.empty() || (full.front() != ' ' && full.back() != ' ' &&
+                                            full.find("  ") == std::string::npos);
+    const bool orderKeeps = full.empty() || Holds(std::string(FirstWord(full)), '.') ||
+                            (!entry.HostName.empty() && !Holds(full, '.'));
     const bool hasContent = !entry.HostName.empty() || !full.empty() || !entry.Comment.empty();
-    return !Holds(entry.HostName, ' ') && fullKeeps && !splitsFull && hasContent;
+    return !Holds(entry.HostName, ' ') && wordsKeep && orderKeeps && hasContent;
 }
 
 void CheckFields(const HostEntry& entry, std::vector<std::string>& broken) {
@@ -122,6 +128,22 @@ void CheckWrittenFile(const HostTable& table, std::vector<std::string>& broken) 
     if (!same) broken.push_back("the written hosts file reads back into other entries");
 }
 
+// The file as the program writes it back, read again and written again, is the same: a second
+// run over its own output changes nothing.
+void CheckSecondRun(const HostTable& table, std::vector<std::string>& broken) {
+    const std::string mark = table.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    const std::string first = mark + HostsFileText(table, "\r\n");
+    HostTable again;
+    AddPcLines(again, HostsFileLines(first));
+    const std::string second = (again.byteOrderMark ? "\xEF\xBB\xBF" : "") +
+                               HostsFileText(again, "\r\n");
+    if (second != first) broken.push_back("the file written back changes when run again");
+    if (again.entries != table.entries) broken.push_back("the file written back reads otherwise");
+    if (HostsFileLines(first).size() != table.pcLines.size()) {
+        broken.push_back("the file written back has other lines than the file read");
+    }
+}
+
 void CheckTable(const HostTable& table, bool complete, std::vector<std::string>& broken) {
     if (table.Count < 0 || table.Count > kHostTableCapacity) {
         broken.push_back("Count outside 0..capacity");
@@ -162,8 +184,12 @@ std::vector<std::string> RunHostsSession(std::string_view hostsFile) {
         ReadHostsFile(*fs, kHostsFile, table);
     } catch (const HostsError&) {
         // Only a full table may stop the reading of a readable file.
+        // and a UTF-16 file, which is refused whole.
         complete = false;
-        if (table.Count != kHostTableCapacity) broken.push_back("error before the table was full");
+        const bool utf16 = hostsFile.starts_with("\xFF\xFE") || hostsFile.starts_with("\xFE\xFF");
+        if (table.Count != kHostTableCapacity && !utf16) {
+            broken.push_back("error before the table was full");
+        }
     } catch (const std::exception& error) {
         broken.push_back(std::string("unexpected exception: ") + error.what());
         return broken;
@@ -177,6 +203,7 @@ std::vector<std::string> RunHostsSession(std::string_view hostsFile) {
         }
     }
     CheckWrittenFile(table, broken);
+    if (complete) CheckSecondRun(table, broken);
     return broken;
 }
 

@@ -3,8 +3,8 @@
 // one line; an empty list means that all held.
 //
 // The contracts:
-// - The file is read without any error but the one for a 201st entry, and then the table holds
-//   exactly 200 entries. Count = LocalCount (after a complete read), Origin 'H' for every entry in
+// - The file is read without any error but the one for an entry beyond the table's capacity, and
+//   then the table is full (or a UTF-16 file, which is refused). Count = LocalCount (after a complete read), Origin 'H' for every entry in
 //   use, and nothing beyond them.
 // - No field is longer than its room, the address has 7 to 15 characters and no blank, no field
 //   holds a tab or a line feed, the names hold no "#", HostName holds no dot; the 432-byte form
@@ -13,10 +13,12 @@
 // - Read back, a written line keeps its address whenever it is an entry at all. It gives the same
 //   HostName and FullName, and the comment or its start where the line has grown past 255
 //   characters, whenever the entry has a shape the reading rules give back: a name or a comment
-//   at all, a HostName without a blank, a FullName that is empty or holds a dot and does not end
-//   in a blank, and no blank in the FullName when the HostName is empty and there is a comment.
+//   at all, a HostName of one word, a FullName of words one blank apart that is led by a name
+//   with a dot, or holds none beside a HostName.
 // - A hosts file written from the table reads back into exactly the entries its lines give one
 //   by one.
+// - The hosts file as the program writes it back from the table (the PC's lines as they stand)
+//   reads back into the same entries and lines and is written again byte for byte.
 #pragma once
 
 #include <string>

@@ -13,7 +13,6 @@
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
 #include "app/remembered_hosts.h"
-#include "files/text_file.h"
 #include "tools/pdbtool/english_errors.h"
 #include "tools/pdbtool/tool_database.h"
 
@@ -28,34 +27,16 @@ struct PcFile {
 
 PcFile ReadPcFile(FileSystem& fs, const std::string& path) {
     PcFile file;
-    std::unique_ptr<BinaryFile> binary;
-    WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, binary);
-    if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
-    char buffer[4096];
-    for (std::uint32_t got = sizeof buffer; got == sizeof buffer;) {
-        error = binary->Read(buffer, sizeof buffer, got);
-        if (error != kErrorSuccess) ThrowFileError(FileOperation::Read, path, error);
-        file.bytes.append(buffer, got);
-    }
-    static_cast<void>(binary->Close());  // only read from
-    std::unique_ptr<TextReader> reader;
-    error = TextReader::Open(fs, path, reader);
-    if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
-    std::string line;
-    for (bool atEnd = false;;) {
-        error = reader->ReadLine(line, atEnd);
-        if (error != kErrorSuccess) ThrowFileError(FileOperation::Read, path, error);
-        if (atEnd) break;
-        file.lines.push_back(line);
-    }
-    static_cast<void>(reader->Close());
+    file.bytes = ReadExistingFileContent(fs, path);
+    file.lines = HostsFileLines(file.bytes);
     return file;
 }
 
-// The address of a line as the program reads it; empty for a line that is no entry.
+// The address of a line as the program reads it; empty for a line that the run keeps as it
+// stands whatever the list holds.
 std::string AddressOf(const std::string& line) {
-    HostEntry entry;
-    return ParseHostLine(line, entry) ? entry.Address : std::string();
+    const HostLine read = ReadHostLine(line);
+    return read.kind == PcLineKind::Entry ? read.entry.Address : std::string();
 }
 
 struct Written {
@@ -90,13 +71,21 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
                    dropRemoved)
             .table;
     Written written;
-    const std::string text = HostsFileText(table, "\n");
+    const std::string text = (table.byteOrderMark ? "\xEF\xBB\xBF" : "") + HostsFileText(table, "\n");
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find('\n', start);
         written.lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    for (std::int32_t index = 0; index < table.Count; ++index) {
+    // Each written line's origin, in the order HostsFileText writes them.
+    for (const PcLine& line : table.pcLines) {
+        if (line.entry < 0) {
+            written.origins.push_back(kOriginHostsFile);
+        } else if (table.Origin[static_cast<std::size_t>(line.entry)] != kOriginDuplicate) {
+            written.origins.push_back(kOriginHostsFile);
+        }
+    }
+    for (std::int32_t index = table.LocalCount; index < table.Count; ++index) {
         const char origin = table.Origin[static_cast<std::size_t>(index)];
         if (origin != kOriginDuplicate) written.origins.push_back(origin);
     }
@@ -161,11 +150,10 @@ bool PreviewHosts(ToolContext& context, const std::string& fileName, const std::
         out << "- " << line << '\n';
         ++removed;
     }
-    const bool same = text == old.bytes;
+    // As the run, a file that holds these lines already is left alone, whatever its line ends.
+    const bool same = HostsFileLines(text) == old.lines;
     if (same) {
         out << "nothing would change\n";
-    } else if (added + replaced + rewritten + removed == 0) {
-        out << "the lines stay; their line ends would become CR LF\n";
     } else {
         out << added << " added, " << replaced << " replaced by the database, " << rewritten
             << " rewritten, " << removed << " dropped\n";
