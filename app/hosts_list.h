@@ -19,9 +19,9 @@ namespace ferrolin {
 
 inline constexpr char kHostsHeaderName[] = "Hosts";
 
-// The most records the list may hold: every PC writes them all into its hosts file, so one more
-// would end every run there.
-inline constexpr std::size_t kHostListCapacity = static_cast<std::size_t>(kHostTableLimit);
+// The most records the list may hold: every PC writes them all into its hosts file beside its
+// own entries, and takes no more of the list's.
+inline constexpr std::size_t kHostListCapacity = static_cast<std::size_t>(kCentralEntryLimit);
 
 // Flags of a record that "-return" added from a PC's hosts file.
 inline constexpr std::int32_t kFlagsReturnedHost = 10;

@@ -92,15 +92,19 @@ write_input() {
     printf '10.0.0.4 dup-old\r\n10.0.0.5 m\370te.example  # \346\370\345\r\n' >>"$1"
     printf '10.0.0.4 dup-new\r\n1.2.3.4 seven' >>"$1"
 }
-# What ferrolin writes from it, with the line end $2.
-write_expected() {
-    printf "127.0.0.1\tlocalhost\t$2" >"$1"
+# The input's lines but the last, as they stand, with the line end $2.
+write_own_lines() {
+    printf "# A comment line$2127.0.0.1\t localhost$2   $2" >"$1"
     printf "10.0.0.1\talpha\talpha.example\t# note$2" >>"$1"
-    printf "10.0.0.2\tbeta\tbeta.example\t# tight comment$2" >>"$1"
-    printf "192.168.100.100\t\tfifteen.example$2" >>"$1"
-    printf "#10.0.0.3\t\tdisabled.example$2" >>"$1"
-    printf "10.0.0.5\t\tm\370te.example\t# \346\370\345$2" >>"$1"
-    printf "10.0.0.4\tdup-new\t$2" >>"$1"
+    printf "10.0.0.2 beta beta.example #tight comment$2" >>"$1"
+    printf "192.168.100.100 fifteen.example$2#10.0.0.3 disabled.example$2" >>"$1"
+    printf "10.0.0.4 dup-old$2""10.0.0.5 m\370te.example  # \346\370\345$2" >>"$1"
+    printf "10.0.0.4 dup-new$2" >>"$1"
+}
+# What ferrolin writes from it with make_plain_db, with the line end $2: the PC's lines as they
+# stand, but the last, whose address the database has, and the database's line after them.
+write_expected() {
+    write_own_lines "$1" "$2"
     printf "1.2.3.4\tseven\t$2" >>"$1"
 }
 write_expected "$work/expected-crlf" '\r\n'
@@ -313,7 +317,9 @@ merge)  # database records behind the local lines, then -return; a second run ad
     run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\hosts' -return; expect_rc 0
     # The local alpha line loses to the database's, which stands at the database's place; of the
     # two records with one address the lower one is written; the record without data is two tabs.
-    { grep -v '^10\.0\.0\.1	' "$work/expected-crlf"
+    write_own_lines "$work/own-lines" '\r\n'
+    { grep -v '^10\.0\.0\.1	' "$work/own-lines"
+      printf '1.2.3.4 seven\r\n'
       printf '10.0.0.1\talpha-db\talpha.db.example\t# from the database\r\n\t\t\r\n'
       printf '10.9.0.1\tlower\tlower.example\r\n'; } >"$work/expected-merge"
     same "$windows_hosts" "$work/expected-merge"
@@ -321,14 +327,14 @@ merge)  # database records behind the local lines, then -return; a second run ad
     same "$unix_folder/hosts" "$work/expected-merge-lf"
     # The database: its four records, then each local-only line in order, Flags 10 and the
     # ListTag of the record above; not the loopback line, nor the disabled one, which is no IPv4
-    # entry.
+    # entry, nor the two lines of one address, which one central entry would both replace.
     hostsdb dump "$db_name"
     { printf '2 7 10.0.0.1|alpha-db|alpha.db.example|from the database\n2 7 10.9.0.1|upper||\n'
       printf '0 7 |||\n2 7 10.9.0.1|lower|lower.example|\n'
       printf '10 7 10.0.0.2|beta|beta.example|tight comment\n'
       printf '10 7 192.168.100.100||fifteen.example|\n'
       printf '10 7 10.0.0.5||m\370te.example|\346\370\345\n'
-      printf '10 7 10.0.0.4|dup-new||\n10 7 1.2.3.4|seven||\n'; } >"$work/expected-dump"
+      printf '10 7 1.2.3.4|seven||\n'; } >"$work/expected-dump"
     same "$work/hostsdb.txt" "$work/expected-dump"
     write_input "$windows_hosts"
     run "$@" "$db_name" -return; expect_rc 0
@@ -358,7 +364,7 @@ readonly-db)  # a database the program may only read: -return adds nothing and f
     chmod a-w "$db_file"
     log_on "$@"
     run "$@" "$db_name" -return -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 1
-    logs "tok ikke imot nye poster (den er skrivebeskyttet). Lokale oppf$(printf '\370')ringer som ikke er lagt til i databasen: 5."
+    logs "tok ikke imot nye poster (den er skrivebeskyttet). Lokale oppf$(printf '\370')ringer som ikke er lagt til i databasen: 4."
     same "$windows_hosts" "$work/expected-crlf"
     same "$unix_folder/hosts" "$work/expected-lf"
     same "$db_file" "$work/db-before"

@@ -93,8 +93,9 @@ write_hosts() {
 }
 # The addresses given to PC $1 in round $2, sorted.
 given_addresses() { write_hosts "$1" "$2" | tr -d '\r' | cut -d' ' -f1 | sort; }
-# The addresses of a hosts file as ferrolin writes it (a tab after each), sorted.
-written_addresses() { tr -d '\r' <"$1" | cut -f1 | sort; }
+# The addresses of a hosts file as ferrolin writes it (the PC's lines as they stand, a blank after
+# each address, and the database's with a tab), sorted.
+written_addresses() { tr -d '\r' <"$1" | tr '\t' ' ' | cut -d' ' -f1 | sort; }
 
 rm -rf "$work"
 mkdir -p "$share"

@@ -169,7 +169,7 @@ TEST(RemovalsFaultSweepTest, EveryFaultLeavesWholeFilesAndTheNextRunFinishes) {
               << " left everything sound\n";
     // What a run without faults gives: the removed host and the old address gone.
     EXPECT_EQ(clean.hosts,
-              "127.0.0.1\tlocalhost\t\r\n10.1.0.1\tserver\t\r\n10.1.0.55\tmail\tmail.example\r\n"
+              "127.0.0.1 localhost\r\n10.1.0.1\tserver\t\r\n10.1.0.55\tmail\tmail.example\r\n"
               "10.1.0.7\tnew\t\t# added\r\n");
     EXPECT_EQ(clean.backup, first.hosts);
 }

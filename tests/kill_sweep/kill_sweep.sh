@@ -136,6 +136,28 @@ check_after_kill() {
     case $job in hardlink) [ "$(stat -c %h "$hosts")" = 2 ] || problem "the second name is gone" ;; esac
 }
 
+# The files whose lines differ between the snapshot $1 and the next run's; their order follows the
+# file the run found, and the positions of the records appended follow what the killed run
+# appended before it died.
+differing() {
+    for f in "$1"/*; do
+        local name
+        name=$(basename "$f")
+        # The backups are what the next run found, and the lines the database gave are
+        # remembered as the next run saw them.
+        case $name in db-hosts.pdb.backup | windows-hosts.backup | windows-hosts.ferrolin*) continue ;; esac
+        if [ "$name" = list ]; then
+            cut -f2- "$f" | sort >"$work/after.sorted"
+            cut -f2- "$work/next/$name" | sort >"$work/next.sorted"
+        else
+            sort "$f" >"$work/after.sorted"
+            sort "$work/next/$name" >"$work/next.sorted"
+        fi
+        cmp -s "$work/after.sorted" "$work/next.sorted" || echo "$name"
+    done
+}
+same_lines_as() { [ -z "$(differing "$1")" ]; }
+
 # The job run again: it completes, ends as a run that was never killed, and leaves nothing.
 check_next_run() {
     local rc=0
@@ -145,25 +167,11 @@ check_next_run() {
         { [ "$rc" -eq 1 ] && grep -qE 'already|is not in' "$work/next.out"; } ||
         problem "next run ended with $rc: $(head -c 300 "$work/next.out")"
     snapshot "$work/next"
-    # The same lines as after a run never killed: their order follows the file the run found, and
-    # the positions of the records appended follow what the killed run appended before it died.
-    for f in "$work/after"/*; do
-        local name
-        name=$(basename "$f")
-        # The backups are what the next run found, and the lines the database gave are
-        # remembered as the next run saw them.
-        case $name in db-hosts.pdb.backup | windows-hosts.backup | windows-hosts.ferrolin*) continue ;; esac
-        [ "$name" != list ] || {
-            cut -f2- "$f" | sort >"$work/after.sorted"
-            cut -f2- "$work/next/$name" | sort >"$work/next.sorted"
-        }
-        [ "$name" = list ] || {
-            sort "$f" >"$work/after.sorted"
-            sort "$work/next/$name" >"$work/next.sorted"
-        }
-        cmp -s "$work/after.sorted" "$work/next.sorted" ||
-            problem "after the next run $name differs from a run never killed"
-    done
+    # The same lines as after a run never killed, or as after that run and one more: a run killed
+    # once its entries were in the list leaves the PC's lines of them to the next run, where the
+    # list's entries take their place as on every run after a "-return".
+    same_lines_as "$work/after" || same_lines_as "$work/after-again" ||
+        problem "after the next run $(differing "$work/after") differs from a run never killed"
     local left
     left=$(leftovers)
     [ -z "$left" ] || problem "left behind after the next run: $left"
@@ -185,6 +193,8 @@ for job in "${jobs[@]}"; do
     (cd "$c" && strace -f -qq -o "$traced" -e trace=openat,write,fsync,ftruncate,rename,unlink,close \
         $command >/dev/null 2>&1) || expected_rc=$?
     snapshot "$work/after"
+    (cd "$c" && $command >/dev/null 2>&1) || true
+    snapshot "$work/after-again"
     for syscall in "${syscalls[@]}"; do
         calls=$(grep -cE "^[0-9]+ +$syscall\(" "$traced")
         tried=0 failed_here=0

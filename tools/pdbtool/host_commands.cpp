@@ -20,10 +20,10 @@ namespace {
 void RequireRoom(const ToolDatabase& database, std::size_t records) {
     if (records <= kHostListCapacity) return;
     throw CommandFailed("the \"Hosts\" list of " + database.FileName() + " would hold " +
-                        std::to_string(records) + " records; Ferrolin writes at most " +
+                        std::to_string(records) + " records; it holds at most " +
                         std::to_string(kHostListCapacity) +
-                        " entries to a PC's hosts file, the database's and the PC's own together: "
-                        "nothing was written");
+                        ", all of which every PC writes beside its own entries: nothing was "
+                        "written");
 }
 
 bool SameName(const std::string& a, const std::string& b) {

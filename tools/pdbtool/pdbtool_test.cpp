@@ -518,9 +518,8 @@ TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
     const ToolRun tooMany = Run({"hosts", "import", db_, root_.Path("hosts")});
     EXPECT_EQ(tooMany.code, 1);
     EXPECT_EQ(tooMany.err, "pdbtool: the \"Hosts\" list of " + db_ +
-                               " would hold 10001 records; Ferrolin writes at most 10000 entries "
-                               "to a PC's hosts file, the database's and the PC's own together: "
-                               "nothing was written\n");
+                               " would hold 10001 records; it holds at most 10000, all of which "
+                               "every PC writes beside its own entries: nothing was written\n");
     EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
     root_.WriteBytes(root_.Path("hosts"), hosts.substr(0, hosts.rfind("10.1.")));
     EXPECT_EQ(Lines(RunOk({"hosts", "import", db_, root_.Path("hosts")})).back(),

@@ -102,8 +102,10 @@ bool PreviewHosts(ToolContext& context, const std::string& fileName, const std::
         written = Merge(context, fileName, hostsFile, old.lines);
     } catch (const HostsError& error) {
         if (error.Error() != kErrorSuccess) throw CommandFailed(EnglishFileErrorText(error));
-        throw CommandFailed("the hosts file and the list hold more than " +
-                            std::to_string(kHostTableLimit) + " entries to write, or more than " +
+        throw CommandFailed("the hosts file holds more than " + std::to_string(kOwnEntryLimit) +
+                            " entries of its own to write, the hosts file and the list more "
+                            "than " +
+                            std::to_string(kHostTableLimit) + ", or more than " +
                             std::to_string(kHostTableCapacity) +
                             " together: Ferrolin would stop there and write nothing");
     }

@@ -22,7 +22,8 @@ protected:
     }
 };
 
-TEST_F(Preview, ShowsTheFileWrittenAndEachLineAddedReplacedRewrittenAndDropped) {
+// The PC's own lines stay as they stand, of one address too; only a central entry displaces one.
+TEST_F(Preview, ShowsTheFileWrittenAndEachLineAddedOrReplaced) {
     const std::string pc =
         Pc("# this PC\r\n"
            "127.0.0.1\tlocalhost\t\r\n"
@@ -36,23 +37,21 @@ TEST_F(Preview, ShowsTheFileWrittenAndEachLineAddedReplacedRewrittenAndDropped) 
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
+              "# this PC\n"
               "127.0.0.1\tlocalhost\t\n"
+              "10.0.0.7 scanner\n"
               "10.0.0.9\tnas\t\n"
-              "10.0.0.7\tscanner\tscanner.example.org\n"
+              "10.0.0.7 scanner scanner.example.org\n"
               "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n"
               "10.0.0.21\tmail\t\n"
               "changes to " +
                   pc +
                   ":\n"
-                  "= 10.0.0.7 scanner scanner.example.org\n"
-                  "  rewritten: 10.0.0.7\tscanner\tscanner.example.org\n"
                   "~ 10.0.0.2 old-gateway\n"
                   "  replaced by the database: 10.0.0.2\tgateway\tgateway.example.org\t# to the "
                   "internet\n"
                   "+ 10.0.0.21\tmail\t\n"
-                  "- # this PC\n"
-                  "- 10.0.0.7 scanner\n"
-                  "1 added, 1 replaced by the database, 1 rewritten, 2 dropped\n");
+                  "1 added, 1 replaced by the database, 0 rewritten, 0 dropped\n");
     EXPECT_EQ(root_.ReadBytes(pc), before);
     EXPECT_EQ(Bytes(), database);
 }
@@ -101,7 +100,7 @@ TEST_F(Preview, AHostRemovedFromTheListLeavesThePcAsInTheProgram) {
     EXPECT_EQ(Run({"preview", db_, pc}).err, "");
 }
 
-TEST_F(Preview, AFileAsFerrolinWroteItStaysAndOnlyItsLineEndsMayChange) {
+TEST_F(Preview, AFileThatHoldsItsLinesAlreadyStaysWhateverItsLineEnds) {
     const std::string written =
         "127.0.0.1\tlocalhost\t\r\n"
         "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n"
@@ -113,9 +112,8 @@ TEST_F(Preview, AFileAsFerrolinWroteItStaysAndOnlyItsLineEndsMayChange) {
     std::string unix = written;
     for (std::size_t at; (at = unix.find('\r')) != std::string::npos;) unix.erase(at, 1);
     const ToolRun ends = Run({"preview", db_, Pc(unix)});
-    EXPECT_EQ(ends.code, 1);
-    EXPECT_THAT(ends.out,
-                testing::EndsWith(":\nthe lines stay; their line ends would become CR LF\n"));
+    EXPECT_EQ(ends.code, 0);
+    EXPECT_THAT(ends.out, testing::EndsWith(":\nnothing would change\n"));
 
     // An empty PC file gets the list alone.
     const ToolRun empty = Run({"preview", db_, Pc("")});
@@ -132,15 +130,16 @@ TEST_F(Preview, SaysInEnglishWhatStopsIt) {
     EXPECT_EQ(run.err, "pdbtool: cannot open " + missing +
                            ": The system cannot find the file specified (error 2)\n");
     std::string many;
-    // With the list's two records, one entry more than the program writes.
-    for (int n = 0; n < kHostTableLimit - 1; ++n) {
+    // One entry of the PC's own more than the program writes.
+    for (int n = 0; n <= kOwnEntryLimit; ++n) {
         many += "10.1." + std::to_string(n / 250) + "." + std::to_string(n % 250) + " h\r\n";
     }
     const ToolRun full = Run({"preview", db_, Pc(many)});
     EXPECT_EQ(full.code, 1);
     EXPECT_EQ(full.err,
-              "pdbtool: the hosts file and the list hold more than 10000 entries to write, or more "
-              "than 20000 together: Ferrolin would stop there and write nothing\n");
+              "pdbtool: the hosts file holds more than 10000 entries of its own to write, the hosts "
+              "file and the list more than 20000, or more than 40000 together: Ferrolin would stop "
+              "there and write nothing\n");
 }
 
 }  // namespace
