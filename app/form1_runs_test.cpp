@@ -105,7 +105,8 @@ TEST_F(Form1RunsTest, AnUnchangedRunWritesNothingAndLogsWhatItDid) {
     EXPECT_EQ(root_.ReadBytes(kHosts), written);
     EXPECT_EQ(root_.ReadBytes(kBackup), backup);
     EXPECT_THAT(log_.lines, Contains("RESULTAT: c:\\windows\\hosts: 3 linjer, 2 fra databasen, 1 "
-                                     "av PC-ens linjer beholdt som de st\xE5r, 0 lokale linjer erstattet av databasen, 0 fjernet fordi "
+                                     "av PC-ens linjer beholdt som de st\xE5r, 0 lokale linjer "
+                                     "erstattet av databasen, 0 fjernet fordi "
                                      "databasen ikke har dem lenger, 0 lagt til i databasen; "
                                      "filen er uendret."));
 }
@@ -114,9 +115,12 @@ TEST_F(Form1RunsTest, AnUnchangedRunWritesNothingAndLogsWhatItDid) {
 // whole; the file keeps every line as it stands, and the run after changes nothing.
 TEST_F(Form1RunsTest, ReturnSendsOnlyNamesTheListTakesWhole) {
     Database({kServer});
-    const std::string hosts = "::1 localhost\r\n127.0.0.1 localhost\r\n10.50.2.1       pc2-nas\r\n"
-                              "10.0.0.7 " + std::string(40, 'h') + "\r\n10.0.0.8 alpha beta\r\n"
-                              "10.0.0.9\tweb web.example.org\t www.example.org\r\n";
+    const std::string hosts =
+        "::1 localhost\r\n127.0.0.1 localhost\r\n10.50.2.1       pc2-nas\r\n"
+        "10.0.0.7 " +
+        std::string(40, 'h') +
+        "\r\n10.0.0.8 alpha beta\r\n"
+        "10.0.0.9\tweb web.example.org\t www.example.org\r\n";
     root_.WriteBytes(kHosts, hosts);
     log_.SetVerbose(true);
     ASSERT_EQ(Run({"-return"}), kExitSuccess);
@@ -128,16 +132,18 @@ TEST_F(Form1RunsTest, ReturnSendsOnlyNamesTheListTakesWhole) {
     EXPECT_EQ(root_.ReadBytes(kHosts), hosts + "10.0.0.2\tserver\t\r\n");
     EXPECT_THAT(log_.lines, Contains("Oppf\xF8ringen 10.0.0.7 i hostfilen legges ikke i databasen: "
                                      "linjen eller et navn er for langt for databasen."));
-    EXPECT_THAT(log_.lines, Contains("Oppf\xF8ringen 10.0.0.8 i hostfilen legges ikke i databasen: "
-                                     "navnene kan ikke st\xE5 i databasen slik de st\xE5r i linjen."));
+    EXPECT_THAT(log_.lines,
+                Contains("Oppf\xF8ringen 10.0.0.8 i hostfilen legges ikke i databasen: "
+                         "navnene kan ikke st\xE5 i databasen slik de st\xE5r i linjen."));
 
     // The next run finds the returned entries centrally: the PC's lines of them give way to the
     // list's, which come after the PC's own lines; the run after that changes nothing.
     ASSERT_EQ(Run({"-return"}), kExitSuccess);
     const std::string second = root_.ReadBytes(kHosts);
-    EXPECT_EQ(second, "::1 localhost\r\n127.0.0.1 localhost\r\n10.0.0.7 " + std::string(40, 'h') +
-                          "\r\n10.0.0.8 alpha beta\r\n10.0.0.2\tserver\t\r\n10.50.2.1\tpc2-nas\t\r\n"
-                          "10.0.0.9\tweb\tweb.example.org www.example.org\r\n");
+    EXPECT_EQ(second,
+              "::1 localhost\r\n127.0.0.1 localhost\r\n10.0.0.7 " + std::string(40, 'h') +
+                  "\r\n10.0.0.8 alpha beta\r\n10.0.0.2\tserver\t\r\n10.50.2.1\tpc2-nas\t\r\n"
+                  "10.0.0.9\tweb\tweb.example.org www.example.org\r\n");
     fs_.ResetCounts();
     ASSERT_EQ(Run({"-return"}), kExitSuccess);
     EXPECT_EQ(fs_.Counts().replaces, 0u);

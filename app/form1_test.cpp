@@ -66,7 +66,8 @@ TEST_F(Form1Test, CompleteRunRewritesAndEnds) {
     EXPECT_TRUE(ui_.boxes.empty());
     // Nothing central: the PC's lines stay as they are, line ends too; the Unix copy has them.
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1 a\r\n10.0.0.2 b b.x # c\r\n10.0.0.1 a2\n");
-    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")), "10.0.0.1 a\n10.0.0.2 b b.x # c\n10.0.0.1 a2\n");
+    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")),
+              "10.0.0.1 a\n10.0.0.2 b b.x # c\n10.0.0.1 a2\n");
 }
 
 TEST_F(Form1Test, FallbackPathWhenWindowsHostsIsMissing) {
@@ -206,7 +207,8 @@ TEST_F(Form1Test, TwiceTheLimitIsReadWhenHalfGivesWayOneMoreStopsTheJob) {
     // the list's): twice the most that is written is read, and half of it gives way.
     BuildHostsDatabase(defaultDatabase_, FullCentralRecords());
     std::string lines = NumberedLines(kOwnEntryLimit, "10.1.");
-    lines += NumberedLines(kCentralEntryLimit, "10.2.") + NumberedLines(kCentralEntryLimit, "10.2.");
+    lines +=
+        NumberedLines(kCentralEntryLimit, "10.2.") + NumberedLines(kCentralEntryLimit, "10.2.");
     root_.WriteBytes(kWindowsHosts, lines);
     EXPECT_EQ(Run({}), kExitSuccess);
     const std::string written = root_.ReadBytes(kWindowsHosts);

@@ -24,9 +24,9 @@ struct HostMerge {
 // `hostsLines` are the hosts file's lines without their line ends, `databaseEntries` the records
 // of the "Hosts" column top to bottom, `rememberedLines` what the previous run remembered (none
 // on a PC's first run). The table holds the hosts file's lines and their entries ('H', AddPcLines),
-// then the database's ('P'). With `dropRemoved`, a local entry whose line is exactly a remembered line and
-// whose address no database entry has becomes 'D' first; then MarkDuplicates. Throws HostsError
-// when the table's capacity or its limit of entries to write is exceeded.
+// then the database's ('P'). With `dropRemoved`, a local entry whose line is exactly a remembered
+// line and whose address no database entry has becomes 'D' first; then MarkDuplicates. Throws
+// HostsError when the table's capacity or its limit of entries to write is exceeded.
 HostMerge MergeHosts(const std::vector<std::string>& hostsLines,
                      const std::vector<HostEntry>& databaseEntries,
                      const std::vector<std::string>& rememberedLines, bool dropRemoved);

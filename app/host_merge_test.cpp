@@ -204,7 +204,8 @@ TEST(JobSummary, CountsTheLinesByWhatBecameOfThem) {
     EXPECT_EQ(summary.removed, 1);
     EXPECT_EQ(JobSummaryLine("c:\\windows\\hosts", summary),
               "RESULTAT: c:\\windows\\hosts: 4 linjer, 2 fra databasen, 2 av PC-ens linjer "
-              "beholdt som de st\xE5r, 1 lokale linjer erstattet av databasen, 1 fjernet fordi databasen ikke har dem lenger, 1 lagt til "
+              "beholdt som de st\xE5r, 1 lokale linjer erstattet av databasen, 1 fjernet fordi "
+              "databasen ikke har dem lenger, 1 lagt til "
               "i databasen; filen er endret.");
     EXPECT_NE(JobSummaryLine("h", SummarizeJob(merge.table, 0, 0, false)).find("filen er uendret."),
               std::string::npos);

@@ -62,8 +62,8 @@ std::vector<std::string> ReturnRefusals(const HostTable& table) {
     std::vector<std::string> refusals(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (table.Origin[i] != kOriginHostsFile) continue;
-        refusals[i] = NotReturnable(table.entries[i], lines[i],
-                                    lineCount[table.entries[i].Address] > 1);
+        refusals[i] =
+            NotReturnable(table.entries[i], lines[i], lineCount[table.entries[i].Address] > 1);
     }
     return refusals;
 }

@@ -78,9 +78,8 @@ bool SplitAddress(std::string_view line, std::string& address, std::string& rest
 }
 
 bool HasControlOtherThanTab(std::string_view line) {
-    return std::any_of(line.begin(), line.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 && c != '\t';
-    });
+    return std::any_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 32 && c != '\t'; });
 }
 
 }  // namespace

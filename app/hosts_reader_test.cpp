@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SecondHostNameIsAnAlias", "10.0.0.1 alpha beta", E("10.0.0.1", "beta", "alpha")},
         LineCase{"AlignedColumnsGiveNoBlanks", "10.50.2.1       pc2-nas",
                  E("10.50.2.1", "", "pc2-nas")},
-        LineCase{"AlignedNameAndFullName", "10.0.0.1   a a.example", E("10.0.0.1", "a.example", "a")},
+        LineCase{"AlignedNameAndFullName", "10.0.0.1   a a.example",
+                 E("10.0.0.1", "a.example", "a")},
         LineCase{"AliasesInLineOrder", "10.0.0.1	 a.example  b	c.example   d # x",
                  E("10.0.0.1", "a.example c.example d", "b", "x")},
         LineCase{"CommentTrimsTheRest", "10.0.0.1   alpha  # note",
@@ -140,13 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"TabsAreNoControls", "10.0.0.1\talpha", PcLineKind::Entry, true},
         KindCase{"LongLineReadFromItsStart", "10.0.0.1 a # " + std::string(300, 'c'),
                  PcLineKind::Entry, false},
-        KindCase{"HostNameTooLong", "10.0.0.1 " + std::string(32, 'h'), PcLineKind::Entry,
-                 false},
+        KindCase{"HostNameTooLong", "10.0.0.1 " + std::string(32, 'h'), PcLineKind::Entry, false},
         KindCase{"HostNameFits", "10.0.0.1 " + std::string(31, 'h'), PcLineKind::Entry, true},
         KindCase{"FullNameTooLong", "10.0.0.1 h a.example " + std::string(118, 'f'),
                  PcLineKind::Entry, false},
-        KindCase{"FullNameFits", "10.0.0.1 h a.example " + std::string(117, 'f'),
-                 PcLineKind::Entry, true}),
+        KindCase{"FullNameFits", "10.0.0.1 h a.example " + std::string(117, 'f'), PcLineKind::Entry,
+                 true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(HostsFileLines, EveryLineEndAndNoLineEnd) {

@@ -13,7 +13,8 @@ JobSummary SummarizeJob(const HostTable& table, std::int32_t removed, std::int32
     JobSummary summary;
     const std::vector<const PcLine*> lines = LinesOfLocalEntries(table);
     for (const PcLine& line : table.pcLines) {
-        if (line.entry < 0 || table.Origin[static_cast<std::size_t>(line.entry)] != kOriginDuplicate) {
+        if (line.entry < 0 ||
+            table.Origin[static_cast<std::size_t>(line.entry)] != kOriginDuplicate) {
             ++summary.kept;
         }
     }
@@ -39,8 +40,7 @@ JobSummary SummarizeJob(const HostTable& table, std::int32_t removed, std::int32
         const auto record = fromDatabase.find(table.entries[i].Address);
         const std::string line =
             lines[i] != nullptr ? lines[i]->text : FormatHostLine(table.entries[i]);
-        if (record != fromDatabase.end() &&
-            line != FormatHostLine(table.entries[record->second])) {
+        if (record != fromDatabase.end() && line != FormatHostLine(table.entries[record->second])) {
             ++summary.gaveWay;
         }
     }
@@ -50,7 +50,8 @@ JobSummary SummarizeJob(const HostTable& table, std::int32_t removed, std::int32
 std::string JobSummaryLine(const std::string& hostsFile, const JobSummary& summary) {
     return "RESULTAT: " + hostsFile + ": " + std::to_string(summary.written) + " linjer, " +
            std::to_string(summary.fromDatabase) + " fra databasen, " +
-           std::to_string(summary.kept) + std::string(" av PC-ens linjer beholdt som de står, "_cp) +
+           std::to_string(summary.kept) +
+           std::string(" av PC-ens linjer beholdt som de står, "_cp) +
            std::to_string(summary.gaveWay) + " lokale linjer erstattet av databasen, " +
            std::to_string(summary.removed) + " fjernet fordi databasen ikke har dem lenger, " +
            std::to_string(summary.returned) +

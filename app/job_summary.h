@@ -23,8 +23,8 @@ JobSummary SummarizeJob(const HostTable& table, std::int32_t removed, std::int32
                         bool changed);
 
 // "RESULTAT: c:\windows\hosts: 12 linjer, 10 fra databasen, 2 av PC-ens linjer beholdt som de
-// står, 2 lokale linjer erstattet av databasen, 1 fjernet fordi databasen ikke har dem lenger, 0 lagt til i databasen; filen er
-// uendret." (or "endret").
+// står, 2 lokale linjer erstattet av databasen, 1 fjernet fordi databasen ikke har dem lenger, 0
+// lagt til i databasen; filen er uendret." (or "endret").
 std::string JobSummaryLine(const std::string& hostsFile, const JobSummary& summary);
 
 }  // namespace ferrolin

@@ -32,7 +32,8 @@ TEST_P(PcFileTest, IsWrittenWithItsOwnLinesAsTheyStandAndAgainUnchanged) {
     const std::string written = FileOf(first);
     EXPECT_EQ(written, c.written);
 
-    const HostMerge second = MergeHosts(HostsFileLines(written), c.database, first.remembered, true);
+    const HostMerge second =
+        MergeHosts(HostsFileLines(written), c.database, first.remembered, true);
     EXPECT_EQ(FileOf(second), written);
     EXPECT_EQ(second.remembered, first.remembered);
     EXPECT_EQ(second.removed, 0);
@@ -79,30 +80,40 @@ const std::string kIpv6Lines =
 INSTANTIATE_TEST_SUITE_P(
     Files, PcFileTest,
     ::testing::Values(
-        PcFileCase{"WindowsDefaultFile", kWindowsDefault, {kFiles},
-                   kWindowsDefault + kFilesLine},
+        PcFileCase{"WindowsDefaultFile", kWindowsDefault, {kFiles}, kWindowsDefault + kFilesLine},
         PcFileCase{"WindowsDefaultWithTheUsersLines",
                    kWindowsDefault + "127.0.0.1 localhost\r\n# my test box, do not remove\r\n"
                                      "10.9.9.9 testbox\r\n",
                    {kFiles, kPrint},
-                   kWindowsDefault + "127.0.0.1 localhost\r\n# my test box, do not remove\r\n"
-                                     "10.9.9.9 testbox\r\n" + kFilesLine + kPrintLine},
+                   kWindowsDefault +
+                       "127.0.0.1 localhost\r\n# my test box, do not remove\r\n"
+                       "10.9.9.9 testbox\r\n" +
+                       kFilesLine + kPrintLine},
         PcFileCase{"ByteOrderMarkStaysAndHidesNoEntry",
                    "\xEF\xBB\xBF"
                    "10.20.30.40 old-files\r\n# note\r\n",
                    {kFiles},
                    std::string("\xEF\xBB\xBF# note\r\n") + kFilesLine},
-        PcFileCase{"ByteOrderMarkBeforeAComment", "\xEF\xBB\xBF# note\r\n10.9.9.9 mine\r\n", {},
+        PcFileCase{"ByteOrderMarkBeforeAComment",
+                   "\xEF\xBB\xBF# note\r\n10.9.9.9 mine\r\n",
+                   {},
                    "\xEF\xBB\xBF# note\r\n10.9.9.9 mine\r\n"},
-        PcFileCase{"CarriageReturnLineEnds", "# old mac\r10.9.9.9 mine\r\r", {kFiles},
+        PcFileCase{"CarriageReturnLineEnds",
+                   "# old mac\r10.9.9.9 mine\r\r",
+                   {kFiles},
                    std::string("# old mac\r\n10.9.9.9 mine\r\n\r\n") + kFilesLine},
-        PcFileCase{"LineFeedLineEnds", "# unix\n10.9.9.9 mine\n", {kFiles},
+        PcFileCase{"LineFeedLineEnds",
+                   "# unix\n10.9.9.9 mine\n",
+                   {kFiles},
                    std::string("# unix\r\n10.9.9.9 mine\r\n") + kFilesLine},
-        PcFileCase{"NoLastLineEnd", "10.9.9.9 mine", {kFiles},
+        PcFileCase{"NoLastLineEnd",
+                   "10.9.9.9 mine",
+                   {kFiles},
                    std::string("10.9.9.9 mine\r\n") + kFilesLine},
         PcFileCase{"Ipv6LinesOfEveryForm", kIpv6Lines, {kFiles}, kIpv6Lines + kFilesLine},
         PcFileCase{"ACommentAboveAReplacedHostStays",
-                   "# the file server, see ticket 42\r\n10.20.30.40 fs\r\n# end\r\n", {kFiles},
+                   "# the file server, see ticket 42\r\n10.20.30.40 fs\r\n# end\r\n",
+                   {kFiles},
                    std::string("# the file server, see ticket 42\r\n# end\r\n") + kFilesLine},
         PcFileCase{"AlignedColumns",
                    "10.50.2.1       pc2-nas\r\n10.50.2.2\t\tpc3\t\tpc3.lan  \t# tabbed\r\n"
@@ -112,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "tabbed\r\n  10.50.2.3   a a.example\r\n") +
                        kFilesLine},
         PcFileCase{"ThreeAndMoreNames",
-                   "10.9.9.1 web web.example.org www.example.org intranet\r\n", {},
+                   "10.9.9.1 web web.example.org www.example.org intranet\r\n",
+                   {},
                    "10.9.9.1 web web.example.org www.example.org intranet\r\n"},
         PcFileCase{"LinesInTheWrongOrderAndCommentLikeWords",
                    "files.firma.no 10.20.30.40\r\n#comment text\r\n#10.20.30.40 off\r\n",
@@ -120,10 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("files.firma.no 10.20.30.40\r\n#comment text\r\n"
                                "#10.20.30.40 off\r\n") +
                        kFilesLine},
-        PcFileCase{"ALongCommentStaysWhole", "# " + std::string(300, 'c') + "\r\n10.9.9.9 x # " +
-                                                 std::string(300, 'd') + "\r\n",
-                   {}, "# " + std::string(300, 'c') + "\r\n10.9.9.9 x # " +
-                           std::string(300, 'd') + "\r\n"},
+        PcFileCase{
+            "ALongCommentStaysWhole",
+            "# " + std::string(300, 'c') + "\r\n10.9.9.9 x # " + std::string(300, 'd') + "\r\n",
+            {},
+            "# " + std::string(300, 'c') + "\r\n10.9.9.9 x # " + std::string(300, 'd') + "\r\n"},
         PcFileCase{"OwnLinesOfOneAddressAllStay",
                    "127.0.0.1 localhost\r\n127.0.0.1 myapp.local\r\n0.0.0.0 ads1\r\n"
                    "0.0.0.0 ads2\r\n0.0.0.0 ads3\r\n",
@@ -132,10 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "0.0.0.0 ads2\r\n0.0.0.0 ads3\r\n") +
                        kFilesLine},
         PcFileCase{"EveryOwnLineOfACentralAddressGoesWithoutAGap",
-                   "10.20.30.40 a\r\n10.9.9.9 keep\r\n10.20.30.40 b\r\n", {kFiles},
+                   "10.20.30.40 a\r\n10.9.9.9 keep\r\n10.20.30.40 b\r\n",
+                   {kFiles},
                    std::string("10.9.9.9 keep\r\n") + kFilesLine},
         PcFileCase{"ControlCharactersAndBlankLinesStay",
-                   "10.9.9.9 bad\x01name\r\n   \r\n\t\r\n\r\n10.9.9.8 ok\r\n", {},
+                   "10.9.9.9 bad\x01name\r\n   \r\n\t\r\n\r\n10.9.9.8 ok\r\n",
+                   {},
                    "10.9.9.9 bad\x01name\r\n   \r\n\t\r\n\r\n10.9.9.8 ok\r\n"},
         // Lines in the program's own form, one per address, come out as they always did.
         PcFileCase{"TheProgramsOwnFormByteForByte",

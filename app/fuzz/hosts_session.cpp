@@ -135,8 +135,8 @@ void CheckSecondRun(const HostTable& table, std::vector<std::string>& broken) {
     const std::string first = mark + HostsFileText(table, "\r\n");
     HostTable again;
     AddPcLines(again, HostsFileLines(first));
-    const std::string second = (again.byteOrderMark ? "\xEF\xBB\xBF" : "") +
-                               HostsFileText(again, "\r\n");
+    const std::string second =
+        (again.byteOrderMark ? "\xEF\xBB\xBF" : "") + HostsFileText(again, "\r\n");
     if (second != first) broken.push_back("the file written back changes when run again");
     if (again.entries != table.entries) broken.push_back("the file written back reads otherwise");
     if (HostsFileLines(first).size() != table.pcLines.size()) {

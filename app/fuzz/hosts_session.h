@@ -4,8 +4,8 @@
 //
 // The contracts:
 // - The file is read without any error but the one for an entry beyond the table's capacity, and
-//   then the table is full (or a UTF-16 file, which is refused). Count = LocalCount (after a complete read), Origin 'H' for every entry in
-//   use, and nothing beyond them.
+//   then the table is full (or a UTF-16 file, which is refused). Count = LocalCount (after a
+//   complete read), Origin 'H' for every entry in use, and nothing beyond them.
 // - No field is longer than its room, the address has 7 to 15 characters and no blank, no field
 //   holds a tab or a line feed, the names hold no "#", HostName holds no dot; the 432-byte form
 //   of every entry decodes to the same entry.

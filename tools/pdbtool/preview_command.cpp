@@ -71,7 +71,8 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
                    dropRemoved)
             .table;
     Written written;
-    const std::string text = (table.byteOrderMark ? "\xEF\xBB\xBF" : "") + HostsFileText(table, "\n");
+    const std::string text =
+        (table.byteOrderMark ? "\xEF\xBB\xBF" : "") + HostsFileText(table, "\n");
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find('\n', start);
         written.lines.push_back(text.substr(start, end - start));

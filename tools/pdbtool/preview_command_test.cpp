@@ -136,10 +136,11 @@ TEST_F(Preview, SaysInEnglishWhatStopsIt) {
     }
     const ToolRun full = Run({"preview", db_, Pc(many)});
     EXPECT_EQ(full.code, 1);
-    EXPECT_EQ(full.err,
-              "pdbtool: the hosts file holds more than 10000 entries of its own to write, the hosts "
-              "file and the list more than 20000, or more than 40000 together: Ferrolin would stop "
-              "there and write nothing\n");
+    EXPECT_EQ(
+        full.err,
+        "pdbtool: the hosts file holds more than 10000 entries of its own to write, the hosts "
+        "file and the list more than 20000, or more than 40000 together: Ferrolin would stop "
+        "there and write nothing\n");
 }
 
 }  // namespace
