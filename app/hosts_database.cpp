@@ -58,7 +58,10 @@ std::string NotReturnable(const HostEntry& entry, const PcLine* line, bool share
 std::vector<std::string> ReturnRefusals(const HostTable& table) {
     const std::vector<const PcLine*> lines = LinesOfLocalEntries(table);
     std::unordered_map<std::string_view, int> lineCount;
-    for (std::size_t i = 0; i < lines.size(); ++i) ++lineCount[table.entries[i].Address];
+    // Lines that give way or were dropped as removed stay out of the file: they share nothing.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (table.Origin[i] == kOriginHostsFile) ++lineCount[table.entries[i].Address];
+    }
     std::vector<std::string> refusals(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (table.Origin[i] != kOriginHostsFile) continue;

@@ -152,6 +152,18 @@ TEST_F(HostsDatabaseTest, TheRunEndsWithoutADatabaseOrItsHostsHeader) {
     }
 }
 
+// A line that gave way or was dropped as removed shares its address with no line of the file: the
+// PC's own line of that address is returned.
+TEST_F(HostsDatabaseTest, AnAddressSharedOnlyWithADroppedLineIsReturned) {
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.1.0.1", "p")}});
+    const auto table = std::make_unique<HostTable>();
+    AddLocal(*table, {Host("10.0.0.99", "removed"), Host("10.0.0.99", "mine")});
+    table->Origin[0] = kOriginDuplicate;
+    ASSERT_TRUE(RunStages(*table, true));
+    EXPECT_THAT(StoredEntries(defaultDatabase_),
+                ElementsAre(Host("10.1.0.1", "p"), Host("10.0.0.99", "mine")));
+}
+
 // Two of the PC's own lines of one address stay out: the list holds one entry per address, whose
 // central entry would then take the place of both lines.
 TEST_F(HostsDatabaseTest, ReturnAddsTheLocalOnlyEntriesAtTheBottomOnce) {

@@ -12,6 +12,7 @@ scenario=$1 drive=$2 work=$3
 shift 3
 export LC_ALL=C
 
+fixtures=$(cd "$(dirname "$0")" && pwd)/fixtures
 windows_hosts=$drive/windows/hosts
 nt_folder=$drive/winnt/system32/drivers/etc
 # The system's own hosts file: a Wine prefix has one, which is put back after each scenario.
@@ -393,8 +394,9 @@ removal)  # a host removed from the database leaves the hosts file; -return does
     printf '127.0.0.1 localhost\r\n' >"$windows_hosts"
     make_db '10.0.0.2|server' '10.0.0.99|newhost'
     run "$@" "$db_name" -return; expect_rc 0
-    expect_hosts "127.0.0.1${tab}localhost${tab}" "10.0.0.2${tab}server${tab}" "10.0.0.99${tab}newhost${tab}"
-    # As pdbtool hosts remove leaves it: the returned localhost stays, newhost is gone.
+    expect_hosts "127.0.0.1 localhost" "10.0.0.2${tab}server${tab}" "10.0.0.99${tab}newhost${tab}"
+    # As pdbtool hosts remove leaves it, with a central localhost that an older version returned:
+    # newhost is gone, and the central line takes the place of the PC's.
     make_db '10.0.0.2|server' '127.0.0.1|localhost'
     for round in 2 3; do
         run "$@" "$db_name" -return; expect_rc 0
@@ -420,9 +422,60 @@ own-line)  # a line the user wrote with a removed host's address stays
     printf '10.0.0.99 mine\r\n' >>"$windows_hosts"
     make_db '10.0.0.2|server'
     run "$@" "$db_name" -return; expect_rc 0
-    expect_hosts "10.0.0.99${tab}mine${tab}" "10.0.0.2${tab}server${tab}"
+    expect_hosts "10.0.0.99 mine" "10.0.0.2${tab}server${tab}"
     hostsdb dump "$db_name"
     grep -q '^10 7 10\.0\.0\.99|mine||$' "$work/hostsdb.txt" || fail "the user's line was not returned"
+    ;;
+pc-file)  # today's default file and the user's own lines stay as they stand, the database's
+    # lines after them; a second run writes nothing; a central removal leaves the comment above
+    cp "$fixtures/windows10-default.hosts" "$windows_hosts"
+    printf '127.0.0.1 localhost\r\n::1 localhost\r\nfe80::1%%3 router6\r\n' >>"$windows_hosts"
+    printf '# my test box, do not remove\r\n10.50.2.1       pc2-nas\r\n' >>"$windows_hosts"
+    printf '# the mail server\r\n10.0.0.5 old-mail\r\n' >>"$windows_hosts"
+    cp "$windows_hosts" "$work/original"
+    make_db '10.0.0.5|mail|mail.example|' '10.0.0.8|web'
+    run "$@" "$db_name"; expect_rc 0
+    { grep -v old-mail "$work/original"
+      printf '10.0.0.5\tmail\tmail.example\r\n10.0.0.8\tweb\t\r\n'; } >"$work/expected"
+    same "$windows_hosts" "$work/expected"
+    same "$windows_hosts.backup" "$work/original"
+    touch -d '2001-02-03 04:05:06' "$windows_hosts" "$windows_hosts.ferrolin" "$windows_hosts.backup"
+    before=$(mtime "$windows_hosts"):$(mtime "$windows_hosts.ferrolin"):$(mtime "$windows_hosts.backup")
+    run "$@" "$db_name"; expect_rc 0
+    [ "$(mtime "$windows_hosts"):$(mtime "$windows_hosts.ferrolin"):$(mtime "$windows_hosts.backup")" = "$before" ] ||
+        fail "a second run with nothing new wrote a file"
+    same "$windows_hosts" "$work/expected"
+    make_db '10.0.0.8|web'
+    run "$@" "$db_name"; expect_rc 0
+    { grep -v old-mail "$work/original"; printf '10.0.0.8\tweb\t\r\n'; } >"$work/expected"
+    same "$windows_hosts" "$work/expected"
+    grep -q '^# the mail server' "$windows_hosts" || fail "the comment above the removed host is gone"
+    ;;
+own-address)  # the PC's own lines of one address all stay, a block list too; none is returned
+    printf '127.0.0.1 localhost\r\n127.0.0.1 myapp.local\r\n0.0.0.0 ads1\r\n0.0.0.0 ads2\r\n' >"$windows_hosts"
+    printf '0.0.0.0 ads3\r\n10.7.0.1 a\r\n10.7.0.1 b\r\n' >>"$windows_hosts"
+    cp "$windows_hosts" "$work/original"
+    make_db '10.0.0.2|server'
+    for round in 1 2; do
+        run "$@" "$db_name" -return; expect_rc 0
+        { cat "$work/original"; printf '10.0.0.2\tserver\t\r\n'; } >"$work/expected"
+        same "$windows_hosts" "$work/expected"
+        hostsdb dump "$db_name"
+        [ "$(cat "$work/hostsdb.txt")" = "2 7 10.0.0.2|server||" ] ||
+            fail "run $round returned lines of a shared address: $(cat "$work/hostsdb.txt")"
+    done
+    ;;
+full-central)  # a central list at its capacity and 51 lines of the PC's own: all of them written
+    printf '127.0.0.1 localhost\r\n::1 localhost\r\n' >"$windows_hosts"
+    for n in $(seq 50); do printf '10.250.0.%d own-%d\r\n' "$n" "$n" >>"$windows_hosts"; done
+    cp "$windows_hosts" "$work/original"
+    make_db "@10000"
+    for round in 1 2; do
+        run "$@" "$db_name"; expect_rc 0
+        [ "$(wc -l <"$windows_hosts")" -eq 10052 ] || fail "run $round: $(wc -l <"$windows_hosts") lines"
+        head -n 52 "$windows_hosts" >"$work/head"
+        same "$work/head" "$work/original"
+    done
     ;;
 damaged)  # a column that cannot be read to its end drops nothing
     : >"$windows_hosts"

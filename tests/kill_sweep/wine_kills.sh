@@ -50,6 +50,10 @@ took=$((($(date +%s%N) - started) / 1000000))
 mkdir -p "$work/after"
 cp "$hosts" "$settings" "$db.backup" "$work/after/"
 tool hosts list "$db_name" | cut -f2- | sort >"$work/after.list"
+# And once more: a run killed once its entries were in the list leaves the PC's lines of them to
+# the next run, where the list's entries take their place as on every run after a "-return".
+on_pc "$ferrolin" "$db_name" -return >/dev/null 2>&1 || { echo "FAIL: a second run failed"; exit 1; }
+sort "$hosts" >"$work/after-again.hosts"
 echo "a run takes $took ms; killing $kills runs at random moments within it"
 
 failures=0 early=0 stopped_before=0 database_untouched=0
@@ -85,7 +89,8 @@ for ((k = 1; k - early <= kills && k <= 3 * kills; k++)); do
     on_pc "$ferrolin" "$db_name" -return >/dev/null 2>&1 || fail "the next run failed"
     tool hosts list "$db_name" | cut -f2- | sort >"$work/next.list"
     cmp -s "$work/next.list" "$work/after.list" || fail "after the next run the list is not that of a run never killed"
-    sort "$hosts" | cmp -s - <(sort "$work/after/hosts") || fail "after the next run the hosts file is not that of a run never killed"
+    sort "$hosts" | cmp -s - <(sort "$work/after/hosts") || sort "$hosts" | cmp -s - "$work/after-again.hosts" ||
+        fail "after the next run the hosts file is not that of a run never killed"
 done
 echo "wine kills: $((k - 1 - early)) runs killed ($early more had ended before their kill;" \
     "$database_untouched before the database changed, $stopped_before before the hosts file" \

@@ -94,9 +94,13 @@ ferrolin)  # the hosts that init, add and import put in are what a ferrolin run 
     cut -f 2- "$work/stdout" >"$work/listed"
     same "$work/listed" "$work/expected-lf"
     sed 's/$/\r/' "$work/expected-lf" >"$work/expected-crlf"
-    # The PC's own file holds only a comment and an address that the database names otherwise,
-    # so the file written holds the database's hosts alone, in the order of the list.
+    # The PC's own file holds only a comment, which stays, and an address that the database
+    # names otherwise, so the file written holds the comment and the database's hosts, in the
+    # order of the list.
     printf '# this PC\r\n10.0.0.2 old-gateway\r\n' >"$windows_hosts"
+    { printf '# this PC\n'; cat "$work/expected-lf"; } >"$work/expected-pc-lf"
+    mv "$work/expected-pc-lf" "$work/expected-lf"
+    sed 's/$/\r/' "$work/expected-lf" >"$work/expected-crlf"
     # The preview shows the file that the run then writes, and after the run no change.
     run "$@" preview "$db" 'c:\windows\hosts'; expect_rc 1; quiet
     sed '/^changes to /,$d' "$work/stdout" >"$work/previewed"
