@@ -9,6 +9,7 @@
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
 #include "app/job_summary.h"
+#include "app/kept_aside.h"
 #include "app/remembered_hosts.h"
 #include "app/usage_window.h"
 
@@ -39,6 +40,44 @@ void WriteRememberedLines(FileSystem& fs, Logger& log, const std::string& path,
         WriteWhenChanged(fs, path, RememberedContent(lines), current);
     } catch (const HostsError& error) {
         log.LogMessage(std::string("ADVARSEL: ") + error.what());
+    }
+}
+
+// The PC's own lines kept aside; none usable when the file cannot be read or is not one of ours,
+// and then it is kept as it is and no own line is taken out of the hosts file.
+struct KeptAsideFile {
+    std::optional<KeptAside> kept;
+    std::optional<std::string> content;  // as the file holds it; none when there is no file
+};
+
+KeptAsideFile ReadKeptAsideFile(FileSystem& fs, Logger& log, const std::string& path) {
+    KeptAsideFile file;
+    try {
+        file.content = ReadFileContent(fs, path);
+    } catch (const HostsError& error) {
+        log.LogMessage(std::string("ADVARSEL: ") + error.what());
+        return file;
+    }
+    file.kept = file.content ? ParseKeptAside(*file.content) : KeptAside{};
+    if (!file.kept) {
+        log.LogMessage("ADVARSEL: " + path +
+                       " er ikke slik programmet skriver den og er ikke endret. Ingen egen linje "
+                       "i hostfilen er erstattet.");
+    }
+    return file;
+}
+
+// True when the file holds what is kept aside (none is made for nothing).
+bool WriteKeptAside(FileSystem& fs, Logger& log, const std::string& path, const KeptAside& kept,
+                    const std::optional<std::string>& current) {
+    const std::string content = KeptAsideContent(kept);
+    if (!current && content.empty()) return true;
+    try {
+        WriteWhenChanged(fs, path, content, current);
+        return true;
+    } catch (const HostsError& error) {
+        log.LogMessage(std::string("ADVARSEL: ") + error.what());
+        return false;
     }
 }
 
@@ -76,10 +115,17 @@ void TForm1::FormShow(MainWindow& sender) {
     const RememberedFile remembered = ReadRememberedFile(fs, log_, rememberedFile);
     const bool dropRemoved =
         remembered.content && !database_.ColumnCutShort() && !database_.KeepRemovedHosts();
-    HostMerge merge = MergeHosts(
-        hostsLines, column.entries,
-        remembered.content ? RememberedLines(*remembered.content) : std::vector<std::string>{},
-        dropRemoved);
+    const std::vector<std::string> rememberedLines =
+        remembered.content ? RememberedLines(*remembered.content) : std::vector<std::string>{};
+    const std::string keptFile = KeptAsideFileName(hostsFile);
+    const KeptAsideFile kept = ReadKeptAsideFile(fs, log_, keptFile);
+    HostMerge merge =
+        MergeHosts(hostsLines, column.entries, rememberedLines, dropRemoved, kept.kept);
+    // The PC's own lines that go out of the hosts file are kept before it changes; where they
+    // cannot be, none goes out.
+    if (merge.kept && !WriteKeptAside(fs, log_, keptFile, *merge.kept, kept.content)) {
+        merge = MergeHosts(hostsLines, column.entries, rememberedLines, dropRemoved, std::nullopt);
+    }
     table_ = std::move(merge.table);
     // The database is closed before either hosts file is written. Entries that could not be
     // returned fail the run, but the hosts files are written all the same.

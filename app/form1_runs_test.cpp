@@ -23,6 +23,7 @@ using ::testing::HasSubstr;
 const std::string kHosts = "c:\\windows\\hosts";
 const std::string kRemembered = "c:\\windows\\hosts.ferrolin";
 const std::string kBackup = "c:\\windows\\hosts.backup";
+const std::string kKept = "c:\\windows\\hosts.ferrolin-own";
 
 class Form1RunsTest : public Form1Fixture {
 protected:
@@ -149,6 +150,55 @@ TEST_F(Form1RunsTest, ReturnSendsOnlyNamesTheListTakesWhole) {
     EXPECT_EQ(fs_.Counts().replaces, 0u);
     EXPECT_EQ(root_.ReadBytes(kHosts), second);
     EXPECT_EQ(Addresses().size(), 3u);
+}
+
+// A line the PC returned is its own: when the list takes its place and is then rolled back to
+// before the return, the line comes back, and "-return" does not send it again.
+TEST_F(Form1RunsTest, AReturnedLineComesBackAfterARollbackAndIsNotReturnedAgain) {
+    Database({kServer});
+    const std::string before = root_.ReadBytes(defaultDatabase_);
+    root_.WriteBytes(kHosts, "# scanners\r\n10.0.0.7 scanner\r\n");
+    ASSERT_EQ(Run({"-return"}), kExitSuccess);
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{"10.0.0.2", "10.0.0.7"}));
+    ASSERT_EQ(Run({"-return"}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kHosts),
+              "# scanners\r\n10.0.0.2\tserver\t\r\n10.0.0.7\tscanner\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(kKept), "<# scanners\r\n>10.0.0.7 scanner\r\n");
+
+    root_.WriteBytes(defaultDatabase_, before);  // the list rolled back
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(Run({"-return"}), kExitSuccess);
+        EXPECT_EQ(root_.ReadBytes(kHosts),
+                  "# scanners\r\n10.0.0.7 scanner\r\n10.0.0.2\tserver\t\r\n");
+        EXPECT_EQ(Addresses(), (std::vector<std::string>{"10.0.0.2"}));
+        EXPECT_EQ(root_.ReadBytes(kKept), "=10.0.0.7 scanner\r\n");
+    }
+}
+
+// A kept-aside file that cannot be written, or that is not one the program writes: a warning,
+// and the PC's own line stays beside the list's.
+TEST_F(Form1RunsTest, WithoutAKeptAsideFileTheOwnLineStays) {
+    for (const bool unwritable : {true, false}) {
+        SCOPED_TRACE(unwritable);
+        Database({kServer});
+        root_.WriteBytes(kHosts, "10.0.0.2 mine\r\n");
+        std::filesystem::remove(root_.NativePath(kRemembered));
+        std::filesystem::remove(root_.NativePath(kKept));
+        if (unwritable) {
+            fs_.FailCallsOn(FileCall::OpenBinary, kKept, kErrorAccessDenied);
+        } else {
+            root_.WriteBytes(kKept, "not ours\r\n");
+        }
+        const int warnings = log_.WarningCount();
+        EXPECT_EQ(Run(), kExitSuccess);
+        EXPECT_EQ(root_.ReadBytes(kHosts), "10.0.0.2 mine\r\n10.0.0.2\tserver\t\r\n");
+        EXPECT_EQ(log_.WarningCount(), warnings + 1);
+        if (!unwritable) {
+            EXPECT_EQ(root_.ReadBytes(kKept), "not ours\r\n");
+        }
+        fs_.ClearFaults();
+    }
 }
 
 // A column cut short tells nothing about what the database lost: the lines of the records beyond

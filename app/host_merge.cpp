@@ -5,6 +5,7 @@
 
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
+#include "app/own_lines_aside.h"
 
 namespace ferrolin {
 
@@ -17,10 +18,8 @@ struct Remembered {
 };
 
 Remembered AddLocalLines(HostTable& table, const std::vector<std::string>& hostsLines,
-                         const std::vector<std::string>& rememberedLines) {
+                         const std::unordered_set<std::string_view>& known) {
     AddPcLines(table, hostsLines);
-    const std::unordered_set<std::string_view> known(rememberedLines.begin(),
-                                                     rememberedLines.end());
     Remembered found;
     for (const PcLine& line : table.pcLines) {
         if (line.entry < 0 || known.count(line.text) == 0) continue;
@@ -64,15 +63,31 @@ std::vector<std::string> LinesToRemember(const HostTable& table, const Remembere
 
 HostMerge MergeHosts(const std::vector<std::string>& hostsLines,
                      const std::vector<HostEntry>& databaseEntries,
-                     const std::vector<std::string>& rememberedLines, bool dropRemoved) {
+                     const std::vector<std::string>& rememberedLines, bool dropRemoved,
+                     std::optional<KeptAside> kept) {
     HostMerge merge;
     HostTable& table = merge.table;
-    const Remembered remembered = AddLocalLines(table, hostsLines, rememberedLines);
+    // The lines the database gave: those remembered, and on a PC's first run every line that is
+    // exactly the database's line of its address.
+    std::vector<std::string> given;
+    if (rememberedLines.empty()) {
+        for (const HostEntry& entry : databaseEntries) given.push_back(FormatHostLine(entry));
+    }
+    std::unordered_set<std::string_view> known(rememberedLines.begin(), rememberedLines.end());
+    known.insert(given.begin(), given.end());
+    // Lines kept aside come back only on a run that trusts what the database lacks.
+    const std::vector<std::string> lines =
+        kept && dropRemoved ? PutBackKeptLines(hostsLines, databaseEntries, known, *kept)
+                            : hostsLines;
+    const Remembered remembered = AddLocalLines(table, lines, known);
     for (const HostEntry& entry : databaseEntries) AddHostEntry(table, entry, kOriginDatabase);
     if (dropRemoved) merge.removed = MarkRemoved(table, remembered.indices);
     MarkDuplicates(table);
+    KeepDisplacedLines(table, known, kept ? &*kept : nullptr);
+    if (kept) MarkPutBackLines(table, *kept);
     CheckWrittenLimit(table);
     merge.remembered = LinesToRemember(table, remembered);
+    merge.kept = std::move(kept);
     return merge;
 }
 

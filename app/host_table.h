@@ -37,6 +37,7 @@ struct PcLine {
     PcLineKind kind = PcLineKind::Kept;
     std::int32_t entry = -1;  // the index of its entry in the table (kind Entry), else -1
     bool whole = false;       // kind Entry: every name and the comment fit their fields uncut
+    bool putBack = false;     // a line of the PC's put back after the database lost its entry
 };
 
 struct HostTable {

@@ -43,6 +43,9 @@ std::string NotReturnable(const HostEntry& entry, const PcLine* line, bool share
     if (!EveryPcProblem(entry.Address).empty()) {
         return Text("adressen gjelder bare denne PC-en"_cp);
     }
+    if (line != nullptr && line->putBack) {
+        return Text("linjen kom tilbake etter at databasen fjernet den"_cp);
+    }
     if (line != nullptr && !line->whole) {
         return Text("linjen eller et navn er for langt for databasen"_cp);
     }
