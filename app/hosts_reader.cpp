@@ -13,6 +13,8 @@ namespace {
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+constexpr char kUtf16Refused[] =
+    " er lagret som UTF-16 og er ikke endret. Lagre den som ANSI eller UTF-8.";
 
 // The comment is what follows the "#", less the one blank that the writer puts after it.
 std::string CommentAfterHash(std::string_view afterHash) {
@@ -159,9 +161,7 @@ std::vector<std::string> ReadHostsLines(FileSystem& fs, const std::string& path)
     // write tries again.
     const std::string content = ReadExistingFileContent(fs, path);
     if (content.starts_with(kUtf16LittleEndianMark) || content.starts_with(kUtf16BigEndianMark)) {
-        throw HostsError("Hostfilen " + path +
-                         " er lagret som UTF-16 og er ikke endret. Lagre den som ANSI eller "
-                         "UTF-8.");
+        throw HostsError("Hostfilen " + path + kUtf16Refused);
     }
     return HostsFileLines(content);
 }
