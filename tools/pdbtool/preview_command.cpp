@@ -80,9 +80,8 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
     }
     // Each written line's origin, in the order HostsFileText writes them.
     for (const PcLine& line : table.pcLines) {
-        if (line.entry < 0) {
-            written.origins.push_back(kOriginHostsFile);
-        } else if (table.Origin[static_cast<std::size_t>(line.entry)] != kOriginDuplicate) {
+        if (line.entry < 0 ||
+            table.Origin[static_cast<std::size_t>(line.entry)] != kOriginDuplicate) {
             written.origins.push_back(kOriginHostsFile);
         }
     }
