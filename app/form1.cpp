@@ -101,7 +101,12 @@ void TForm1::FormShow(MainWindow& sender) {
     database_.OpenHostsDatabase(options_);
     // One name for reading and writing: the file read is the file rewritten.
     const std::string hostsFile = GetHostsFileName(fs, platform_.registry, platform_.process);
-    if (log_.Verbose()) log_.LogMessage("HOSTFIL: " + hostsFile);
+    if (log_.Verbose()) {
+        log_.LogMessage("HOSTFIL: " + hostsFile);
+        for (const std::string& unread : UnreadHostsFiles(fs, platform_.process, hostsFile)) {
+            log_.LogMessage("HOSTFIL: " + unread + " leses ikke av Windows og er ikke endret.");
+        }
+    }
     const std::vector<std::string> hostsLines = ReadHostsLines(fs, hostsFile);
     HostTable column;
     if (!database_.ReadDatabaseHosts(column)) {

@@ -20,10 +20,10 @@ using ::testing::HasSubstr;
 // Under Windows these are the real system's hosts paths; the whole-program runs under Wine cover
 // them in the build's own prefix.
 #ifndef _WIN32
-const std::string kHosts = "c:\\windows\\hosts";
-const std::string kRemembered = "c:\\windows\\hosts.ferrolin";
-const std::string kBackup = "c:\\windows\\hosts.backup";
-const std::string kKept = "c:\\windows\\hosts.ferrolin-own";
+const std::string kHosts = "C:\\windows\\system32\\drivers\\etc\\hosts";
+const std::string kRemembered = "C:\\windows\\system32\\drivers\\etc\\hosts.ferrolin";
+const std::string kBackup = "C:\\windows\\system32\\drivers\\etc\\hosts.backup";
+const std::string kKept = "C:\\windows\\system32\\drivers\\etc\\hosts.ferrolin-own";
 
 class Form1RunsTest : public Form1Fixture {
 protected:
@@ -105,11 +105,14 @@ TEST_F(Form1RunsTest, AnUnchangedRunWritesNothingAndLogsWhatItDid) {
     EXPECT_EQ(fs_.Counts().replaces, 0u);
     EXPECT_EQ(root_.ReadBytes(kHosts), written);
     EXPECT_EQ(root_.ReadBytes(kBackup), backup);
-    EXPECT_THAT(log_.lines, Contains("RESULTAT: c:\\windows\\hosts: 3 linjer, 2 fra databasen, 1 "
-                                     "av PC-ens linjer beholdt som de st\xE5r, 0 lokale linjer "
-                                     "erstattet av databasen, 0 fjernet fordi "
-                                     "databasen ikke har dem lenger, 0 lagt til i databasen; "
-                                     "filen er uendret."));
+    EXPECT_THAT(
+        log_.lines,
+        Contains(
+            "RESULTAT: C:\\windows\\system32\\drivers\\etc\\hosts: 3 linjer, 2 fra databasen, 1 "
+            "av PC-ens linjer beholdt som de st\xE5r, 0 lokale linjer "
+            "erstattet av databasen, 0 fjernet fordi "
+            "databasen ikke har dem lenger, 0 lagt til i databasen; "
+            "filen er uendret."));
 }
 
 // "-return" sends a line's names as the system reads them, and only names that the list takes
@@ -268,7 +271,8 @@ TEST_F(Form1RunsTest, ARememberedFileThatCannotBeReadDropsNothing) {
     EXPECT_EQ(Run(), kExitSuccess);
     EXPECT_EQ(root_.ReadBytes(kHosts), "10.0.0.99\tnewhost\t\r\n10.0.0.2\tserver\t\r\n");
     EXPECT_THAT(log_.lines,
-                Contains(HasSubstr("ADVARSEL: Feil ved \xE5pning av c:\\windows\\hosts.ferrolin")));
+                Contains(HasSubstr("ADVARSEL: Feil ved \xE5pning av "
+                                   "C:\\windows\\system32\\drivers\\etc\\hosts.ferrolin")));
 }
 #endif
 

@@ -57,7 +57,8 @@ TEST_F(Form1Test, HelpFirstDoesNothingAndKeepsTheWindow) {
 // Under Windows these are the real system's hosts paths; the whole-program runs under Wine cover
 // them in the build's own prefix.
 #ifndef _WIN32
-const std::string kWindowsHosts = "c:\\windows\\hosts";
+// The hosts file that every Windows of the NT family reads, here under the system folder.
+const std::string kWindowsHosts = "C:\\windows\\system32\\drivers\\etc\\hosts";
 
 TEST_F(Form1Test, CompleteRunRewritesAndEnds) {
     root_.WriteBytes(kWindowsHosts, "10.0.0.1 a\r\n10.0.0.2 b b.x # c\r\n10.0.0.1 a2\n");
@@ -70,26 +71,36 @@ TEST_F(Form1Test, CompleteRunRewritesAndEnds) {
               "10.0.0.1 a\n10.0.0.2 b b.x # c\n10.0.0.1 a2\n");
 }
 
-TEST_F(Form1Test, FallbackPathWhenWindowsHostsIsMissing) {
+// Windows 98: the hosts file in the Windows folder, else the NT name.
+TEST_F(Form1Test, On9xTheOldNamesInTheirOrder) {
+    const std::string old = "c:\\windows\\hosts";
     const std::string ntHosts = "c:\\winnt\\system32\\drivers\\etc\\hosts";
+    process_.version.platformId = 1;
     BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
     root_.WriteBytes(ntHosts, "10.0.0.1\tone\r\n");
     EXPECT_EQ(Run({}), kExitSuccess);
     EXPECT_EQ(root_.ReadBytes(ntHosts), "10.0.0.1\tone\r\n10.0.0.9\tdb\t\r\n");
+    root_.WriteBytes(old, "10.0.0.2 two\r\n");
+    EXPECT_EQ(Run({}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(old), "10.0.0.2 two\r\n10.0.0.9\tdb\t\r\n");
     EXPECT_FALSE(root_.Exists(kWindowsHosts));
 }
 
-// Neither of the two old names: the system's own hosts file, read and rewritten under one name
-// (the posix backend has no Tcpip key, so the system folder gives it).
-TEST_F(Form1Test, TheSystemsHostsFileWhenNeitherOldNameExists) {
-    const std::string systemHosts = "C:\\windows\\system32\\drivers\\etc\\hosts";
+// The NT family reads only its own hosts file: the old names, left there by anything, are not
+// touched, and the detail lines name them.
+TEST_F(Form1Test, TheSystemsHostsFileWhateverTheOldNamesHold) {
+    const std::string systemHosts = kWindowsHosts;
+    const std::string old = "c:\\windows\\hosts";
     BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
+    root_.WriteBytes(old, "10.0.0.2 left-over\r\n");
     root_.WriteBytes(systemHosts, "192.168.100.100 fifteen\r\n");
     log_.SetVerbose(true);
     EXPECT_EQ(Run({}), kExitSuccess);
     EXPECT_EQ(root_.ReadBytes(systemHosts), "192.168.100.100 fifteen\r\n10.0.0.9\tdb\t\r\n");
-    EXPECT_FALSE(root_.Exists(kWindowsHosts));
+    EXPECT_EQ(root_.ReadBytes(old), "10.0.0.2 left-over\r\n");
     EXPECT_THAT(log_.lines, Contains("HOSTFIL: " + systemHosts));
+    EXPECT_THAT(log_.lines,
+                Contains("HOSTFIL: " + old + " leses ikke av Windows og er ikke endret."));
 
     // Missing too: the error names it, the file that matters.
     std::filesystem::remove(root_.NativePath(systemHosts));
@@ -156,7 +167,7 @@ TEST_F(Form1Test, ReadErrorStopsBeforeAnythingIsWritten) {
     fs_.FailRead(1, kErrorReadFault);
     EXPECT_EQ(Run({}), kExitJobFailed);
     ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text, "Feil ved lesing av c:\\windows\\hosts: Lesefeil (feil 30)");
+    EXPECT_EQ(ui_.boxes[0].text, "Feil ved lesing av " + kWindowsHosts + ": Lesefeil (feil 30)");
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), old);
 }
 

@@ -31,11 +31,27 @@ std::string SystemHostsFile(Registry& registry, Process& process) {
 
 }  // namespace
 
+bool IsWindows9x(Process& process) {
+    return process.GetOsVersion().platformId == kPlatformWindows9x;
+}
+
 std::string GetHostsFileName(FileSystem& fs, Registry& registry, Process& process) {
+    if (!IsWindows9x(process)) return SystemHostsFile(registry, process);
     for (const std::string_view name : {kWindowsHostsFile, kNtHostsFile}) {
         if (fs.FileExists(std::string(name))) return std::string(name);
     }
-    return SystemHostsFile(registry, process);
+    return std::string(kNtHostsFile);
+}
+
+std::vector<std::string> UnreadHostsFiles(FileSystem& fs, Process& process,
+                                          const std::string& hostsFile) {
+    std::vector<std::string> unread;
+    if (IsWindows9x(process)) return unread;
+    for (const std::string_view name : {kWindowsHostsFile, kNtHostsFile}) {
+        const std::string file(name);
+        if (file != hostsFile && fs.FileExists(file)) unread.push_back(file);
+    }
+    return unread;
 }
 
 std::string ExpandVariables(std::string_view text, Process& process) {

@@ -24,6 +24,7 @@ struct NameCase {
     std::optional<RegistryValue> dataBasePath;  // empty: no such value
     std::string systemFolder;
     std::string expected;
+    std::uint32_t platform = 2;  // the NT family
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) {
@@ -51,6 +52,7 @@ TEST_P(GetHostsFileNameTest, FindsTheFileThatWindowsReads) {
     FixedProcess process;
     process.variables = {{"SystemRoot", "C:\\windows"}};
     process.systemFolder = c.systemFolder;
+    process.version.platformId = c.platform;
     EXPECT_EQ(GetHostsFileName(fs, registry, process), c.expected);
 }
 
@@ -61,17 +63,26 @@ const RegistryValue kWineValue = Sz("%SystemRoot%\\system32\\drivers\\etc");
 INSTANTIATE_TEST_SUITE_P(
     Names, GetHostsFileNameTest,
     ::testing::Values(
-        NameCase{"WindowsFolderFirst",
+        // What any program left in the old places is never read by the NT family's resolver.
+        NameCase{"OnNtOldNamesAreNotRead",
                  {kWindows, kNt, kSystemHosts},
-                 kWineValue,
-                 "C:\\windows\\system32",
-                 kWindows},
-        NameCase{"ThenTheNtName", {kNt, kSystemHosts}, kWineValue, "C:\\windows\\system32", kNt},
-        NameCase{"ThenTheRegistryFolderExpanded",
-                 {kSystemHosts},
                  kWineValue,
                  "C:\\other\\system32",
                  kSystemHosts},
+        NameCase{"On9xTheWindowsFolderFirst",
+                 {kWindows, kNt, kSystemHosts},
+                 kWineValue,
+                 "C:\\windows\\system32",
+                 kWindows,
+                 1},
+        NameCase{
+            "On9xThenTheNtName", {kNt, kSystemHosts}, kWineValue, "C:\\windows\\system32", kNt, 1},
+        NameCase{"On9xTheNtNameWhenNeitherExists",
+                 {kSystemHosts},
+                 kWineValue,
+                 "C:\\windows\\system32",
+                 kNt,
+                 1},
         NameCase{"RegistryFolderWithBackslash",
                  {},
                  Sz("D:\\etc\\"),
@@ -102,6 +113,20 @@ TEST(GetHostsFileName, WithoutTheRegistryKeyTheSystemFolder) {
     process.systemFolder = "C:\\WINDOWS\\system32\\";
     EXPECT_EQ(GetHostsFileName(fs, registry, process),
               "C:\\WINDOWS\\system32\\drivers\\etc\\hosts");
+}
+
+TEST(UnreadHostsFiles, NamesTheOldFilesBesideTheOneReadOnNtOnly) {
+    MemoryFileSystem fs;
+    ASSERT_EQ(fs.CreateFolderTree("c:\\windows"), kErrorSuccess);
+    std::unique_ptr<BinaryFile> handle;
+    ASSERT_EQ(fs.OpenBinary(kWindows, BinaryOpenMode::Create, handle), kErrorSuccess);
+    ASSERT_EQ(handle->Close(), kErrorSuccess);
+    FixedProcess process;
+    process.version.platformId = 2;
+    EXPECT_EQ(UnreadHostsFiles(fs, process, kSystemHosts), std::vector<std::string>{kWindows});
+    EXPECT_TRUE(UnreadHostsFiles(fs, process, kWindows).empty());
+    process.version.platformId = 1;
+    EXPECT_TRUE(UnreadHostsFiles(fs, process, kNt).empty());
 }
 
 TEST(ExpandVariables, SetVariablesAreReplacedEverythingElseStays) {

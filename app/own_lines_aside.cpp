@@ -72,11 +72,12 @@ std::vector<std::string> PutBackKeptLines(const std::vector<std::string>& hostsL
                                           const std::unordered_set<std::string_view>& databaseLines,
                                           KeptAside& kept) {
     std::vector<std::string> lines = hostsLines;
+    const std::unordered_set<std::string_view> inFile(hostsLines.begin(), hostsLines.end());
     const Held held = HeldBy(databaseEntries);
     std::vector<AsideLine> still;
     std::vector<std::string> putBack;
     for (const AsideLine& aside : kept.aside) {
-        if (std::find(lines.begin(), lines.end(), aside.line) != lines.end()) continue;
+        if (inFile.count(aside.line) != 0) continue;
         const HostLine read = ReadHostLine(aside.line);
         if (read.kind == PcLineKind::Entry && held.Any(read.entry)) {
             still.push_back(aside);
@@ -86,12 +87,9 @@ std::vector<std::string> PutBackKeptLines(const std::vector<std::string>& hostsL
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place), aside.line);
         putBack.push_back(aside.line);
     }
+    const std::unordered_set<std::string> now(putBack.begin(), putBack.end());
     for (const std::string& line : kept.putBack) {
-        const bool inFile =
-            std::find(hostsLines.begin(), hostsLines.end(), line) != hostsLines.end();
-        if (inFile && std::find(putBack.begin(), putBack.end(), line) == putBack.end()) {
-            putBack.push_back(line);
-        }
+        if (inFile.count(line) != 0 && now.count(line) == 0) putBack.push_back(line);
     }
     kept.aside = std::move(still);
     kept.putBack = std::move(putBack);
@@ -105,6 +103,10 @@ void KeepDisplacedLines(HostTable& table, const std::unordered_set<std::string_v
          i < static_cast<std::size_t>(table.Count); ++i) {
         central.insert(table.entries[i].Address);
     }
+    std::unordered_set<std::string> known;
+    if (kept != nullptr) {
+        for (const AsideLine& aside : kept->aside) known.insert(aside.line);
+    }
     const PcLine* before = nullptr;  // the last line written so far
     for (const PcLine& line : table.pcLines) {
         const bool written = line.entry < 0 ||
@@ -114,13 +116,9 @@ void KeepDisplacedLines(HostTable& table, const std::unordered_set<std::string_v
             central.count(table.entries[static_cast<std::size_t>(line.entry)].Address) != 0;
         if (displaced && kept == nullptr) {
             table.Origin[static_cast<std::size_t>(line.entry)] = kOriginHostsFile;
-        } else if (displaced) {
-            const bool known = std::any_of(kept->aside.begin(), kept->aside.end(),
-                                           [&](const AsideLine& a) { return a.line == line.text; });
-            if (!known) {
-                kept->aside.push_back(AsideLine{
-                    before ? std::optional<std::string>(before->text) : std::nullopt, line.text});
-            }
+        } else if (displaced && known.insert(line.text).second) {
+            kept->aside.push_back(AsideLine{
+                before ? std::optional<std::string>(before->text) : std::nullopt, line.text});
         }
         if (written || (displaced && kept == nullptr)) before = &line;
     }

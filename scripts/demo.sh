@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds ferrolin.exe and pdbtool.exe and shows the main job under Wine on a demo PC: a throw-away
-# Wine prefix whose c:\windows\hosts holds a few lines (a comment, a tab-separated line, two lines
-# with one address), a central database c:\central\hosts.pdb made with pdbtool, and a settings
-# file in the working folder that turns logging on. Shows the hosts file before and after the
+# Wine prefix whose hosts file (the one today's Windows reads,
+# C:\Windows\System32\drivers\etc\hosts) holds Windows' own default lines and a few of the
+# user's, a central database c:\central\hosts.pdb made with pdbtool, and a settings file in the
+# working folder that turns logging on. Shows the hosts file before and after the
 # run, the Unix copy, and the log.
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,7 +21,8 @@ run="$PWD/build/win32/run-wine.sh"
 ferrolin="$PWD/build/win32/app/ferrolin.exe"
 pdbtool="$PWD/build/win32/tools/pdbtool/pdbtool.exe"
 
-cp scripts/demo/hosts "$drive_c/windows/hosts"
+hosts="$drive_c/windows/system32/drivers/etc/hosts"
+cp scripts/demo/hosts "$hosts"
 mkdir -p "$drive_c/central" "$drive_c/demo"
 cp scripts/demo/central-hosts "$drive_c/central/central-hosts"
 # TARVOLEN.INI in the working folder c:\demo is the one both programs use.
@@ -38,13 +40,13 @@ say "the administrator makes the central database with pdbtool"
 say "pdbtool hosts list c:\\central\\hosts.pdb (position, tab, the hosts-file line)"
 "$run" "$pdbtool" hosts list 'c:\central\hosts.pdb'
 
-say "c:\\windows\\hosts before the run"
-cat -A "$drive_c/windows/hosts"
+say "C:\\Windows\\System32\\drivers\\etc\\hosts before the run"
+cat -A "$hosts"
 status=0
 "$run" "$ferrolin" 'c:\central\hosts.pdb' -unix 'c:\hosts.unix' || status=$?
 say "ferrolin.exe ended with exit code $status"
-say "c:\\windows\\hosts after the run (^I is a tab, ^M\$ a CR LF line end)"
-cat -A "$drive_c/windows/hosts"
+say "C:\\Windows\\System32\\drivers\\etc\\hosts after the run (^I is a tab, ^M\$ a CR LF line end)"
+cat -A "$hosts"
 if [ -f "$drive_c/hosts.unix" ]; then
     say "c:\\hosts.unix (LF line ends only)"
     cat -A "$drive_c/hosts.unix"

@@ -13,40 +13,40 @@ shift 3
 export LC_ALL=C
 
 fixtures=$(cd "$(dirname "$0")" && pwd)/fixtures
-windows_hosts=$drive/windows/hosts
+# The hosts file that today's Windows reads (a Wine prefix has one, which is put back after each
+# scenario), and the old names that only Windows 95, 98 and ME read.
+hosts_file=$drive/windows/system32/drivers/etc/hosts
+hosts_folder=$(dirname "$hosts_file")
+old_hosts=$drive/windows/hosts
 nt_folder=$drive/winnt/system32/drivers/etc
-# The system's own hosts file: a Wine prefix has one, which is put back after each scenario.
-system_hosts=$drive/windows/system32/drivers/etc/hosts
 unix_folder=$drive/ferrolin-app-tests
 logged_folder=$drive/ferrolin-logged
-mkdir -p "$work" "$drive/windows"
+mkdir -p "$work" "$drive/windows" "$hosts_folder"
 rm -rf "$work/saved"
 mkdir "$work/saved"
 
-# The hosts file's companions: what the database gave, and the backup copy.
-companions="ferrolin backup"
+# The hosts file's companions: what the database gave, the backup copy, the lines kept aside.
+companions="ferrolin backup ferrolin-own"
 restore() {
-    rm -f "$windows_hosts" "$drive"/windows/hosts.ferrolin-*.tmp
+    rm -f "$hosts_file" "$hosts_folder"/hosts.ferrolin-*.tmp "$old_hosts"
     for companion in $companions; do
-        rm -f "$windows_hosts.$companion"
-        [ ! -e "$work/saved/hosts.$companion" ] || mv "$work/saved/hosts.$companion" "$windows_hosts.$companion"
+        rm -f "$hosts_file.$companion"
+        [ ! -e "$work/saved/hosts.$companion" ] || mv "$work/saved/hosts.$companion" "$hosts_file.$companion"
     done
-    [ ! -e "$work/saved/hosts" ] || mv "$work/saved/hosts" "$windows_hosts"
+    [ ! -e "$work/saved/hosts" ] || mv "$work/saved/hosts" "$hosts_file"
+    [ ! -e "$work/saved/old-hosts" ] || mv "$work/saved/old-hosts" "$old_hosts"
     [ ! -e "$work/saved/no-winnt" ] || rm -rf "$drive/winnt"
-    if [ -e "$work/saved/system-hosts" ]; then
-        cp -p "$work/saved/system-hosts" "$system_hosts"
-    else
-        rm -f "$system_hosts"
-    fi
-    rm -f "$system_hosts.ferrolin" "$system_hosts.backup"
+    [ ! -e "$work/saved/win98" ] || $run_wine reg delete 'HKCU\Software\Wine\AppDefaults\ferrolin.exe' /f >/dev/null 2>&1
     rm -rf "$unix_folder" "$logged_folder"
 }
-[ ! -e "$windows_hosts" ] || mv "$windows_hosts" "$work/saved/hosts"
-[ ! -e "$system_hosts" ] || cp -p "$system_hosts" "$work/saved/system-hosts"
+[ ! -e "$hosts_file" ] || mv "$hosts_file" "$work/saved/hosts"
+[ ! -e "$old_hosts" ] || mv "$old_hosts" "$work/saved/old-hosts"
 for companion in $companions; do
-    [ ! -e "$windows_hosts.$companion" ] || mv "$windows_hosts.$companion" "$work/saved/"
+    [ ! -e "$hosts_file.$companion" ] || mv "$hosts_file.$companion" "$work/saved/"
 done
 [ -e "$drive/winnt" ] || touch "$work/saved/no-winnt"
+# Under Wine the first word of the command runs Wine's own programs too.
+run_wine=$1
 trap restore EXIT
 mkdir -p "$unix_folder"
 
@@ -140,7 +140,7 @@ mtime() { stat -c %Y "$1"; }
 expect_hosts() {
     : >"$work/expected-hosts"
     for line in "$@"; do printf '%s\r\n' "$line" >>"$work/expected-hosts"; done
-    same "$windows_hosts" "$work/expected-hosts"
+    same "$hosts_file" "$work/expected-hosts"
 }
 tab=$(printf '\t')
 no_leftovers() {
@@ -148,70 +148,89 @@ no_leftovers() {
 }
 # The hosts file given to root with mode $1, in c:\windows as the test user's folder.
 hosts_of_root() {
-    write_input "$windows_hosts"
-    chown root:root "$windows_hosts"
-    chmod "$1" "$windows_hosts"
-    chown "$test_user" "$drive/windows"
+    write_input "$hosts_file"
+    chown root:root "$hosts_file"
+    chmod "$1" "$hosts_file"
+    chown "$test_user" "$hosts_folder"
 }
 
 case $scenario in
 rewrite)  # rewritten byte for byte; a second run changes nothing
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_plain_db
     run "$@" "$db_name"; expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
+    same "$hosts_file" "$work/expected-crlf"
     run "$@" "$db_name"; expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
-    no_leftovers "$windows_hosts"
+    same "$hosts_file" "$work/expected-crlf"
+    no_leftovers "$hosts_file"
     [ ! -e "$drive/winnt" ] || [ ! -e "$work/saved/no-winnt" ] || fail "c:\\winnt was created"
     ;;
-fallback)  # without c:\windows\hosts the NT path is read and written
+old-names)  # today's Windows: a c:\windows\hosts beside the real file is left alone and named;
+    # the same prefix set to Windows 98 reads and writes c:\windows\hosts, else the NT name
+    write_input "$hosts_file"
+    printf '10.0.0.77 left-over\r\n' >"$old_hosts"
+    cp "$old_hosts" "$work/old-before"
+    make_plain_db
+    log_on "$@"
+    run "$@" "$db_name"; expect_rc 0
+    cd "$work"
+    same "$hosts_file" "$work/expected-crlf"
+    same "$old_hosts" "$work/old-before"
+    logs 'HOSTFIL: c:\windows\hosts leses ikke av Windows og er ikke endret.'
+    touch "$work/saved/win98"
+    $run_wine reg add 'HKCU\Software\Wine\AppDefaults\ferrolin.exe' /v Version /d win98 /f >/dev/null 2>&1 ||
+        fail "cannot set Windows 98"
+    cp "$hosts_file" "$work/real-before"
+    write_input "$old_hosts"
+    run "$@" "$db_name"; expect_rc 0
+    same "$old_hosts" "$work/expected-crlf"
+    same "$hosts_file" "$work/real-before"
+    rm -f "$old_hosts" "$old_hosts".*
     mkdir -p "$nt_folder"
     write_input "$nt_folder/hosts"
-    make_plain_db
     run "$@" "$db_name"; expect_rc 0
     same "$nt_folder/hosts" "$work/expected-crlf"
-    [ ! -e "$windows_hosts" ] || fail "c:\\windows\\hosts was created"
+    [ ! -e "$old_hosts" ] || fail "c:\\windows\\hosts was created"
     ;;
 unix)  # -unix writes the same lines with LF alone
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_plain_db
     run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
+    same "$hosts_file" "$work/expected-crlf"
     same "$unix_folder/hosts" "$work/expected-lf"
     ! grep -q "$(printf '\r')" "$unix_folder/hosts" || fail "CR in the Unix file"
     ;;
 unix-last)  # -unix without a name: the hosts file is written, then a clear error
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_plain_db
     run "$@" "$db_name" -unix; expect_ne0
-    same "$windows_hosts" "$work/expected-crlf"
+    same "$hosts_file" "$work/expected-crlf"
     says "-unix mangler filnavn"
     ;;
 read-only)  # a read-only hosts file: an error naming it, the old file intact
-    write_input "$windows_hosts"
-    cp "$windows_hosts" "$work/before"
-    chmod a-w "$windows_hosts"
+    write_input "$hosts_file"
+    cp "$hosts_file" "$work/before"
+    chmod a-w "$hosts_file"
     make_plain_db
     run "$@" "$db_name"; expect_ne0
-    same "$windows_hosts" "$work/before"
-    says 'c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)'
-    no_leftovers "$windows_hosts"
-    chmod u+w "$windows_hosts"
+    same "$hosts_file" "$work/before"
+    says 'C:\windows\system32\drivers\etc\hosts: Ikke tilgang til fil/mappe (feil 5)'
+    no_leftovers "$hosts_file"
+    chmod u+w "$hosts_file"
     ;;
 help)  # -help or /? shows the usage and touches nothing
-    write_input "$windows_hosts"
-    cp "$windows_hosts" "$work/before"
+    write_input "$hosts_file"
+    cp "$hosts_file" "$work/before"
     make_plain_db
     for word in -help /?; do
         run "$@" "$word" "$db_name" -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 0
-        same "$windows_hosts" "$work/before"
+        same "$hosts_file" "$work/before"
         [ ! -e "$unix_folder/hosts" ] || fail "$word wrote the Unix file"
         says "ferrolin [databasefilnavn] [-unix unixhostfilnavn] [-return]"
     done
     ;;
 missing)  # no hosts file at all: an error naming the system's, logged and counted
-    rm -f "$system_hosts"
+    rm -f "$hosts_file"
     log_on "$@"
     run "$@"; expect_rc 1
     cd "$work"
@@ -219,14 +238,14 @@ missing)  # no hosts file at all: an error naming the system's, logged and count
     says "Feil ved $(printf '\345')pning av $name: "
     logs "FEIL: Feil ved $(printf '\345')pning av $name: "
     ! tr -d '\r' <"$log" | grep -q 'AVSLUTTER PROGRAM. 0 feilmeldinger' || fail "the error is not counted"
-    [ ! -e "$windows_hosts" ] || fail "c:\\windows\\hosts was created"
-    [ ! -e "$system_hosts" ] || fail "the system's hosts file was created"
+    [ ! -e "$hosts_file" ] || fail "the system's hosts file was created"
+    [ ! -e "$old_hosts" ] || fail "c:\\windows\\hosts was created"
     ;;
 system)  # neither old name: the system's own hosts file is read and rewritten, and named in the log
     if [ -f "$drive/../system.reg" ]; then
         # Wine: its own registry value DataBasePath and its own file.
         name='C:\windows\system32\drivers\etc\hosts'
-        file=$system_hosts
+        file=$hosts_file
     else
         # posix: the registry file of the root, with a variable to expand.
         printf 'SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\tDataBasePath\tsz\t%%SystemRoot%%\\registry-etc\\\n' \
@@ -244,7 +263,7 @@ system)  # neither old name: the system's own hosts file is read and rewritten, 
     cd "$work"
     same "$file" "$work/expected-crlf"
     logs "HOSTFIL: $name"
-    [ ! -e "$windows_hosts" ] || fail "c:\\windows\\hosts was created"
+    [ ! -e "$old_hosts" ] || fail "c:\\windows\\hosts was created"
     [ ! -e "$drive/winnt" ] || [ ! -e "$work/saved/no-winnt" ] || fail "c:\\winnt was created"
     # The 15-character address went back to the database with the other local entries.
     hostsdb dump "$db_name"
@@ -252,7 +271,7 @@ system)  # neither old name: the system's own hosts file is read and rewritten, 
     [ -f "$drive/../system.reg" ] || rm -rf "$drive/../registry.txt" "$drive/windows/registry-etc"
     ;;
 warned)  # a last database name that names no file: the default database, and a warning saying so
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_plain_db
     log_on "$@"
     for slip in -Return -retrun --debug; do
@@ -265,12 +284,12 @@ warned)  # a last database name that names no file: the default database, and a 
     cd "$work"
     ;;
 unix-db)  # -unix naming a database: refused, the database as it was, the hosts file written
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_plain_db
     cp "$db_file" "$unix_folder/copy.pdb"
     run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\copy.pdb'; expect_rc 1
     same "$unix_folder/copy.pdb" "$db_file"
-    same "$windows_hosts" "$work/expected-crlf"
+    same "$hosts_file" "$work/expected-crlf"
     says 'Unix-hostfilen c:\ferrolin-app-tests\copy.pdb er en database og er ikke overskrevet.'
     # A link to a database is refused the same way: the writer would write through it.
     ln -sf copy.pdb "$unix_folder/link.pdb"
@@ -280,7 +299,7 @@ unix-db)  # -unix naming a database: refused, the database as it was, the hosts 
     ;;
 logged)  # a whole run with logging on: start lines, login line and summary in their order
     mkdir -p "$logged_folder/log"
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_plain_db
     cd "$logged_folder"  # its TARVOLEN.INI is the run's settings file
     # A first run makes sure that the profile has the folder tree, which would register its own
@@ -290,7 +309,7 @@ logged)  # a whole run with logging on: start lines, login line and summary in t
     printf '[FOLDERS]\r\nlog_folder=C:\\ferrolin-logged\\log\r\n' >>"$logged_folder/TARVOLEN.INI"
     run "$@" "$db_name"; expect_rc 0
     cd "$work"
-    same "$windows_hosts" "$work/expected-crlf"
+    same "$hosts_file" "$work/expected-crlf"
     log=$logged_folder/log/ferrolin.log
     [ -f "$log" ] || fail "no log file $log"
     ! grep -qv "$(printf '\r')\$" "$log" || fail "a log line without CR LF"
@@ -312,7 +331,7 @@ logged)  # a whole run with logging on: start lines, login line and summary in t
     ! grep -qv "$(printf '\r')\$" "$logged_folder/TARVOLEN.INI" || fail "a settings line without CR LF"
     ;;
 merge)  # database records behind the local lines, then -return; a second run adds nothing
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_db '10.0.0.1|alpha-db|alpha.db.example|from the database' '10.9.0.1|upper' '-' \
         '10.9.0.1|lower|lower.example|'
     run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\hosts' -return; expect_rc 0
@@ -323,7 +342,7 @@ merge)  # database records behind the local lines, then -return; a second run ad
       printf '1.2.3.4 seven\r\n'
       printf '10.0.0.1\talpha-db\talpha.db.example\t# from the database\r\n\t\t\r\n'
       printf '10.9.0.1\tlower\tlower.example\r\n'; } >"$work/expected-merge"
-    same "$windows_hosts" "$work/expected-merge"
+    same "$hosts_file" "$work/expected-merge"
     tr -d '\r' <"$work/expected-merge" >"$work/expected-merge-lf"
     same "$unix_folder/hosts" "$work/expected-merge-lf"
     # The database: its four records, then each local-only line in order, Flags 10 and the
@@ -337,13 +356,13 @@ merge)  # database records behind the local lines, then -return; a second run ad
       printf '10 7 10.0.0.5||m\370te.example|\346\370\345\n'
       printf '10 7 1.2.3.4|seven||\n'; } >"$work/expected-dump"
     same "$work/hostsdb.txt" "$work/expected-dump"
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     run "$@" "$db_name" -return; expect_rc 0
     hostsdb dump "$db_name"
     same "$work/hostsdb.txt" "$work/expected-dump"
     ;;
 relative)  # names relative to the working folder: the Unix file and the backup are replaced
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_plain_db
     printf 'old\n' >"$unix_folder/u.txt"
     printf 'old\n' >"$unix_folder/hosts.pdb.backup"
@@ -352,32 +371,32 @@ relative)  # names relative to the working folder: the Unix file and the backup 
     run "$@" hosts.pdb -unix u.txt
     cd "$work"
     expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
+    same "$hosts_file" "$work/expected-crlf"
     same "$unix_folder/u.txt" "$work/expected-lf"
     same "$unix_folder/hosts.pdb.backup" "$db_file"
     no_leftovers "$unix_folder/u.txt"
     ;;
 readonly-db)  # a database the program may only read: -return adds nothing and fails, the files
     # are written; with nothing to return the run succeeds
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_plain_db
     cp "$db_file" "$work/db-before"
     chmod a-w "$db_file"
     log_on "$@"
     run "$@" "$db_name" -return -unix 'c:\ferrolin-app-tests\hosts'; expect_rc 1
     logs "tok ikke imot nye poster (den er skrivebeskyttet). Lokale oppf$(printf '\370')ringer som ikke er lagt til i databasen: 4."
-    same "$windows_hosts" "$work/expected-crlf"
+    same "$hosts_file" "$work/expected-crlf"
     same "$unix_folder/hosts" "$work/expected-lf"
     same "$db_file" "$work/db-before"
-    printf '1.2.3.4 seven\r\n' >"$windows_hosts"
+    printf '1.2.3.4 seven\r\n' >"$hosts_file"
     run "$@" "$db_name" -return; expect_rc 0
     cd "$work"
     chmod u+w "$db_file"
     same "$db_file" "$work/db-before"
     ;;
 nodb)  # without its database the run ends with exit code 2 and writes nothing
-    write_input "$windows_hosts"
-    cp "$windows_hosts" "$work/before"
+    write_input "$hosts_file"
+    cp "$hosts_file" "$work/before"
     # The default database folder lies outside the profile here, so it is neither made nor found.
     mkdir -p "$unix_folder/settings"
     printf '[FOLDERS]\r\ndata\\pelmoran_folder=C:\\ferrolin-app-tests\\nodb\r\n' \
@@ -386,12 +405,12 @@ nodb)  # without its database the run ends with exit code 2 and writes nothing
     run "$@" -unix 'c:\ferrolin-app-tests\hosts' -return
     cd "$work"
     expect_rc 2
-    same "$windows_hosts" "$work/before"
+    same "$hosts_file" "$work/before"
     [ ! -e "$unix_folder/hosts" ] || fail "the Unix file was written"
     [ ! -e "$unix_folder/nodb" ] || fail "the database folder was made outside the profile"
     ;;
 removal)  # a host removed from the database leaves the hosts file; -return does not bring it back
-    printf '127.0.0.1 localhost\r\n' >"$windows_hosts"
+    printf '127.0.0.1 localhost\r\n' >"$hosts_file"
     make_db '10.0.0.2|server' '10.0.0.99|newhost'
     run "$@" "$db_name" -return; expect_rc 0
     expect_hosts "127.0.0.1 localhost" "10.0.0.2${tab}server${tab}" "10.0.0.99${tab}newhost${tab}"
@@ -406,7 +425,7 @@ removal)  # a host removed from the database leaves the hosts file; -return does
     done
     ;;
 address-change)  # a host that moved keeps only its new address
-    : >"$windows_hosts"
+    : >"$hosts_file"
     make_db '10.0.0.5|mail|mail.example|' '10.0.0.8|web'
     run "$@" "$db_name"; expect_rc 0
     make_db '10.0.0.55|mail|mail.example|' '10.0.0.8|web'
@@ -416,10 +435,10 @@ address-change)  # a host that moved keeps only its new address
     done
     ;;
 own-line)  # a line the user wrote with a removed host's address stays
-    : >"$windows_hosts"
+    : >"$hosts_file"
     make_db '10.0.0.2|server' '10.0.0.99|newhost'
     run "$@" "$db_name"; expect_rc 0
-    printf '10.0.0.99 mine\r\n' >>"$windows_hosts"
+    printf '10.0.0.99 mine\r\n' >>"$hosts_file"
     make_db '10.0.0.2|server'
     run "$@" "$db_name" -return; expect_rc 0
     expect_hosts "10.0.0.99 mine" "10.0.0.2${tab}server${tab}"
@@ -427,58 +446,60 @@ own-line)  # a line the user wrote with a removed host's address stays
     grep -q '^10 7 10\.0\.0\.99|mine||$' "$work/hostsdb.txt" || fail "the user's line was not returned"
     ;;
 pc-file)  # today's default file and the user's own lines stay as they stand, the database's
-    # lines after them; a second run writes nothing; a central removal leaves the comment above
-    cp "$fixtures/windows10-default.hosts" "$windows_hosts"
-    printf '127.0.0.1 localhost\r\n::1 localhost\r\nfe80::1%%3 router6\r\n' >>"$windows_hosts"
-    printf '# my test box, do not remove\r\n10.50.2.1       pc2-nas\r\n' >>"$windows_hosts"
-    printf '# the mail server\r\n10.0.0.5 old-mail\r\n' >>"$windows_hosts"
-    cp "$windows_hosts" "$work/original"
+    # lines after them; a second run writes nothing; a central entry that took the place of an
+    # own line goes, and the own line is back in its place
+    cp "$fixtures/windows10-default.hosts" "$hosts_file"
+    printf '127.0.0.1 localhost\r\n::1 localhost\r\nfe80::1%%3 router6\r\n' >>"$hosts_file"
+    printf '# my test box, do not remove\r\n10.50.2.1       pc2-nas\r\n' >>"$hosts_file"
+    printf '# the mail server\r\n10.0.0.5 old-mail\r\n' >>"$hosts_file"
+    cp "$hosts_file" "$work/original"
     make_db '10.0.0.5|mail|mail.example|' '10.0.0.8|web'
     run "$@" "$db_name"; expect_rc 0
     { grep -v old-mail "$work/original"
       printf '10.0.0.5\tmail\tmail.example\r\n10.0.0.8\tweb\t\r\n'; } >"$work/expected"
-    same "$windows_hosts" "$work/expected"
-    same "$windows_hosts.backup" "$work/original"
-    touch -d '2001-02-03 04:05:06' "$windows_hosts" "$windows_hosts.ferrolin" "$windows_hosts.backup"
-    before=$(mtime "$windows_hosts"):$(mtime "$windows_hosts.ferrolin"):$(mtime "$windows_hosts.backup")
+    same "$hosts_file" "$work/expected"
+    same "$hosts_file.backup" "$work/original"
+    touch -d '2001-02-03 04:05:06' "$hosts_file" "$hosts_file.ferrolin" "$hosts_file.backup"
+    before=$(mtime "$hosts_file"):$(mtime "$hosts_file.ferrolin"):$(mtime "$hosts_file.backup")
     run "$@" "$db_name"; expect_rc 0
-    [ "$(mtime "$windows_hosts"):$(mtime "$windows_hosts.ferrolin"):$(mtime "$windows_hosts.backup")" = "$before" ] ||
+    [ "$(mtime "$hosts_file"):$(mtime "$hosts_file.ferrolin"):$(mtime "$hosts_file.backup")" = "$before" ] ||
         fail "a second run with nothing new wrote a file"
-    same "$windows_hosts" "$work/expected"
+    same "$hosts_file" "$work/expected"
+    # The central mail host goes: the PC's own line of its address, kept aside, is back under
+    # its comment.
     make_db '10.0.0.8|web'
     run "$@" "$db_name"; expect_rc 0
-    { grep -v old-mail "$work/original"; printf '10.0.0.8\tweb\t\r\n'; } >"$work/expected"
-    same "$windows_hosts" "$work/expected"
-    grep -q '^# the mail server' "$windows_hosts" || fail "the comment above the removed host is gone"
+    { cat "$work/original"; printf '10.0.0.8\tweb\t\r\n'; } >"$work/expected"
+    same "$hosts_file" "$work/expected"
     ;;
 own-address)  # the PC's own lines of one address all stay, a block list too; none is returned
-    printf '127.0.0.1 localhost\r\n127.0.0.1 myapp.local\r\n0.0.0.0 ads1\r\n0.0.0.0 ads2\r\n' >"$windows_hosts"
-    printf '0.0.0.0 ads3\r\n10.7.0.1 a\r\n10.7.0.1 b\r\n' >>"$windows_hosts"
-    cp "$windows_hosts" "$work/original"
+    printf '127.0.0.1 localhost\r\n127.0.0.1 myapp.local\r\n0.0.0.0 ads1\r\n0.0.0.0 ads2\r\n' >"$hosts_file"
+    printf '0.0.0.0 ads3\r\n10.7.0.1 a\r\n10.7.0.1 b\r\n' >>"$hosts_file"
+    cp "$hosts_file" "$work/original"
     make_db '10.0.0.2|server'
     for round in 1 2; do
         run "$@" "$db_name" -return; expect_rc 0
         { cat "$work/original"; printf '10.0.0.2\tserver\t\r\n'; } >"$work/expected"
-        same "$windows_hosts" "$work/expected"
+        same "$hosts_file" "$work/expected"
         hostsdb dump "$db_name"
         [ "$(cat "$work/hostsdb.txt")" = "2 7 10.0.0.2|server||" ] ||
             fail "run $round returned lines of a shared address: $(cat "$work/hostsdb.txt")"
     done
     ;;
 full-central)  # a central list at its capacity and 51 lines of the PC's own: all of them written
-    printf '127.0.0.1 localhost\r\n::1 localhost\r\n' >"$windows_hosts"
-    for n in $(seq 50); do printf '10.250.0.%d own-%d\r\n' "$n" "$n" >>"$windows_hosts"; done
-    cp "$windows_hosts" "$work/original"
+    printf '127.0.0.1 localhost\r\n::1 localhost\r\n' >"$hosts_file"
+    for n in $(seq 50); do printf '10.250.0.%d own-%d\r\n' "$n" "$n" >>"$hosts_file"; done
+    cp "$hosts_file" "$work/original"
     make_db "@10000"
     for round in 1 2; do
         run "$@" "$db_name"; expect_rc 0
-        [ "$(wc -l <"$windows_hosts")" -eq 10052 ] || fail "run $round: $(wc -l <"$windows_hosts") lines"
-        head -n 52 "$windows_hosts" >"$work/head"
+        [ "$(wc -l <"$hosts_file")" -eq 10052 ] || fail "run $round: $(wc -l <"$hosts_file") lines"
+        head -n 52 "$hosts_file" >"$work/head"
         same "$work/head" "$work/original"
     done
     ;;
 damaged)  # a column that cannot be read to its end drops nothing
-    : >"$windows_hosts"
+    : >"$hosts_file"
     make_db '10.0.0.2|server' '10.0.0.3|third' '10.0.0.4|fourth'
     run "$@" "$db_name"; expect_rc 0
     expect_hosts "10.0.0.2${tab}server${tab}" "10.0.0.3${tab}third${tab}" "10.0.0.4${tab}fourth${tab}"
@@ -491,7 +512,7 @@ keep)  # KeepRemovedHosts=1: a removed host stays, as it always did
     mkdir -p "$unix_folder/keep"
     printf '[STANDARD]\r\nKeepRemovedHosts=1\r\n' >"$unix_folder/keep/TARVOLEN.INI"
     cd "$unix_folder/keep"
-    : >"$windows_hosts"
+    : >"$hosts_file"
     make_db '10.0.0.2|server' '10.0.0.99|newhost'
     run "$@" "$db_name"; expect_rc 0
     make_db '10.0.0.2|server'
@@ -501,127 +522,131 @@ keep)  # KeepRemovedHosts=1: a removed host stays, as it always did
     ;;
 large)  # central lists of 150 and 5000 hosts: the first, second and third run all work
     for hosts in 150 5000; do
-        printf '127.0.0.1 localhost\r\n10.9.0.1 own-pc\r\n' >"$windows_hosts"
+        printf '127.0.0.1 localhost\r\n10.9.0.1 own-pc\r\n' >"$hosts_file"
         make_db "@$hosts"
         for round in 1 2 3; do
             run "$@" "$db_name" -return; expect_rc 0
-            [ "$(wc -l <"$windows_hosts")" -eq $((hosts + 2)) ] ||
-                fail "$hosts hosts, run $round: $(wc -l <"$windows_hosts") lines"
-            grep -q "^10\.8\.0\.1${tab}db-0${tab}db-0\.example" "$windows_hosts" || fail "no first record"
+            [ "$(wc -l <"$hosts_file")" -eq $((hosts + 2)) ] ||
+                fail "$hosts hosts, run $round: $(wc -l <"$hosts_file") lines"
+            grep -q "^10\.8\.0\.1${tab}db-0${tab}db-0\.example" "$hosts_file" || fail "no first record"
             # The first run returns the PC's own lines, which come from the database later.
-            [ "$round" -ne 3 ] || same "$windows_hosts" "$work/large-before"
-            cp "$windows_hosts" "$work/large-before"
+            [ "$round" -ne 3 ] || same "$hosts_file" "$work/large-before"
+            cp "$hosts_file" "$work/large-before"
         done
     done
     ;;
 unchanged)  # a run with nothing to change writes nothing, and needs no right to write
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     make_plain_db
     run "$@" "$db_name"; expect_rc 0
-    touch -d '2001-02-03 04:05:06' "$windows_hosts" "$windows_hosts.ferrolin"
-    before=$(mtime "$windows_hosts"):$(mtime "$windows_hosts.ferrolin")
+    touch -d '2001-02-03 04:05:06' "$hosts_file" "$hosts_file.ferrolin"
+    before=$(mtime "$hosts_file"):$(mtime "$hosts_file.ferrolin")
     run "$@" "$db_name"; expect_rc 0
-    [ "$(mtime "$windows_hosts"):$(mtime "$windows_hosts.ferrolin")" = "$before" ] ||
+    [ "$(mtime "$hosts_file"):$(mtime "$hosts_file.ferrolin")" = "$before" ] ||
         fail "an unchanged run gave a new modification time"
-    chmod a-w "$windows_hosts"
+    chmod a-w "$hosts_file"
     run "$@" "$db_name"; rc_read_only=$rc
-    chmod u+w "$windows_hosts"
+    chmod u+w "$hosts_file"
     rc=$rc_read_only; expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
-    no_leftovers "$windows_hosts"
+    same "$hosts_file" "$work/expected-crlf"
+    no_leftovers "$hosts_file"
     ;;
 backup)  # each change keeps the content before it beside the hosts file; the first the original
-    write_input "$windows_hosts"
-    cp "$windows_hosts" "$work/original"
+    write_input "$hosts_file"
+    cp "$hosts_file" "$work/original"
     make_plain_db
     run "$@" "$db_name"; expect_rc 0
-    same "$windows_hosts.backup" "$work/original"
+    same "$hosts_file.backup" "$work/original"
     run "$@" "$db_name"; expect_rc 0
-    same "$windows_hosts.backup" "$work/original"
+    same "$hosts_file.backup" "$work/original"
     make_db '1.2.3.4|seven' '10.0.0.77|new'
     run "$@" "$db_name"; expect_rc 0
-    same "$windows_hosts.backup" "$work/expected-crlf"
+    same "$hosts_file.backup" "$work/expected-crlf"
     ;;
 denied)  # as the test user: neither the file nor its folder may be written
     needs_root
     hosts_of_root 644
-    cp "$windows_hosts" "$work/before"
+    cp "$hosts_file" "$work/before"
     user_db
-    chmod a-w "$drive/windows"
+    chmod a-w "$hosts_folder"
     run "$@" "$db_name"
-    chmod u+w "$drive/windows"
+    chmod u+w "$hosts_folder"
     expect_ne0
-    same "$windows_hosts" "$work/before"
-    says 'Feil ved skriving av c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)'
-    no_leftovers "$windows_hosts"
+    same "$hosts_file" "$work/before"
+    says 'Feil ved skriving av C:\windows\system32\drivers\etc\hosts: Ikke tilgang til fil/mappe (feil 5)'
+    no_leftovers "$hosts_file"
     ;;
 locked-folder)  # as the test user: the file may be written, its folder takes no new files
     needs_root
     hosts_of_root 666
-    chmod a-w "$drive/windows"
+    chmod a-w "$hosts_folder"
     user_db
     run "$@" "$db_name"
-    chmod u+w "$drive/windows"
+    chmod u+w "$hosts_folder"
     expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
-    [ "$(owner_and_mode "$windows_hosts")" = "root 666" ] || fail "now $(owner_and_mode "$windows_hosts")"
-    no_leftovers "$windows_hosts"
+    # Nothing can be kept aside there: the PC's own line whose address the database has stays,
+    # and the database's follows it.
+    write_own_lines "$work/expected-locked" '\r\n'
+    printf '1.2.3.4 seven\r\n1.2.3.4\tseven\t\r\n' >>"$work/expected-locked"
+    same "$hosts_file" "$work/expected-locked"
+    [ "$(owner_and_mode "$hosts_file")" = "root 666" ] || fail "now $(owner_and_mode "$hosts_file")"
+    no_leftovers "$hosts_file"
     ;;
 foreign-owner)  # as the test user, in its own folder: a file of root's keeps its owner
     needs_root
     hosts_of_root 666
     user_db
     run "$@" "$db_name"; expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
-    [ "$(owner_and_mode "$windows_hosts")" = "root 666" ] || fail "now $(owner_and_mode "$windows_hosts")"
-    no_leftovers "$windows_hosts"
+    same "$hosts_file" "$work/expected-crlf"
+    [ "$(owner_and_mode "$hosts_file")" = "root 666" ] || fail "now $(owner_and_mode "$hosts_file")"
+    no_leftovers "$hosts_file"
     ;;
 private)  # a file only its owner may read keeps its mode, and so does its backup
-    write_input "$windows_hosts"
-    cp "$windows_hosts" "$work/original"
+    write_input "$hosts_file"
+    cp "$hosts_file" "$work/original"
     umask 022
-    chown "$test_user" "$windows_hosts" "$drive/windows"
-    chmod 600 "$windows_hosts"
+    chown "$test_user" "$hosts_file" "$hosts_folder"
+    chmod 600 "$hosts_file"
     user_db
     run "$@" "$db_name"; expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
-    [ "$(owner_and_mode "$windows_hosts")" = "$test_user 600" ] || fail "now $(owner_and_mode "$windows_hosts")"
-    no_leftovers "$windows_hosts"
-    same "$windows_hosts.backup" "$work/original"
+    same "$hosts_file" "$work/expected-crlf"
+    [ "$(owner_and_mode "$hosts_file")" = "$test_user 600" ] || fail "now $(owner_and_mode "$hosts_file")"
+    no_leftovers "$hosts_file"
+    same "$hosts_file.backup" "$work/original"
     # Natively the backup is no more readable than the file, whatever the umask; under Wine a new
     # file gets what the folder gives.
     case "$*" in
     *run-wine*) ;;
-    *) [ "$(owner_and_mode "$windows_hosts.backup")" = "$test_user 600" ] ||
-        fail "the backup is $(owner_and_mode "$windows_hosts.backup")" ;;
+    *) [ "$(owner_and_mode "$hosts_file.backup")" = "$test_user 600" ] ||
+        fail "the backup is $(owner_and_mode "$hosts_file.backup")" ;;
     esac
     ;;
 backup-link)  # a backup that is a symbolic link: the file it leads to is never written
-    write_input "$windows_hosts"
-    cp "$windows_hosts" "$work/original"
+    write_input "$hosts_file"
+    cp "$hosts_file" "$work/original"
     printf 'not a backup\n' >"$unix_folder/other"
     cp "$unix_folder/other" "$work/other"
-    ln -s ../ferrolin-app-tests/other "$windows_hosts.backup"
+    ln -s ../../../../ferrolin-app-tests/other "$hosts_file.backup"
     make_plain_db
     run "$@" "$db_name"; expect_rc 0
     same "$unix_folder/other" "$work/other"
-    same "$windows_hosts" "$work/expected-crlf"
-    [ ! -L "$windows_hosts.backup" ] || fail "the backup is still the link"
-    same "$windows_hosts.backup" "$work/original"
-    no_leftovers "$windows_hosts.backup"
+    same "$hosts_file" "$work/expected-crlf"
+    [ ! -L "$hosts_file.backup" ] || fail "the backup is still the link"
+    same "$hosts_file.backup" "$work/original"
+    no_leftovers "$hosts_file.backup"
     ;;
 link)  # the hosts file is a symbolic link: the link stays, the file it leads to is rewritten
     write_input "$unix_folder/real-hosts"
-    ln -s ../ferrolin-app-tests/real-hosts "$windows_hosts"
+    ln -s ../../../../ferrolin-app-tests/real-hosts "$hosts_file"
     make_plain_db
     run "$@" "$db_name"; expect_rc 0
-    [ -L "$windows_hosts" ] || fail "the link was replaced by a file"
+    [ -L "$hosts_file" ] || fail "the link was replaced by a file"
     same "$unix_folder/real-hosts" "$work/expected-crlf"
-    no_leftovers "$windows_hosts"
+    no_leftovers "$hosts_file"
     no_leftovers "$unix_folder/real-hosts"
     ;;
 unix-link)  # the -unix file is a symbolic link: the link stays, the file it leads to is rewritten
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     printf 'old\n' >"$unix_folder/real-hosts"
     ln -s real-hosts "$unix_folder/hosts"
     make_plain_db
@@ -631,7 +656,7 @@ unix-link)  # the -unix file is a symbolic link: the link stays, the file it lea
     no_leftovers "$unix_folder/hosts"
     ;;
 long-name)  # a -unix name of 252 characters: legal, but a temporary name beside it is not
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     name=$(printf '%0230d' 0 | tr 0 n)
     printf 'old\n' >"$unix_folder/$name"
     make_plain_db
@@ -640,31 +665,31 @@ long-name)  # a -unix name of 252 characters: legal, but a temporary name beside
     no_leftovers "$unix_folder/$name"
     ;;
 leftovers)  # temporary files of 100 runs that died never stop a run and stay as they are
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     i=1
-    while [ $i -le 100 ]; do echo "run $i" >"$drive/windows/hosts.ferrolin-$i.tmp"; i=$((i + 1)); done
+    while [ $i -le 100 ]; do echo "run $i" >"$hosts_folder/hosts.ferrolin-$i.tmp"; i=$((i + 1)); done
     make_plain_db
     run "$@" "$db_name"; expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
-    [ "$(ls "$drive/windows" | grep -c 'ferrolin-.*\.tmp')" -eq 100 ] || fail "leftovers changed"
-    grep -qx 'run 100' "$drive/windows/hosts.ferrolin-100.tmp" || fail "a leftover was written"
+    same "$hosts_file" "$work/expected-crlf"
+    [ "$(ls "$hosts_folder" | grep -c 'ferrolin-.*\.tmp')" -eq 100 ] || fail "leftovers changed"
+    grep -qx 'run 100' "$hosts_folder/hosts.ferrolin-100.tmp" || fail "a leftover was written"
     ;;
 attributes)  # Windows build only: the command is "run-wine.sh ferrolin.exe", so $1 runs attrib
     wine_runner=$1
-    write_input "$windows_hosts"
+    write_input "$hosts_file"
     # Wine's attrib takes one attribute per call.
-    "$wine_runner" attrib +h 'c:\windows\hosts' >/dev/null 2>&1
-    "$wine_runner" attrib +s 'c:\windows\hosts' >/dev/null 2>&1
-    "$wine_runner" attrib 'c:\windows\hosts' >"$work/attributes-before" 2>&1
+    "$wine_runner" attrib +h 'C:\windows\system32\drivers\etc\hosts' >/dev/null 2>&1
+    "$wine_runner" attrib +s 'C:\windows\system32\drivers\etc\hosts' >/dev/null 2>&1
+    "$wine_runner" attrib 'C:\windows\system32\drivers\etc\hosts' >"$work/attributes-before" 2>&1
     flags=$(cut -c1-10 "$work/attributes-before")
     case $flags in *H*) ;; *) fail "attrib could not set H: $flags" ;; esac
     case $flags in *S*) ;; *) fail "attrib could not set S: $flags" ;; esac
     make_plain_db
     run "$@" "$db_name"; expect_rc 0
-    same "$windows_hosts" "$work/expected-crlf"
-    "$wine_runner" attrib 'c:\windows\hosts' >"$work/attributes-after" 2>&1
+    same "$hosts_file" "$work/expected-crlf"
+    "$wine_runner" attrib 'C:\windows\system32\drivers\etc\hosts' >"$work/attributes-after" 2>&1
     same "$work/attributes-after" "$work/attributes-before"
-    no_leftovers "$windows_hosts"
+    no_leftovers "$hosts_file"
     ;;
 *)
     fail "unknown scenario"

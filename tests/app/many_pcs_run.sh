@@ -34,7 +34,7 @@ fail() { echo "FAIL (round $round): $*" >&2; exit 1; }
 case $kind in
 native)
     setup_pc() {
-        mkdir -p "$work/pc$1/root/c/windows"
+        mkdir -p "$work/pc$1/root/c/windows/system32/drivers/etc"
         ln -s "$share" "$work/pc$1/root/s"
     }
     pc_drive() { echo "$work/pc$1/root/c"; }
@@ -164,7 +164,7 @@ start_round() {
     cp "$work/start.pdb" "$share/hosts.pdb"
     cp "$work/central" "$work/expected.all"
     for pc in $(seq "$pcs"); do
-        write_hosts "$pc" "$round" >"$(pc_drive "$pc")/windows/hosts"
+        write_hosts "$pc" "$round" >"$(pc_drive "$pc")/windows/system32/drivers/etc/hosts"
         given_addresses "$pc" "$round" >>"$work/expected.all"
     done
     sort -u "$work/expected.all" >"$work/expected"
@@ -174,7 +174,7 @@ start_round() {
 # nothing that is not one of the addresses given.
 check_hosts_files() {
     for pc in $(seq "$pcs"); do
-        written_addresses "$(pc_drive "$pc")/windows/hosts" >"$work/written"
+        written_addresses "$(pc_drive "$pc")/windows/system32/drivers/etc/hosts" >"$work/written"
         [ -z "$(comm -23 "$work/written" "$work/expected")" ] ||
             fail "PC $pc wrote addresses nobody gave: $(comm -23 "$work/written" "$work/expected")"
         given_addresses "$pc" "$round" | sort -u - "$work/central" >"$work/own"
@@ -250,7 +250,7 @@ done >"$(pc_drive 1)/filler"
 pdbtool hosts import "$db" 'C:\filler'
 for pc in $(seq "$pcs"); do
     printf '10.201.%d.1 near%d-1\r\n10.201.%d.2 near%d-2\r\n' "$pc" "$pc" "$pc" "$pc" \
-        >"$(pc_drive "$pc")/windows/hosts"
+        >"$(pc_drive "$pc")/windows/system32/drivers/etc/hosts"
     # The settings file of the PC's profile, made by its first run: logging on, with the summary.
     settings=$(find "$(pc_drive "$pc")" -path '*/Tarvolen/etc/TARVOLEN.INI')
     [ -n "$settings" ] || fail "PC $pc has no Tarvolen\\etc\\TARVOLEN.INI"

@@ -14,19 +14,17 @@ artefacts="$4/usage_window"
 hostsdb_exe="$6"
 mkdir -p "$artefacts"
 drive="$FERROLIN_WINEPREFIX/drive_c"
-windows_hosts="$drive/windows/hosts"
-system_hosts="$drive/windows/system32/drivers/etc/hosts"
+# The hosts file that today's Windows reads.
+hosts_file="$drive/windows/system32/drivers/etc/hosts"
 ferrolin=""
 database="$drive/ferrolin-usage-window.pdb"
 cleanup() {
     [ -z "$ferrolin" ] || kill "$ferrolin" 2>/dev/null
-    rm -f "$windows_hosts" "$windows_hosts.ferrolin" "$windows_hosts.backup" "$database"
-    [ ! -e "$artefacts/saved-hosts" ] || mv "$artefacts/saved-hosts" "$windows_hosts"
-    [ ! -e "$artefacts/saved-system-hosts" ] || mv "$artefacts/saved-system-hosts" "$system_hosts"
+    rm -f "$hosts_file" "$hosts_file".ferrolin* "$hosts_file.backup" "$database"
+    [ ! -e "$artefacts/saved-hosts" ] || mv "$artefacts/saved-hosts" "$hosts_file"
 }
-rm -f "$artefacts/saved-hosts" "$artefacts/saved-system-hosts"
-[ ! -e "$windows_hosts" ] || mv "$windows_hosts" "$artefacts/saved-hosts"
-[ ! -e "$system_hosts" ] || mv "$system_hosts" "$artefacts/saved-system-hosts"
+rm -f "$artefacts/saved-hosts"
+[ ! -e "$hosts_file" ] || mv "$hosts_file" "$artefacts/saved-hosts"
 trap cleanup EXIT
 
 start_ferrolin() {
@@ -101,7 +99,7 @@ find_form
 end_with_ok 1
 
 # A complete run with a display ends by itself.
-printf '10.0.0.1 alpha\r\n' >"$windows_hosts"
+printf '10.0.0.2 own\r\n' >"$hosts_file"
 rm -f "$database"
 FERROLIN_WINE_TIMEOUT=60 "$run_wine" "$hostsdb_exe" make 'C:\ferrolin-usage-window.pdb' \
     '10.0.0.1|alpha' </dev/null >/dev/null 2>&1 || fail "no database for the complete run"
@@ -109,5 +107,5 @@ start_ferrolin 'C:\ferrolin-usage-window.pdb'
 wait_for_exit "$ferrolin" 30
 ferrolin=""
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after a complete run"
-[ "$(cat "$windows_hosts")" = "$(printf '10.0.0.1\talpha\t\r')" ] || fail "hosts file not rewritten"
+[ "$(cat "$hosts_file")" = "$(printf '10.0.0.2 own\r\n10.0.0.1\talpha\t\r')" ] || fail "hosts file not rewritten"
 echo "usage window test passed"

@@ -66,16 +66,18 @@ run_words() {
 setup_drive() {
     folder=$drive/guide
     rm -rf "$folder" "$work"
-    mkdir -p "$folder/data" "$folder/netlogon" "$work" "$drive/windows"
+    # The hosts file that today's Windows reads.
+    hosts_file=$drive/windows/system32/drivers/etc/hosts
+    mkdir -p "$folder/data" "$folder/netlogon" "$work" "$(dirname "$hosts_file")"
     saved_hosts=$work/saved-hosts
-    [ ! -e "$drive/windows/hosts" ] || mv "$drive/windows/hosts" "$saved_hosts"
-    trap 'rm -rf "$folder"; rm -f "$drive/windows/hosts"
-        [ ! -e "$saved_hosts" ] || mv "$saved_hosts" "$drive/windows/hosts"' EXIT
+    [ ! -e "$hosts_file" ] || mv "$hosts_file" "$saved_hosts"
+    trap 'rm -rf "$folder"; rm -f "$hosts_file" "$hosts_file".ferrolin*
+        [ ! -e "$saved_hosts" ] || mv "$saved_hosts" "$hosts_file"' EXIT
     # The administrator's PC's own hosts file, as such files are.
     printf '# hosts of the office\r\n127.0.0.1       localhost\r\n10.0.0.2 gateway gateway.example.org\r\n' \
-        >"$drive/windows/hosts"
+        >"$hosts_file"
     printf '10.0.0.20\tintranet\tintranet.example.org # the intranet\r\n#10.0.0.60 old-printer\r\n' \
-        >>"$drive/windows/hosts"
+        >>"$hosts_file"
 }
 
 case $kind in
@@ -161,26 +163,21 @@ logon-script)
     temp=$(find "$drive" -maxdepth 2 -ipath "$drive/windows/temp" | head -n 1)
     [ -n "$temp" ] || fail "no %SystemRoot%\\Temp in $drive"
     record=$temp/ferrolin-startup.txt
-    system_hosts=$drive/windows/system32/drivers/etc/hosts
-    trap 'rm -rf "$folder" "$record"; rm -f "$drive/windows/hosts"
-        [ ! -e "$saved_hosts" ] || mv "$saved_hosts" "$drive/windows/hosts"
-        [ ! -e "$work/system-hosts" ] || mv "$work/system-hosts" "$system_hosts"' EXIT
+    trap 'rm -rf "$folder" "$record"; rm -f "$hosts_file" "$hosts_file".ferrolin*
+        [ ! -e "$saved_hosts" ] || mv "$saved_hosts" "$hosts_file"' EXIT
     "$wine" "$pdbtool" hosts add 'c:\guide\data\hosts.pdb' 10.0.0.21 mail >/dev/null </dev/null
     run_script "hosts file updated" 0
-    grep -q "^10.0.0.21${tab}mail" "$drive/windows/hosts" || fail "the hosts file lacks the central entry"
+    grep -q "^10.0.0.21${tab}mail" "$hosts_file" || fail "the hosts file lacks the central entry"
     rm "$folder/data/hosts.pdb"
     # The default database, which Ferrolin takes when the named one is missing, is missing too.
     [ -z "$(find "$drive/users" -ipath '*tarvolen/data/pelmoran/hosts.pdb' 2>/dev/null)" ] ||
         fail "the prefix has a default database"
-    cp "$drive/windows/hosts" "$work/hosts-before"
+    cp "$hosts_file" "$work/hosts-before"
     run_script "no central list (exit code 2), hosts file left alone" 2
-    cmp -s "$drive/windows/hosts" "$work/hosts-before" || fail "exit code 2 changed the hosts file"
+    cmp -s "$hosts_file" "$work/hosts-before" || fail "exit code 2 changed the hosts file"
     "$wine" "$pdbtool" init 'c:\guide\data\hosts.pdb' >/dev/null </dev/null
-    # No hosts file to read: c:\windows\hosts is missing, and so are the NT one and the system's.
-    [ ! -e "$drive/winnt" ] || fail "the prefix has a c:\\winnt folder"
-    rm "$drive/windows/hosts"
-    rm -f "$work/system-hosts"
-    [ ! -e "$system_hosts" ] || mv "$system_hosts" "$work/system-hosts"
+    # No hosts file to read.
+    rm "$hosts_file"
     run_script "Ferrolin failed (exit code 1), see its log" 1
     echo "the start-up script took each of its three branches"
     ;;

@@ -25,9 +25,9 @@
 namespace ferrolin {
 namespace {
 
-const std::string kHosts = "c:\\windows\\hosts";
-const std::string kRemembered = "c:\\windows\\hosts.ferrolin";
-const std::string kBackup = "c:\\windows\\hosts.backup";
+const std::string kHosts = "C:\\windows\\system32\\drivers\\etc\\hosts";
+const std::string kRemembered = kHosts + ".ferrolin";
+const std::string kBackup = kHosts + ".backup";
 
 // The PC's files after a run on the first database, and the second database, which has lost
 // one host, moved another and gained a third.
@@ -80,7 +80,7 @@ public:
     }
     std::vector<std::string> Names() {
         std::vector<FolderEntry> entries;
-        EXPECT_EQ(real().ListFolder("c:\\windows", entries), kErrorSuccess);
+        EXPECT_EQ(real().ListFolder("C:\\windows\\system32\\drivers\\etc", entries), kErrorSuccess);
         std::vector<std::string> names;
         for (const FolderEntry& entry : entries) names.push_back(entry.name);
         std::sort(names.begin(), names.end());

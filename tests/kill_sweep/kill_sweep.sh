@@ -19,7 +19,7 @@ root=$work/root
 c=$root/c
 db_name='C:\db\hosts.pdb'
 db=$c/db/hosts.pdb
-hosts=$c/windows/hosts
+hosts=$c/windows/system32/drivers/etc/hosts
 unix=$c/unix/hosts
 settings=$c/TARVOLEN.INI
 export FERROLIN_ROOT=$root
@@ -34,7 +34,7 @@ job_command() {
     init) echo "$pdbtool" init "$db_name" ;;
     add) echo "$pdbtool" hosts add "$db_name" 10.0.0.7 seventh seventh.example --comment added ;;
     replace) echo "$pdbtool" hosts add --replace "$db_name" 10.0.0.2 second-again ;;
-    import) echo "$pdbtool" hosts import "$db_name" 'C:\windows\hosts' ;;
+    import) echo "$pdbtool" hosts import "$db_name" 'C:\windows\system32\drivers\etc\hosts' ;;
     remove) echo "$pdbtool" hosts remove "$db_name" 10.0.0.2 ;;
     esac
 }
@@ -43,7 +43,7 @@ job_command() {
 prepare() {
     local job=$1
     rm -rf "$root" "$work/start"
-    mkdir -p "$c/windows" "$c/db" "$c/unix" "$c/elsewhere"
+    mkdir -p "$(dirname "$hosts")" "$c/db" "$c/unix" "$c/elsewhere"
     printf '[STANDARD]\r\nLogToFile=0\r\n' >"$settings"
     [ "$job" != return-backup ] || printf '[PELMORAN-SERVER]\r\nCreateBackup=1\r\n' >>"$settings"
     {
@@ -65,7 +65,7 @@ prepare() {
     [ "$job" != return-backup ] || cp "$db" "$db.backup"
     printf '10.1.1.1 old-unix-line\n' >"$unix"
     case $job in
-    symlink) mv "$hosts" "$c/elsewhere/hosts"; ln -s ../elsewhere/hosts "$hosts" ;;
+    symlink) mv "$hosts" "$c/elsewhere/hosts"; ln -s ../../../../elsewhere/hosts "$hosts" ;;
     hardlink) ln "$hosts" "$c/elsewhere/hosts-second-name" ;;
     foreign-owner) chown nobody "$hosts" ;;
     unix-link) mv "$unix" "$c/elsewhere/unix-hosts"; ln -s ../elsewhere/unix-hosts "$unix" ;;
@@ -88,7 +88,7 @@ snapshot() {
     local out=$1
     rm -rf "$out"
     mkdir -p "$out"
-    for f in "$hosts" "$hosts.ferrolin" "$hosts.backup" "$unix" "$settings" "$db.backup"; do
+    for f in "$hosts" "$hosts.ferrolin" "$hosts.ferrolin-own" "$hosts.backup" "$unix" "$settings" "$db.backup"; do
         local name
         name=$(basename "$(dirname "$f")")-$(basename "$f")
         if [ -e "$f" ]; then cp -L "$f" "$out/$name"; else : >"$out/$name.missing"; fi
@@ -145,7 +145,7 @@ differing() {
         name=$(basename "$f")
         # The backups are what the next run found, and the lines the database gave are
         # remembered as the next run saw them.
-        case $name in db-hosts.pdb.backup | windows-hosts.backup | windows-hosts.ferrolin*) continue ;; esac
+        case $name in db-hosts.pdb.backup | etc-hosts.backup | etc-hosts.ferrolin*) continue ;; esac
         if [ "$name" = list ]; then
             cut -f2- "$f" | sort >"$work/after.sorted"
             cut -f2- "$work/next/$name" | sort >"$work/next.sorted"

@@ -17,7 +17,7 @@ stop() { WINEPREFIX="$prefix" timeout -k 5 30 wineserver -k 2>/dev/null || true;
 trap stop EXIT
 db_name='S:\hosts.pdb'
 db=$work/share/hosts.pdb
-hosts=$prefix/drive_c/windows/hosts
+hosts=$prefix/drive_c/windows/system32/drivers/etc/hosts
 settings=$work/run/TARVOLEN.INI
 
 on_pc() { (cd "$work/run" && FERROLIN_WINEPREFIX="$prefix" FERROLIN_WINE_TIMEOUT=60 "$run_wine" "$@"); }
@@ -41,7 +41,7 @@ cp "$hosts" "$settings" "$db" "$db.backup" "$work/start/"
 tool hosts list "$db_name" >"$work/before.list"
 restore() { cp "$work/start/hosts" "$hosts"; cp "$work/start/TARVOLEN.INI" "$settings";
     cp "$work/start/hosts.pdb" "$db"; cp "$work/start/hosts.pdb.backup" "$db.backup";
-    rm -f "$work/share"/*.tmp "$prefix/drive_c/windows"/*.tmp "$work/run"/*.tmp; }
+    rm -f "$work/share"/*.tmp "$(dirname "$hosts")"/*.tmp "$work/run"/*.tmp; }
 
 # A run never killed: what each file is afterwards, and how long the run takes.
 started=$(date +%s%N)

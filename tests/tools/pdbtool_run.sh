@@ -3,7 +3,7 @@
 #   [FERROLIN="<command ...>"] pdbtool_run.sh <scenario> <drive C folder> <work folder> <command ...>
 # The command runs pdbtool: natively the program with FERROLIN_ROOT set, under Wine run-wine.sh
 # with pdbtool.exe. FERROLIN runs ferrolin the same way, for the scenario that uses the database
-# made. The files live in the drive's folder "pdbtool-tests", removed afterwards; c:\windows\hosts,
+# made. The files live in the drive's folder "pdbtool-tests", removed afterwards; the PC's hosts file,
 # which a ferrolin run writes, is put back as it was.
 set -eu
 scenario=$1 drive=$2 work=$3
@@ -37,12 +37,12 @@ expect_err() { grep -qF -- "$1" "$work/stderr" || fail "no '$1' on standard erro
 quiet() { [ ! -s "$work/stderr" ] || fail "unexpected standard error"; }
 
 # The PC's hosts file, saved before a scenario writes it and put back afterwards.
-windows_hosts=$drive/windows/hosts
+windows_hosts=$drive/windows/system32/drivers/etc/hosts
 save_windows_hosts() {
-    mkdir -p "$drive/windows"
+    mkdir -p "$(dirname "$windows_hosts")"
     rm -f "$work/saved-hosts"
     [ ! -e "$windows_hosts" ] || mv "$windows_hosts" "$work/saved-hosts"
-    trap 'rm -rf "$folder"; rm -f "$windows_hosts" "$windows_hosts.ferrolin" "$windows_hosts.backup";
+    trap 'rm -rf "$folder"; rm -f "$windows_hosts" "$windows_hosts".ferrolin* "$windows_hosts.backup";
         [ ! -e "$work/saved-hosts" ] || mv "$work/saved-hosts" "$windows_hosts"' EXIT
 }
 same() {
@@ -102,14 +102,14 @@ ferrolin)  # the hosts that init, add and import put in are what a ferrolin run 
     mv "$work/expected-pc-lf" "$work/expected-lf"
     sed 's/$/\r/' "$work/expected-lf" >"$work/expected-crlf"
     # The preview shows the file that the run then writes, and after the run no change.
-    run "$@" preview "$db" 'c:\windows\hosts'; expect_rc 1; quiet
+    run "$@" preview "$db" 'C:\windows\system32\drivers\etc\hosts'; expect_rc 1; quiet
     sed '/^changes to /,$d' "$work/stdout" >"$work/previewed"
     same "$work/previewed" "$work/expected-lf"
     grep -qxF '~ 10.0.0.2 old-gateway' "$work/stdout" || fail "the preview lacks the replaced line"
     # shellcheck disable=SC2086 # FERROLIN is a command and its arguments
     run $FERROLIN "$db" -unix 'c:\pdbtool-tests\hosts.unix'; expect_rc 0
     same "$windows_hosts" "$work/expected-crlf"
-    run "$@" preview "$db" 'c:\windows\hosts'; expect_rc 0; quiet
+    run "$@" preview "$db" 'C:\windows\system32\drivers\etc\hosts'; expect_rc 0; quiet
     [ "$(tail -n 1 "$work/stdout")" = 'nothing would change' ] || fail "the preview sees a change"
     same "$folder/hosts.unix" "$work/expected-lf"
     ;;
