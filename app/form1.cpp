@@ -43,23 +43,12 @@ void WriteRememberedLines(FileSystem& fs, Logger& log, const std::string& path,
     }
 }
 
-// The PC's own lines kept aside; none usable when the file cannot be read or is not one of ours,
-// and then it is kept as it is and no own line is taken out of the hosts file.
-struct KeptAsideFile {
-    std::optional<KeptAside> kept;
-    std::optional<std::string> content;  // as the file holds it; none when there is no file
-};
-
-KeptAsideFile ReadKeptAsideFile(FileSystem& fs, Logger& log, const std::string& path) {
-    KeptAsideFile file;
-    try {
-        file.content = ReadFileContent(fs, path);
-    } catch (const HostsError& error) {
-        log.LogMessage(std::string("ADVARSEL: ") + error.what());
-        return file;
-    }
-    file.kept = file.content ? ParseKeptAside(*file.content) : KeptAside{};
-    if (!file.kept) {
+// The PC's own lines kept aside; when the file cannot be read or is not one of ours, it is kept
+// as it is and no own line is taken out of the hosts file.
+KeptAsideFile ReadKeptAside(FileSystem& fs, Logger& log, const std::string& path) {
+    KeptAsideFile file = ReadKeptAsideFile(fs, path);
+    if (file.error) log.LogMessage(std::string("ADVARSEL: ") + file.error->what());
+    if (file.notOurs) {
         log.LogMessage("ADVARSEL: " + path +
                        " er ikke slik programmet skriver den og er ikke endret. Ingen egen linje "
                        "i hostfilen er erstattet.");
@@ -123,7 +112,7 @@ void TForm1::FormShow(MainWindow& sender) {
     const std::vector<std::string> rememberedLines =
         remembered.content ? RememberedLines(*remembered.content) : std::vector<std::string>{};
     const std::string keptFile = KeptAsideFileName(hostsFile);
-    const KeptAsideFile kept = ReadKeptAsideFile(fs, log_, keptFile);
+    const KeptAsideFile kept = ReadKeptAside(fs, log_, keptFile);
     HostMerge merge =
         MergeHosts(hostsLines, column.entries, rememberedLines, dropRemoved, kept.kept);
     // The PC's own lines that go out of the hosts file are kept before it changes; where they

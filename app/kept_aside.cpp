@@ -1,5 +1,7 @@
 #include "app/kept_aside.h"
 
+#include "app/file_content.h"
+
 namespace ferrolin {
 
 namespace {
@@ -11,6 +13,19 @@ void AddLine(std::string& content, char kind, std::string_view line) {
 }
 
 }  // namespace
+
+KeptAsideFile ReadKeptAsideFile(FileSystem& fs, const std::string& path) {
+    KeptAsideFile file;
+    try {
+        file.content = ReadFileContent(fs, path);
+    } catch (const HostsError& error) {
+        file.error = error;
+        return file;
+    }
+    file.kept = file.content ? ParseKeptAside(*file.content) : KeptAside{};
+    file.notOurs = !file.kept;
+    return file;
+}
 
 std::string KeptAsideFileName(const std::string& hostsFileName) {
     return hostsFileName + ".ferrolin-own";

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/hosts_error.h"
+#include "platform/file_system.h"
+
 namespace ferrolin {
 
 struct AsideLine {
@@ -27,6 +30,17 @@ struct KeptAside {
 
     bool operator==(const KeptAside&) const = default;
 };
+
+// What a kept-aside file holds as a run finds it.
+struct KeptAsideFile {
+    std::optional<KeptAside> kept;       // none when it cannot be used: then nothing goes aside
+    std::optional<std::string> content;  // as the file holds it; none when there is no file
+    std::optional<HostsError> error;     // why it could not be read
+    bool notOurs = false;                // it was read, and is not one the program writes
+};
+
+// Reads the kept-aside file `path`: an empty KeptAside when there is no such file.
+KeptAsideFile ReadKeptAsideFile(FileSystem& fs, const std::string& path);
 
 // "c:\windows\hosts.ferrolin-own" for "c:\windows\hosts".
 std::string KeptAsideFileName(const std::string& hostsFileName);

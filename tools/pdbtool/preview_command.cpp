@@ -12,6 +12,7 @@
 #include "app/hosts_error.h"
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
+#include "app/kept_aside.h"
 #include "app/remembered_hosts.h"
 #include "tools/pdbtool/english_errors.h"
 #include "tools/pdbtool/tool_database.h"
@@ -65,10 +66,20 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
     context.settings.ResetSection();
     const bool keep = context.settings.ReadBoolSetting("KeepRemovedHosts");
     const bool dropRemoved = remembered && !list.CutShort() && list.unreadable.empty() && !keep;
+    // And the PC's own lines kept aside beside it: without them none goes aside.
+    const KeptAsideFile kept =
+        ReadKeptAsideFile(context.platform.fileSystem, KeptAsideFileName(hostsFile));
+    if (kept.error) {
+        context.err << "pdbtool: warning: " << EnglishFileErrorText(*kept.error)
+                    << "; no line of the PC's own is replaced\n";
+    } else if (kept.notOurs) {
+        context.err << "pdbtool: warning: " << KeptAsideFileName(hostsFile)
+                    << " is not as Ferrolin writes it; no line of the PC's own is replaced\n";
+    }
     const HostTable table =
         MergeHosts(hostsLines, entries,
                    remembered ? RememberedLines(*remembered) : std::vector<std::string>{},
-                   dropRemoved)
+                   dropRemoved, kept.kept)
             .table;
     Written written;
     const std::string text =

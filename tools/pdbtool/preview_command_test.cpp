@@ -100,6 +100,33 @@ TEST_F(Preview, AHostRemovedFromTheListLeavesThePcAsInTheProgram) {
     EXPECT_EQ(Run({"preview", db_, pc}).err, "");
 }
 
+// The PC's own line that a central entry took the place of comes back in the preview as in the
+// run, once the list has lost that entry.
+TEST_F(Preview, AKeptAsideLineComesBackAsInTheProgram) {
+    RunOk({"hosts", "add", db_, "10.0.0.30", "printer"});
+    const std::string given =
+        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n"
+        "10.0.0.21\tmail\t\r\n"
+        "10.0.0.30\tprinter\t\r\n";
+    const std::string pc = Pc("# printers\r\n" + given);
+    root_.WriteBytes(pc + ".ferrolin", given);
+    root_.WriteBytes(pc + ".ferrolin-own", "<# printers\r\n>10.0.0.30 my-printer\r\n");
+    RunOk({"hosts", "remove", db_, "printer"});
+    const ToolRun run = Run({"preview", db_, pc});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.substr(0, run.out.find("changes to ")),
+              "# printers\n"
+              "10.0.0.30 my-printer\n"
+              "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n"
+              "10.0.0.21\tmail\t\n");
+
+    root_.WriteBytes(pc + ".ferrolin-own", "garbage\r\n");
+    const ToolRun damaged = Run({"preview", db_, pc});
+    EXPECT_EQ(damaged.err, "pdbtool: warning: " + pc +
+                               ".ferrolin-own is not as Ferrolin writes it; no line of the PC's "
+                               "own is replaced\n");
+}
+
 TEST_F(Preview, AFileThatHoldsItsLinesAlreadyStaysWhateverItsLineEnds) {
     const std::string written =
         "127.0.0.1\tlocalhost\t\r\n"
