@@ -472,6 +472,23 @@ pc-file)  # today's default file and the user's own lines stay as they stand, th
     { cat "$work/original"; printf '10.0.0.8\tweb\t\r\n'; } >"$work/expected"
     same "$hosts_file" "$work/expected"
     ;;
+rollback)  # a line the PC returned is its own: after the list is rolled back to before the
+    # return, it comes back in its place and is not returned again
+    printf '# scanners\r\n10.0.0.7 scanner\r\n' >"$hosts_file"
+    make_db '10.0.0.2|server'
+    cp "$db_file" "$work/export"
+    run "$@" "$db_name" -return; expect_rc 0
+    run "$@" "$db_name" -return; expect_rc 0
+    expect_hosts "# scanners" "10.0.0.2${tab}server${tab}" "10.0.0.7${tab}scanner${tab}"
+    cp "$work/export" "$db_file"
+    for round in 1 2; do
+        run "$@" "$db_name" -return; expect_rc 0
+        expect_hosts "# scanners" "10.0.0.7 scanner" "10.0.0.2${tab}server${tab}"
+        hostsdb dump "$db_name"
+        [ "$(cat "$work/hostsdb.txt")" = "2 7 10.0.0.2|server||" ] ||
+            fail "run $round returned the line put back: $(cat "$work/hostsdb.txt")"
+    done
+    ;;
 own-address)  # the PC's own lines of one address all stay, a block list too; none is returned
     printf '127.0.0.1 localhost\r\n127.0.0.1 myapp.local\r\n0.0.0.0 ads1\r\n0.0.0.0 ads2\r\n' >"$hosts_file"
     printf '0.0.0.0 ads3\r\n10.7.0.1 a\r\n10.7.0.1 b\r\n' >>"$hosts_file"
