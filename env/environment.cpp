@@ -74,11 +74,21 @@ void Environment::SetUpLog() {
     log_.SetLogEnabled(settings_->ReadBoolSetting("LogToFile"));
     log_.SetLogFileName(folders_->MakeLogFileName());
     const WinError loadError = settings_->LoadError();
-    if (loadError != kErrorSuccess) {
-        log_.LogMessage("FEIL: [kv_reg:" + std::to_string(loadError) +
-                        "] kan ikke lese innstillingsfilen " + settingsFileName_ +
-                        "; standardverdiene brukes, og filen lagres ikke");
+    if (loadError != kErrorSuccess) ReportUnreadableSettings(loadError);
+}
+
+void Environment::ReportUnreadableSettings(WinError loadError) {
+    const std::string text = "[kv_reg:" + std::to_string(loadError) +
+                             "] kan ikke lese innstillingsfilen " + settingsFileName_ +
+                             "; standardverdiene brukes, og filen lagres ikke";
+    // The defaults have the log off: the failure is shown as the log's own failures are, where
+    // someone sees it, and still counted for the closing line.
+    if (log_.LogEnabled()) {
+        log_.LogMessage("FEIL: " + text);
+    } else {
+        log_.CountError();
     }
+    platform_.ui.ShowMessage("FEIL", text);
 }
 
 void Environment::ClearLogAtStart() {

@@ -52,6 +52,9 @@ private:
     void MakeFolderTree(bool install);
     void SetUpLog();
     void ClearLogAtStart();
+    // A settings file that exists and could not be loaded: shown and counted, logged when the
+    // log is on.
+    void ReportUnreadableSettings(WinError loadError);
     void DeleteTemporaryFilesAtStart();
     void LogStartLines();
     // True when the settings file was read-only and so not saved.

@@ -253,6 +253,24 @@ TEST_F(EnvironmentTest, ASettingsFileThatCannotBeReadKeepsItsContent) {
     EXPECT_TRUE(fs.FolderExists(base + "data"));
 }
 
+// A settings file that exists and cannot be loaded (a NUL byte in it) is no silent default: with
+// the log off, as the defaults have it, the failure is shown where someone sees it and counted;
+// with a switch that logs, it is in the log too. The file keeps its content.
+TEST_F(EnvironmentTest, ASettingsFileThatCannotBeLoadedIsShownAndCounted) {
+    const std::string text = std::string("[PELMORAN-SERVER]\r\nReadOnlyDatabase=1\r\n\0", 40);
+    const std::string message = "[kv_reg:13] kan ikke lese innstillingsfilen " + settingsFile +
+                                "; standardverdiene brukes, og filen lagres ikke";
+    WriteSettings(text);
+    environment.StartEnvironment();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].title, "FEIL");
+    EXPECT_EQ(ui.boxes[0].text, message);
+    EXPECT_EQ(log.ErrorCount(), 1);
+    environment.StopEnvironment();
+    EXPECT_EQ(root.ReadBytes(settingsFile), text);
+    EXPECT_FALSE(root.Exists(logFile));
+}
+
 // Once the settings hold every folder of the run, a run leaves the settings file alone: no save
 // when the folders are resolved, none at shutdown.
 TEST_F(EnvironmentTest, ARunThatChangesNoSettingLeavesTheFileAlone) {

@@ -472,6 +472,20 @@ pc-file)  # today's default file and the user's own lines stay as they stand, th
     { cat "$work/original"; printf '10.0.0.8\tweb\t\r\n'; } >"$work/expected"
     same "$hosts_file" "$work/expected"
     ;;
+bad-settings)  # a settings file that cannot be loaded: the run says so where it is seen, goes on
+    # with the defaults (its exit code is the job's), and leaves the file as it is
+    mkdir -p "$unix_folder/bad"
+    printf '[STANDARD]\r\nLogToFile=1\r\n\000\r\n' >"$unix_folder/bad/TARVOLEN.INI"
+    cp "$unix_folder/bad/TARVOLEN.INI" "$work/ini-before"
+    write_input "$hosts_file"
+    make_plain_db
+    cd "$unix_folder/bad"
+    run "$@" "$db_name"; expect_rc 0
+    cd "$work"
+    says 'kan ikke lese innstillingsfilen'
+    same "$unix_folder/bad/TARVOLEN.INI" "$work/ini-before"
+    same "$hosts_file" "$work/expected-crlf"
+    ;;
 rollback)  # a line the PC returned is its own: after the list is rolled back to before the
     # return, it comes back in its place and is not returned again
     printf '# scanners\r\n10.0.0.7 scanner\r\n' >"$hosts_file"

@@ -50,6 +50,19 @@ same() {
 }
 
 case $scenario in
+bad-settings)  # a settings file that cannot be read may forbid writing: writes refuse, reads warn
+    run "$@" init "$db"; expect_rc 0
+    printf '[PELMORAN-SERVER]\r\nReadOnlyDatabase=1\r\n\000\r\n' >"$folder/TARVOLEN.INI"
+    cp "$folder/hosts.pdb" "$work/db-before"
+    cd "$folder"
+    run "$@" hosts add "$db" 10.0.0.12 twelve; expect_rc 2
+    expect_err 'pdbtool: warning: cannot read '
+    expect_err 'TARVOLEN.INI cannot be read, and the settings in it may forbid writing'
+    same "$folder/hosts.pdb" "$work/db-before"
+    run "$@" hosts list "$db"; expect_rc 0
+    expect_err 'the defaults are used'
+    cd "$work"
+    ;;
 roundtrip)  # init, add, import, list and check, as an administrator starts a database
     run "$@" init "$db"; expect_rc 0; quiet
     expect_out 'c:\\pdbtool-tests\\hosts.pdb: new database with an empty "Hosts" list\n'

@@ -77,7 +77,7 @@ int RunCommand(ToolContext& context, const ToolCommand& command) {
 
 int RunPdbTool(const std::vector<std::string>& arguments, Platform& platform,
                SettingsStore& settings, std::ostream& out, std::ostream& err,
-               const BusyRetry& lockWait) {
+               const BusyRetry& lockWait, const SettingsLoad& load) {
     // --verbose is read before the rest, so that a usage error of the rest is logged alike.
     bool verbose = false;
     for (const std::string& argument : arguments) {
@@ -85,11 +85,19 @@ int RunPdbTool(const std::vector<std::string>& arguments, Platform& platform,
         if (argument == "--verbose" || argument == "-v") verbose = true;
     }
     ToolLog log(err, verbose);
-    ToolContext context{platform, settings, log, out, err, lockWait};
+    ToolContext context{platform, settings, log, out, err, lockWait, load.unreadableSettings};
+    if (!load.unreadableSettings.empty()) {
+        err << "pdbtool: warning: cannot read " << load.unreadableSettings << " (error "
+            << load.loadError << "); the defaults are used\n";
+    }
     try {
         const int code = RunCommand(context, ParseCommandLine(arguments));
         out.flush();
         return code;
+    } catch (const SettingsUnreadable& error) {
+        out.flush();
+        err << "pdbtool: " << error.what() << '\n';
+        return kExitUsage;
     } catch (const UsageError& error) {
         out.flush();
         const std::string usage = CommandUsage(error.Command());

@@ -20,8 +20,15 @@ inline constexpr int kExitUsage = 2;
 // command failed, 2 for a command line it cannot take. Results go to `out`, messages to `err`.
 // The engine reads its settings from `settings`, which the tool changes in memory only. A write
 // waits `lockWait` for another program that holds the database's write lock.
+// `unreadableSettings` names the settings file when it exists and could not be loaded (error
+// `loadError`): a warning says so, reading commands go on with the defaults, and every command
+// that writes the database refuses with 2.
+struct SettingsLoad {
+    std::string unreadableSettings;
+    WinError loadError = kErrorSuccess;
+};
 int RunPdbTool(const std::vector<std::string>& arguments, Platform& platform,
                SettingsStore& settings, std::ostream& out, std::ostream& err,
-               const BusyRetry& lockWait = kLockBusyRetry);
+               const BusyRetry& lockWait = kLockBusyRetry, const SettingsLoad& load = {});
 
 }  // namespace ferrolin

@@ -27,8 +27,10 @@ int main() {
     const ferrolin::SettingsLocation location =
         ferrolin::LocateSettingsFile(platform.fileSystem, platform.process);
     ferrolin::Settings settings(platform.fileSystem, location.fileName);
-    settings.Load();
+    ferrolin::SettingsLoad load;
+    load.loadError = settings.Load();
+    if (load.loadError != ferrolin::kErrorSuccess) load.unreadableSettings = location.fileName;
 
     return ferrolin::RunPdbTool(platform.process.Arguments(), platform, settings, std::cout,
-                                std::cerr);
+                                std::cerr, ferrolin::kLockBusyRetry, load);
 }

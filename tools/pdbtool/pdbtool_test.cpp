@@ -530,6 +530,37 @@ TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
     EXPECT_EQ(Lines(RunOk({"hosts", "list", db_})).size(), 10000u);
 }
 
+// A settings file that exists and cannot be read may hold ReadOnlyDatabase=1: every command that
+// writes refuses, with nothing written; reading commands go on with the defaults and a warning.
+TEST_F(PdbTool, WithUnreadableSettingsWritesAreRefusedAndReadsWarn) {
+    Init();
+    RunOk({"hosts", "add", db_, "10.0.0.11", "eleven"});
+    const std::string before = Bytes();
+    const std::string ini = "C:\\Users\\kari\\TARVOLEN.INI";
+    const std::string warning =
+        "pdbtool: warning: cannot read " + ini + " (error 13); the defaults are used\n";
+    root_.WriteBytes(root_.Path("hosts"), "10.0.0.13 thirteen\r\n");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"hosts", "add", db_, "10.0.0.12", "twelve"},
+          {"hosts", "import", db_, root_.Path("hosts")},
+          {"hosts", "remove", db_, "eleven"},
+          {"init", db_},
+          {"init", root_.Path("new.pdb")}}) {
+        SCOPED_TRACE(command[0] + " " + command[1]);
+        const ToolRun run = RunUnreadableSettings(command, ini, kErrorInvalidData);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err.substr(0, warning.size()), warning);
+        EXPECT_THAT(run.err, HasSubstr(ini + " cannot be read, and the settings in it may forbid "
+                                             "writing (ReadOnlyDatabase): nothing was written"));
+        EXPECT_EQ(Bytes(), before);
+    }
+    EXPECT_FALSE(root_.Exists(root_.Path("new.pdb")));
+    const ToolRun list = RunUnreadableSettings({"hosts", "list", db_}, ini, kErrorInvalidData);
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.err, warning);
+    EXPECT_THAT(list.out, HasSubstr("10.0.0.11\televen\t"));
+}
+
 TEST_F(PdbTool, WritesAreRefusedWhereTheProgramWouldHaveThemRefused) {
     Init();
     const std::string before = Bytes();

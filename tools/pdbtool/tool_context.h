@@ -22,12 +22,22 @@ struct ToolContext {
     std::ostream& err;
     // How long a write waits for another program that is writing the database.
     BusyRetry lockWait = kLockBusyRetry;
+    // The settings file that exists and could not be read (its settings may forbid writing);
+    // empty when it was read or there is none.
+    std::string unreadableSettings;
 };
 
 // A command that could not do its work: exit code 1, the message on standard error.
 class CommandFailed : public std::runtime_error {
 public:
     explicit CommandFailed(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A write refused because the settings that may forbid it could not be read: exit code 2,
+// nothing written.
+class SettingsUnreadable : public std::runtime_error {
+public:
+    explicit SettingsUnreadable(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A command line the tool cannot take: exit code 2, the message on standard error, followed by

@@ -105,6 +105,12 @@ std::string NotAFile(const std::string& fileName) {
 ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, OpenPurpose purpose)
     : context_(context), fileName_(fileName), ark_(context.log, engine_, context.platform.clock) {
     Platform& platform = context.platform;
+    if (purpose != OpenPurpose::Read && !context.unreadableSettings.empty()) {
+        throw SettingsUnreadable(context.unreadableSettings +
+                                 " cannot be read, and the settings in it may forbid writing "
+                                 "(ReadOnlyDatabase): nothing was written to " +
+                                 fileName);
+    }
     if (IsNotAFile(platform.fileSystem, fileName)) throw CommandFailed(NotAFile(fileName));
     const bool exists = platform.fileSystem.FileExists(fileName);
     if (!exists && purpose != OpenPurpose::Create) {

@@ -14,10 +14,16 @@ PdbToolFixture::PdbToolFixture()
       db_(root_.Path("hosts.pdb")) {}
 
 ToolRun PdbToolFixture::Run(const std::vector<std::string>& arguments) {
+    return RunUnreadableSettings(arguments, "", kErrorSuccess);
+}
+
+ToolRun PdbToolFixture::RunUnreadableSettings(const std::vector<std::string>& arguments,
+                                              const std::string& unreadable, WinError error) {
     std::ostringstream out;
     std::ostringstream err;
     ToolRun run;
-    run.code = RunPdbTool(arguments, platform_, settings_, out, err, lockWait_);
+    run.code = RunPdbTool(arguments, platform_, settings_, out, err, lockWait_,
+                          SettingsLoad{unreadable, error});
     run.out = out.str();
     run.err = err.str();
     return run;

@@ -36,6 +36,9 @@ protected:
     PdbToolFixture();
 
     ToolRun Run(const std::vector<std::string>& arguments);
+    // As Run, with the settings file `unreadable` that could not be loaded (error `error`).
+    ToolRun RunUnreadableSettings(const std::vector<std::string>& arguments,
+                                  const std::string& unreadable, WinError error);
     // Runs and expects exit code 0 and nothing on standard error; the output.
     std::string RunOk(const std::vector<std::string>& arguments);
 
