@@ -5,6 +5,7 @@
 #include "app/file_content.h"
 #include "app/host_entry_check.h"
 #include "app/hosts_error.h"
+#include "files/text_file.h"
 
 namespace ferrolin {
 
@@ -131,16 +132,7 @@ HostLine ReadHostLine(std::string_view line) {
 }
 
 std::vector<std::string> HostsFileLines(std::string_view content) {
-    std::vector<std::string> lines;
-    while (!content.empty()) {
-        const std::size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.emplace_back(line);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-    }
+    std::vector<std::string> lines = ContentLines(content);
     // A file of CR line ends alone (an old Mac's) is one line so far.
     if (lines.size() == 1 && lines.front().find('\r') != std::string::npos) {
         std::string whole = std::move(lines.front());

@@ -1,5 +1,7 @@
 #include "app/remembered_hosts.h"
 
+#include "files/text_file.h"
+
 namespace ferrolin {
 
 std::string RememberedFileName(const std::string& hostsFileName) {
@@ -7,17 +9,7 @@ std::string RememberedFileName(const std::string& hostsFileName) {
 }
 
 std::vector<std::string> RememberedLines(std::string_view content) {
-    std::vector<std::string> lines;
-    while (!content.empty()) {
-        const std::size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.emplace_back(line);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-    }
-    return lines;
+    return ContentLines(content);
 }
 
 std::string RememberedContent(const std::vector<std::string>& lines) {

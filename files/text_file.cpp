@@ -4,6 +4,20 @@
 
 namespace ferrolin {
 
+std::vector<std::string> ContentLines(std::string_view content) {
+    std::vector<std::string> lines;
+    while (!content.empty()) {
+        const std::size_t end = content.find('\n');
+        std::string_view line = content.substr(0, end);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.emplace_back(line);
+        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+    }
+    return lines;
+}
+
 namespace {
 constexpr std::size_t kWriteBufferSize = 4096;
 constexpr std::uint32_t kReadChunk = 4096;

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/binary_file.h"
 #include "platform/file_system.h"
@@ -11,6 +13,10 @@
 namespace ferrolin {
 
 enum class LineEnd { CrLf, Lf };
+
+// The lines of a whole text, without their line ends (LF, or CR LF); a last line without one
+// counts, and an empty text has none.
+std::vector<std::string> ContentLines(std::string_view content);
 
 // A text file open for writing, with an output buffer. Destroying it closes it.
 class TextWriter final {
