@@ -43,15 +43,16 @@ void WriteRememberedLines(FileSystem& fs, Logger& log, const std::string& path,
     }
 }
 
+constexpr char kKeptAsideNotOurs[] =
+    " er ikke slik programmet skriver den; ingen egen linje er erstattet.";
+
 // The PC's own lines kept aside; when the file cannot be read or is not one of ours, it is kept
 // as it is and no own line is taken out of the hosts file.
 KeptAsideFile ReadKeptAside(FileSystem& fs, Logger& log, const std::string& path) {
     KeptAsideFile file = ReadKeptAsideFile(fs, path);
     if (file.error) log.LogMessage(std::string("ADVARSEL: ") + file.error->what());
     if (file.notOurs) {
-        log.LogMessage("ADVARSEL: " + path +
-                       " er ikke slik programmet skriver den og er ikke endret. Ingen egen linje "
-                       "i hostfilen er erstattet.");
+        log.LogMessage("ADVARSEL: " + path + kKeptAsideNotOurs);
     }
     return file;
 }

@@ -1,5 +1,6 @@
 #include "app/fuzz/hosts_session.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -36,20 +37,33 @@ bool Holds(const std::string& text, char c) {
     return text.find(c) != std::string::npos;
 }
 
-std::string_view FirstWord(std::string_view text) {
-    return text.substr(0, text.find(' '));
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
 }
 
 // What the reading rules give back unchanged from a written line: the names as the reader gives
-// them (a HostName of one word; a FullName of words one blank apart, led by a name with a dot
-// when it holds one), which a FullName cut at its room may no longer be, and something after
-// the address.
+// them, which a FullName cut at its room may no longer be. Read back, the first name without a
+// dot is the HostName and the first with a dot leads the FullName: so a FullName of words one
+// blank apart comes back beside a HostName when it is led by a name with a dot or holds none,
+// and alone only when every name in it has a dot. And something must follow the address.
 bool KeepsItsShape(const HostEntry& entry) {
     const std::string& full = entry.FullName;
-    const bool wordsKeep = full.empty() || (full.front() != ' ' && full.back() != ' ' &&
-                                            full.find("  ") == std::string::npos);
-    const bool orderKeeps = full.empty() || Holds(std::string(FirstWord(full)), '.') ||
-                            (!entry.HostName.empty() && !Holds(full, '.'));
+    const std::vector<std::string> words = Words(full);
+    const auto dotted = [](const std::string& word) { return Holds(word, '.'); };
+    const bool wordsKeep =
+        full.empty() || std::none_of(words.begin(), words.end(),
+                                     [](const std::string& word) { return word.empty(); });
+    const bool orderKeeps =
+        full.empty() ||
+        (entry.HostName.empty()
+             ? std::all_of(words.begin(), words.end(), dotted)
+             : dotted(words.front()) || std::none_of(words.begin(), words.end(), dotted));
     const bool hasContent = !entry.HostName.empty() || !full.empty() || !entry.Comment.empty();
     return !Holds(entry.HostName, ' ') && wordsKeep && orderKeeps && hasContent;
 }

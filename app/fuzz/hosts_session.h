@@ -14,7 +14,7 @@
 //   HostName and FullName, and the comment or its start where the line has grown past 255
 //   characters, whenever the entry has a shape the reading rules give back: a name or a comment
 //   at all, a HostName of one word, a FullName of words one blank apart that is led by a name
-//   with a dot, or holds none beside a HostName.
+//   with a dot or holds none beside a HostName, and holds only names with a dot without one.
 // - A hosts file written from the table reads back into exactly the entries its lines give one
 //   by one.
 // - The hosts file as the program writes it back from the table (the PC's lines as they stand)

@@ -8,7 +8,7 @@
 #       <pdbtool.exe>: the start-up script under Wine's cmd /c, once down each of its branches.
 #   guide_run.sh messages <guide> <source folder> <work folder>: each Norwegian text of the table of messages
 #       is one the program's sources hold.
-# The files live in the drive's folder "guide", removed afterwards; c:\windows\hosts is put back.
+# The files live in the drive's folder "guide", removed afterwards; the hosts file is put back.
 set -eu
 kind=$1 guide=$2
 shift 2
@@ -66,8 +66,14 @@ run_words() {
 setup_drive() {
     folder=$drive/guide
     rm -rf "$folder" "$work"
-    # The hosts file that today's Windows reads.
+    # The hosts file that today's Windows reads. Natively names keep their case: the guide's
+    # spelling of its folders leads there too.
     hosts_file=$drive/windows/system32/drivers/etc/hosts
+    if [ ! -f "$drive/../system.reg" ]; then
+        mkdir -p "$drive/windows/system32"
+        [ -e "$drive/Windows" ] || ln -s windows "$drive/Windows"
+        [ -e "$drive/windows/System32" ] || ln -s system32 "$drive/windows/System32"
+    fi
     mkdir -p "$folder/data" "$folder/netlogon" "$work" "$(dirname "$hosts_file")"
     saved_hosts=$work/saved-hosts
     [ ! -e "$hosts_file" ] || mv "$hosts_file" "$saved_hosts"
