@@ -154,7 +154,7 @@ int RunForm1(Platform& platform, Logger& log, RunOptions& options, HostTable& ta
             } catch (const std::exception& error) {
                 failed = true;
                 log.LogMessage(std::string("FEIL: ") + error.what());
-                platform.ui.ShowMessage("Ferrolin", error.what());
+                platform.ui.ShowMessage(kMessageTitle, error.what());
             }
         });
     if (windowResult != 0) return windowResult;

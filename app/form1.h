@@ -44,6 +44,9 @@ private:
     bool returnFailed_ = false;
 };
 
+// The title of the program's message boxes.
+inline constexpr char kMessageTitle[] = "Ferrolin";
+
 // Exit codes of a run.
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitJobFailed = 1;

@@ -14,8 +14,8 @@ namespace {
 
 // `ending` follows the number: the texts stay whole in the sources, as the user guide lists them.
 [[noreturn]] void ThrowTableFull(std::int32_t limit, std::string_view ending) {
-    throw HostsError("Hosttabellen er full: mer enn " + std::to_string(limit) +
-                     std::string(ending));
+    throw HostsError("Hosttabellen er full: mer enn " + std::to_string(limit) + std::string(ending),
+                     HostsErrorKind::TableFull);
 }
 
 std::int32_t DisabledCount(const HostTable& table) {

@@ -13,23 +13,34 @@ namespace ferrolin {
 // What was being done to the file when it failed; each has its own words in the message.
 enum class FileOperation { Open, Read, Create, Write, Close, Replace };
 
+// What kind of failure a HostsError is, for a message in other words than its own.
+enum class HostsErrorKind {
+    File,       // a file operation failed: Operation, Path and Error tell which
+    TableFull,  // more entries than the table holds or the run writes
+    Content,  // a file the run cannot take as it is (a UTF-16 hosts file, -unix naming a database)
+};
+
 class HostsError : public std::runtime_error {
 public:
-    explicit HostsError(const std::string& message) : std::runtime_error(message) {}
+    explicit HostsError(const std::string& message, HostsErrorKind kind = HostsErrorKind::Content)
+        : std::runtime_error(message), kind_(kind) {}
     // A failure of a file operation; its parts stay at hand for a message in other words.
     HostsError(const std::string& message, FileOperation operation, std::string path,
                WinError error)
         : std::runtime_error(message),
+          kind_(HostsErrorKind::File),
           operation_(operation),
           path_(std::move(path)),
           error_(error) {}
 
+    HostsErrorKind Kind() const { return kind_; }
     FileOperation Operation() const { return operation_; }
     const std::string& Path() const { return path_; }
     // 0 for an error that is no file operation's.
     WinError Error() const { return error_; }
 
 private:
+    HostsErrorKind kind_;
     FileOperation operation_ = FileOperation::Open;
     std::string path_;
     WinError error_ = kErrorSuccess;

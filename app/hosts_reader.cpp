@@ -147,15 +147,18 @@ std::vector<std::string> HostsFileLines(std::string_view content) {
     return lines;
 }
 
-std::vector<std::string> ReadHostsLines(FileSystem& fs, const std::string& path) {
-    // A rewrite of the file in place that a killed run left torn is undone before anything reads
-    // it (ReadExistingFileContent); should that fail, the file is read as it is and the next
-    // write tries again.
-    const std::string content = ReadExistingFileContent(fs, path);
+std::vector<std::string> HostsLinesOf(const std::string& content, const std::string& path) {
     if (content.starts_with(kUtf16LittleEndianMark) || content.starts_with(kUtf16BigEndianMark)) {
         throw HostsError("Hostfilen " + path + kUtf16Refused);
     }
     return HostsFileLines(content);
+}
+
+std::vector<std::string> ReadHostsLines(FileSystem& fs, const std::string& path) {
+    // A rewrite of the file in place that a killed run left torn is undone before anything reads
+    // it (ReadExistingFileContent); should that fail, the file is read as it is and the next
+    // write tries again.
+    return HostsLinesOf(ReadExistingFileContent(fs, path), path);
 }
 
 void AddPcLines(HostTable& table, const std::vector<std::string>& lines) {

@@ -47,6 +47,10 @@ HostLine ReadHostLine(std::string_view line);
 // with no other line end, CR; without their line ends.
 std::vector<std::string> HostsFileLines(std::string_view content);
 
+// The lines of the hosts file `path` whose content is `content` (HostsFileLines). Throws
+// HostsError (HostsErrorKind::Content) when it is UTF-16: it starts with that byte-order mark.
+std::vector<std::string> HostsLinesOf(const std::string& content, const std::string& path);
+
 // Every line of the hosts file `path`, without its line end, in file order (as HostsFileLines),
 // after a rewrite in place that a killed run left unfinished is undone
 // (RestoreInterruptedRewrite). Throws HostsError when the file cannot be opened, read or closed,

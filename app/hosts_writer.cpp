@@ -12,10 +12,11 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr std::size_t kAfterAddress = 16;
-constexpr std::size_t kAfterHostName = 47;
-constexpr std::size_t kAfterSecondTab = 48;
-constexpr std::size_t kAfterFullName = 175;
+// The running sums of the field widths and the two tabs: 16, 47, 48 and 175.
+constexpr std::size_t kAfterAddress = kAddressWidth + 1;
+constexpr std::size_t kAfterHostName = kAfterAddress + kHostNameWidth;
+constexpr std::size_t kAfterSecondTab = kAfterHostName + 1;
+constexpr std::size_t kAfterFullName = kAfterSecondTab + kFullNameWidth;
 
 void AppendCut(std::string& line, const std::string& piece, std::size_t maximum) {
     line += piece;

@@ -161,7 +161,7 @@ WinError CreateNewFile(FileSystem& fs, const std::string& path, std::string_view
 }  // namespace
 
 std::string RewriteCopyName(const std::string& path) {
-    return path + ".ferrolin-old";
+    return path + std::string(kRewriteCopySuffix);
 }
 
 WinError RestoreInterruptedRewrite(FileSystem& fs, const std::string& path) {

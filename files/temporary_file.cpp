@@ -51,7 +51,7 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view base) {
     if (end.substr(0, kMarker.size()) != kMarker || !end.ends_with(kSuffix)) return false;
     if (!IsHexDigits(end.substr(kMarker.size(), kRandomDigits))) return false;
     const std::string_view middle = name.substr(base.size(), name.size() - base.size() - tail);
-    return middle.empty() || middle == ".ferrolin-old";
+    return middle.empty() || middle == kRewriteCopySuffix;
 }
 
 // True when no one holds the file open for writing: it opens for writing (on Windows only when no

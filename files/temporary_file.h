@@ -5,10 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
 namespace ferrolin {
+
+// What a rewrite in place keeps the old content under, beside the file ("<file>.ferrolin-old").
+inline constexpr std::string_view kRewriteCopySuffix = ".ferrolin-old";
 
 // Creates a new, empty file beside `path`, open for reading and writing, never opening one that
 // exists already (a leftover of a run that died, or another run at the same moment: the next

@@ -14,6 +14,7 @@
 #include "app/hosts_writer.h"
 #include "app/kept_aside.h"
 #include "app/remembered_hosts.h"
+#include "files/read_whole_file.h"
 #include "tools/pdbtool/english_errors.h"
 #include "tools/pdbtool/tool_database.h"
 
@@ -22,14 +23,17 @@ namespace ferrolin {
 namespace {
 
 struct PcFile {
-    std::string bytes;
     std::vector<std::string> lines;
 };
 
+// The PC's file as the run reads it, without undoing anything beside it: the preview writes
+// nothing.
 PcFile ReadPcFile(FileSystem& fs, const std::string& path) {
     PcFile file;
-    file.bytes = ReadExistingFileContent(fs, path);
-    file.lines = HostsFileLines(file.bytes);
+    std::string bytes;
+    const WinError error = ReadWholeFile(fs, path, bytes);
+    if (error != kErrorSuccess) ThrowFileError(FileOperation::Open, path, error);
+    file.lines = HostsLinesOf(bytes, path);
     return file;
 }
 
@@ -112,7 +116,12 @@ bool PreviewHosts(ToolContext& context, const std::string& fileName, const std::
         old = ReadPcFile(context.platform.fileSystem, hostsFile);
         written = Merge(context, fileName, hostsFile, old.lines);
     } catch (const HostsError& error) {
-        if (error.Error() != kErrorSuccess) throw CommandFailed(EnglishFileErrorText(error));
+        if (error.Kind() == HostsErrorKind::File) throw CommandFailed(EnglishFileErrorText(error));
+        if (error.Kind() == HostsErrorKind::Content) {
+            throw CommandFailed(hostsFile +
+                                ": Ferrolin would stop there and write nothing (the file is saved "
+                                "as UTF-16; it must be ANSI or UTF-8)");
+        }
         throw CommandFailed("the hosts file holds more than " + std::to_string(kOwnEntryLimit) +
                             " entries of its own to write, the hosts file and the list more "
                             "than " +

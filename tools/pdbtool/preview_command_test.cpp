@@ -161,6 +161,14 @@ TEST_F(Preview, SaysInEnglishWhatStopsIt) {
     for (int n = 0; n <= kOwnEntryLimit; ++n) {
         many += "10.1." + std::to_string(n / 250) + "." + std::to_string(n % 250) + " h\r\n";
     }
+    const ToolRun utf16 = Run({"preview", db_,
+                               Pc(std::string("\xFF\xFE"
+                                              "1\0000\000",
+                                              6))});
+    EXPECT_EQ(utf16.code, 1);
+    EXPECT_EQ(utf16.err, "pdbtool: " + root_.Path("pc-hosts") +
+                             ": Ferrolin would stop there and write nothing (the file is saved as "
+                             "UTF-16; it must be ANSI or UTF-8)\n");
     const ToolRun full = Run({"preview", db_, Pc(many)});
     EXPECT_EQ(full.code, 1);
     EXPECT_EQ(
