@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "db/named_first_child.h"
 #include "db/pointer_record.h"
 
 namespace ferrolin {
@@ -130,6 +131,12 @@ HostList WalkHostList(tDataArk& database, const std::function<void(const HostLis
         list.records.push_back(std::move(*record));
     }
     return list;
+}
+
+HostsListAdded AddHostsList(tDataArk& database) {
+    if (database.HeaderObject.ScanForString("Data", true) < 1) return HostsListAdded::NoDataBranch;
+    return InsertNamedFirstChild(database, kHostsHeaderName) == 0 ? HostsListAdded::Added
+                                                                  : HostsListAdded::Refused;
 }
 
 std::optional<HostList> ReadHostList(tDataArk& database) {

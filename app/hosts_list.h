@@ -59,6 +59,20 @@ struct HostList {
     const HostListRecord* Find(const std::string& address) const;
 };
 
+enum class HostsListAdded {
+    Added,         // the list is there, empty, and its header current
+    NoDataBranch,  // the database has no "Data" record to hold it: nothing written
+    Refused,       // the engine refused a write (reported): the database reads as it did
+};
+
+// Adds an empty "Hosts" list to a database that has none: its header goes first in the branch
+// "Data", above the records the branch holds, where every search for it finds it right after
+// "Data" without reading the rest of the branch. The header and its name are appended whole
+// first and then linked (InsertNamedFirstChild), so that a process that dies on the way leaves
+// the database without the list or with it, and a run that comes after adds it once.
+// REQUIRES: the database has no "Hosts" list; the caller holds the write lock.
+HostsListAdded AddHostsList(tDataArk& database);
+
 // Finds the header "Hosts" from the top: true with it current; false (the former position
 // current again) when the database has none or is not open.
 bool FindHostsHeader(tDataArk& database);

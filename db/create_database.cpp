@@ -67,7 +67,8 @@ WinError MoveIntoPlace(FileSystem& files, const std::string& temporary, const st
 
 }  // namespace
 
-bool CreateDatabase(tDataArk& database, FileSystem& files, SettingsStore& settings) {
+bool CreateDatabase(tDataArk& database, FileSystem& files, SettingsStore& settings,
+                    const NewDatabaseContent& content) {
     Logger& log = database.Log();
     if (log.LogEnabled()) log.LogMessage("PELAPI: creating file " + database.FileName);
     std::string temporary;
@@ -84,6 +85,7 @@ bool CreateDatabase(tDataArk& database, FileSystem& files, SettingsStore& settin
     if (headerWritten && !database.Engine().ReadOnly) {
         database.Datapointer.SetUp();
         SeedDatabase(database, settings);
+        if (content) content(database);
     }
 
     const std::unique_ptr<BinaryFile> file = database.DetachFile();

@@ -1,5 +1,6 @@
 #include "db/open_database.h"
 
+#include <cassert>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -164,7 +165,8 @@ void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<Wr
 // Opens the existing file, or creates the missing one when allowed. The file, or none. The open
 // itself tells whether the file is there, so that an existing one costs the file server no
 // separate existence test; only an open refused for another reason asks.
-std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices services) {
+std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices services,
+                                         const NewDatabaseContent& content) {
     Logger& log = database.Log();
     std::unique_ptr<BinaryFile> file;
     const WinError error = TryOpen(database, services.files, file);
@@ -189,17 +191,26 @@ std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices se
     }
     // Made whole beside its name and moved there, or made by another PC meanwhile: either way it
     // is opened as any existing file.
-    if (!CreateDatabase(database, services.files, services.settings)) return nullptr;
+    if (!CreateDatabase(database, services.files, services.settings, content)) return nullptr;
     return OpenExisting(database, services.files);
 }
 
-void Open(tDataArk& database, DatabaseServices services, const std::string& fileName) {
+// The file a caller opened already, in place of the open's own; none: the open's own.
+struct OpenedFile {
+    std::unique_ptr<BinaryFile> file;
+    bool readOnly = false;
+};
+
+void Open(tDataArk& database, DatabaseServices services, const std::string& fileName,
+          const NewDatabaseContent& content = {}, OpenedFile opened = {}) {
     if (database.HasFile()) CloseDatabase(database);
     ReadSettingsAndBackUp(database, services, fileName);
     database.StartSession();
     database.HeaderObject.SetUp();
 
-    std::unique_ptr<BinaryFile> file = OpenOrCreate(database, services);
+    if (opened.file != nullptr && opened.readOnly) database.Engine().ReadOnly = true;
+    std::unique_ptr<BinaryFile> file =
+        opened.file != nullptr ? std::move(opened.file) : OpenOrCreate(database, services, content);
     if (file == nullptr) {
         database.HeaderObject.Release();
         return;
@@ -227,10 +238,24 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
 }  // namespace
 
 void OpenDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName) {
+    OpenDatabase(database, services, fileName, NewDatabaseContent{});
+}
+
+void OpenDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName,
+                  const NewDatabaseContent& content) {
     database.LinkFollower = [&database, services](bool onLoad) {
         return OpenLink(database, services, onLoad);
     };
-    Open(database, services, fileName);
+    Open(database, services, fileName, content);
+}
+
+void OpenDatabaseFile(tDataArk& database, DatabaseServices services, const std::string& fileName,
+                      std::unique_ptr<BinaryFile> file, bool readOnly) {
+    assert(file != nullptr);
+    database.LinkFollower = [&database, services](bool onLoad) {
+        return OpenLink(database, services, onLoad);
+    };
+    Open(database, services, fileName, {}, OpenedFile{std::move(file), readOnly});
 }
 
 void CloseDatabase(tDataArk& database) {

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "db/create_database.h"
 #include "db/data_ark.h"
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
@@ -39,6 +41,18 @@ struct DatabaseServices {
 // read through the engine's cache, and OpenLink becomes the object's LinkFollower. An object that
 // is still open is closed first.
 void OpenDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName);
+// OpenDatabase, where a database that the open creates holds `content` too, put in before the new
+// file takes its name (create_database.h).
+void OpenDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName,
+                  const NewDatabaseContent& content);
+// OpenDatabase on `file`, which the caller opened from `fileName` (for reading and writing,
+// shared, or with `readOnly` for reading only, where the engine then works read-only) and found
+// to be a database: a caller that has looked at the file itself opens it only once. The settings,
+// the backup, the checks of the file header, the seeding and the outcomes as there; nothing is
+// created. The object owns `file` afterwards and closes it on a failure.
+// REQUIRES: `file` is not empty.
+void OpenDatabaseFile(tDataArk& database, DatabaseServices services, const std::string& fileName,
+                      std::unique_ptr<BinaryFile> file, bool readOnly);
 
 // Closes the file: IoError holds the result of the close (103 when no file was open, counted as
 // an error). The object is not open afterwards; the counters and FileName keep their values.

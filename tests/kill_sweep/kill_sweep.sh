@@ -11,8 +11,8 @@ mode=$1 work=$2 ferrolin=$3 pdbtool=$4
 shift 4
 jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(return return-backup symlink hardlink foreign-owner unix unix-link
-    new-database init add replace import remove)
-syscalls=(openat write fsync ftruncate rename unlink close)
+    new-database init init-existing add replace import remove)
+syscalls=(openat write fsync ftruncate rename renameat2 unlink close)
 export LC_ALL=C ASAN_OPTIONS=detect_leaks=0  # LeakSanitizer cannot run under ptrace
 
 root=$work/root
@@ -31,7 +31,7 @@ job_command() {
     return | return-backup | symlink | hardlink | foreign-owner | new-database)
         echo "$ferrolin" "$db_name" -return ;;
     unix | unix-link) echo "$ferrolin" "$db_name" -unix 'C:\unix\hosts' ;;
-    init) echo "$pdbtool" init "$db_name" ;;
+    init | init-existing) echo "$pdbtool" init "$db_name" ;;
     add) echo "$pdbtool" hosts add "$db_name" 10.0.0.7 seventh seventh.example --comment added ;;
     replace) echo "$pdbtool" hosts add --replace "$db_name" 10.0.0.2 second-again ;;
     import) echo "$pdbtool" hosts import "$db_name" 'C:\windows\system32\drivers\etc\hosts' ;;
@@ -55,7 +55,7 @@ prepare() {
         for n in 1 2 3 4 5 6; do printf '10.9.9.%s local-%s local-%s.example # kept\r\n' $n $n $n; done
         printf '10.0.0.1 first-local\r\n'
     } >"$hosts"
-    if [ "$job" != new-database ] && [ "$job" != init ]; then
+    if [ "$job" != new-database ] && [ "${job%-existing}" != init ]; then
         tool init "$db_name" >/dev/null || return 1
         for n in 1 2 3 4 5; do
             tool hosts add "$db_name" 10.0.0.$n host-$n host-$n.example --comment "record $n" \
@@ -72,9 +72,12 @@ prepare() {
     esac
     # One run before, so that the settings file and the folders are there as on every later day;
     # the hosts file then as it was, so that the job has it to write (through a link, into each
-    # name, keeping its owner).
+    # name, keeping its owner). For init-existing that run creates the database, without a list.
     cp "$hosts" "$work/hosts.first"
+    [ "$job" != init-existing ] || printf '[PELMORAN-SERVER]\r\nAutoCreateDatabase=1\r\n' >>"$settings"
     (cd "$c" && "$ferrolin" "$db_name" >/dev/null 2>&1)
+    # Without the database it names ferrolin created the one of its data folder.
+    [ "$job" != init-existing ] || mv "$c/Tarvolen/data/pelmoran/hosts.pdb" "$db" || return 1
     cp "$work/hosts.first" "$hosts"
     [ "$job" != new-database ] || printf '[PELMORAN-SERVER]\r\nAutoCreateDatabase=1\r\n' >>"$settings"
     cp -a "$root" "$work/start"
@@ -97,9 +100,14 @@ snapshot() {
     done
     list_of >"$out/list"
 }
-# A new database's temporary file stays: other PCs may be creating the database at the same
-# moment, each in a file of its own, and no lock tells one from a dead run's.
-leftovers() { find "$root" -name '*.ferrolin-*.tmp' ! -name 'hosts.pdb.ferrolin-*' | sed "s|$root/||"; }
+# A new database's temporary file stays after ferrolin: other PCs may be creating the database at
+# the same moment, each in a file of its own. pdbtool init removes those no one writes.
+leftovers() {
+    case $job in
+    init | init-existing) find "$root" -name '*.ferrolin-*.tmp' | sed "s|$root/||" ;;
+    *) find "$root" -name '*.ferrolin-*.tmp' ! -name 'hosts.pdb.ferrolin-*' | sed "s|$root/||" ;;
+    esac
+}
 kept_leftovers() { find "$root" -name 'hosts.pdb.ferrolin-*.tmp' | wc -l; }
 
 failures=0
@@ -127,6 +135,8 @@ check_after_kill() {
         checked=$(tool check "$db_name" 2>&1)
         case $checked in *"no problems"*) ;; *) problem "check: $checked" ;; esac
         [ "$(cat "$work/before/list")" = none ] || while IFS= read -r line; do
+            # A database without a list has no records to lose.
+            case $line in "pdbtool: "*) continue ;; esac
             # The record removed or replaced may read as the old one or the new one.
             case $job in remove | replace) case $line in *"	10.0.0.2	"*) continue ;; esac ;; esac
             grep -qxF -- "$line" "$work/killed/list" || problem "record lost: $line"
@@ -172,6 +182,17 @@ check_next_run() {
     # list's entries take their place as on every run after a "-return".
     same_lines_as "$work/after" || same_lines_as "$work/after-again" ||
         problem "after the next run $(differing "$work/after") differs from a run never killed"
+    # However often init ran, killed or not, the database has one list.
+    case $job in init | init-existing)
+        local lists
+        lists=$(tool dump "$db_name" 2>&1 | grep -c '"Hosts"')
+        [ "$lists" = 1 ] || problem "$lists \"Hosts\" lists after the next run"
+        local checked
+        checked=$(tool check "$db_name" 2>&1)
+        case $checked in *"no problems"*) ;; *) problem "check after the next run: $checked" ;; esac
+        case $checked in *note:*) problem "check after the next run: $checked" ;; esac
+        ;;
+    esac
     local left
     left=$(leftovers)
     [ -z "$left" ] || problem "left behind after the next run: $left"
@@ -190,7 +211,7 @@ for job in "${jobs[@]}"; do
     snapshot "$work/before"
     expected_rc=0
     traced=$work/trace
-    (cd "$c" && strace -f -qq -o "$traced" -e trace=openat,write,fsync,ftruncate,rename,unlink,close \
+    (cd "$c" && strace -f -qq -o "$traced" -e trace=openat,write,fsync,ftruncate,rename,renameat2,unlink,close \
         $command >/dev/null 2>&1) || expected_rc=$?
     snapshot "$work/after"
     (cd "$c" && $command >/dev/null 2>&1) || true
@@ -200,7 +221,7 @@ for job in "${jobs[@]}"; do
         tried=0 failed_here=0
         for ((n = 1; n <= calls; n++)); do
             case $syscall in
-            rename | fsync | ftruncate | unlink) ;;
+            rename | renameat2 | fsync | ftruncate | unlink) ;;
             *) [ "$mode" = all ] || [ $((n % 10)) -eq 1 ] || continue ;;
             esac
             restore

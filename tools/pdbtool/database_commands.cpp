@@ -11,6 +11,7 @@
 #include "db/byte_order.h"
 #include "db/cached_binary_file.h"
 #include "db/data_block.h"
+#include "files/temporary_file.h"
 #include "tools/pdbtool/file_check.h"
 #include "tools/pdbtool/tool_database.h"
 
@@ -56,25 +57,30 @@ std::string Describe(tDataArk& ark) {
 }  // namespace
 
 void InitDatabase(ToolContext& context, const std::string& fileName) {
-    ToolDatabase database(context, fileName, OpenPurpose::Create);
+    // A new database is written whole with its list, beside its name, and only then takes it.
+    bool listInNew = false;
+    ToolDatabase database(context, fileName, OpenPurpose::Create, [&listInNew](tDataArk& ark) {
+        listInNew = AddHostsList(ark) == HostsListAdded::Added;
+    });
     database.BeginWriting();
+    // Under the write lock: what a killed init left beside the database goes, unless another
+    // init is writing it at this moment (its writer holds a lock of its own on it).
+    RemoveLeftoverTemporaryFiles(context.platform.fileSystem, fileName);
     tDataArk& ark = database.Ark();
+    const bool created = database.Created();
     if (FindHostsHeader(ark)) {
+        if (created && listInNew) {
+            database.RequireNoErrors("creating the database");
+            context.out << fileName << ": new database with an empty \"Hosts\" list\n";
+            return;
+        }
         throw CommandFailed(fileName + " has a \"Hosts\" list already");
     }
-    if (ark.HeaderObject.ScanForString("Data", true) < 1) {
+    database.BeginChanges();
+    const HostsListAdded added = AddHostsList(ark);
+    if (added == HostsListAdded::NoDataBranch) {
         throw CommandFailed(fileName + " has no \"Data\" branch to put a \"Hosts\" list in");
     }
-    database.BeginChanges();
-    // The first record of the branch, above those it holds already: every run's search for it
-    // finds it there, right after "Data", and reads none of the branch's other records on the
-    // way, however many they are.
-    if (ark.Datapointer.Record.Right == 0) {
-        ark.HeaderObject.AddHeader(kDirectionRight, kHostsHeaderName);
-    } else if (ark.Datapointer.GoRight() == 0 && ark.Datapointer.NewAbove() == 0) {
-        ark.HeaderObject.WriteHeader(kHostsHeaderName);
-    }
-    const bool created = database.Created();
     database.RequireNoErrors("adding the \"Hosts\" list");
     context.out << fileName
                 << (created ? ": new database with an empty \"Hosts\" list\n"

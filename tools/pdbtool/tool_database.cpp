@@ -55,17 +55,15 @@ std::vector<std::pair<std::string, std::string>> OverridesFor(OpenPurpose purpos
     return {};
 }
 
-// False only when the file could be read and its first 256 bytes are no database file header:
-// the engine takes any file for a database, and writing into one that is not would damage it.
-bool LooksLikeDatabase(FileSystem& files, const std::string& fileName) {
-    std::unique_ptr<BinaryFile> file;
-    if (files.OpenBinary(fileName, BinaryOpenMode::Read, file) != kErrorSuccess) return true;
+// True when the first 256 bytes of `file` are a database file header: the engine takes any file
+// for a database, and writing into one that is not would damage it.
+bool HoldsFileHeader(BinaryFile& file) {
     PointerRecordBytes bytes{};
     std::uint32_t got = 0;
-    const WinError error = file->Read(bytes.data(), kPointerRecordSize, got);
-    static_cast<void>(file->Close());  // only read from
-    if (error != kErrorSuccess) return true;
-    if (got < kPointerRecordSize) return false;
+    if (file.Seek(0) != kErrorSuccess || file.Read(bytes.data(), kPointerRecordSize, got) != 0 ||
+        got < kPointerRecordSize) {
+        return false;
+    }
     const PointerRecord header = DecodePointerRecord(bytes);
     return header.RecordSize == kPointerRecordSize && header.Signature.View() == kFileSignature;
 }
@@ -76,13 +74,8 @@ bool IsLink(FileSystem& files, const std::string& fileName) {
            (attributes & kAttributeReparsePoint) != 0;
 }
 
-// A pipe would hold the first read for ever; a device or a folder is no database either.
-bool IsNotAFile(FileSystem& files, const std::string& fileName) {
-    if (files.FolderExists(fileName)) return true;
-    std::unique_ptr<BinaryFile> file;
-    const WinError error = files.OpenBinary(fileName, BinaryOpenMode::Read, file);
-    if (file) static_cast<void>(file->Close());  // only looked at
-    return error == kErrorBadFileType;
+bool IsMissing(WinError error) {
+    return error == kErrorFileNotFound || error == kErrorPathNotFound;
 }
 
 bool ReadOnlySetting(SettingsStore& settings) {
@@ -90,6 +83,23 @@ bool ReadOnlySetting(SettingsStore& settings) {
     const bool readOnly = settings.ReadBoolSetting("ReadOnlyDatabase");
     settings.ResetSection();
     return readOnly;
+}
+
+// Opens the database file the one time the command opens it, as the engine would: for reading
+// only when nothing is to be written or the settings make every write refused, else for reading
+// and writing, shared with the other PCs, and for reading only when writing is denied.
+WinError OpenOnce(FileSystem& files, SettingsStore& settings, const std::string& fileName,
+                  OpenPurpose purpose, const BusyRetry& retry, std::unique_ptr<BinaryFile>& file,
+                  bool& readOnly) {
+    readOnly = purpose == OpenPurpose::Read || ReadOnlySetting(settings);
+    WinError error = OpenBinaryRetrying(
+        files, fileName, readOnly ? BinaryOpenMode::Read : BinaryOpenMode::ReadWriteShared, file,
+        retry);
+    if (error == kErrorAccessDenied && !readOnly && !files.FolderExists(fileName)) {
+        readOnly = true;
+        error = OpenBinaryRetrying(files, fileName, BinaryOpenMode::Read, file, retry);
+    }
+    return error;
 }
 
 }  // namespace
@@ -102,7 +112,8 @@ std::string NotAFile(const std::string& fileName) {
     return fileName + ": not a file (a folder, a pipe or a device is never a database)";
 }
 
-ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, OpenPurpose purpose)
+ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, OpenPurpose purpose,
+                           const NewDatabaseContent& content)
     : context_(context), fileName_(fileName), ark_(context.log, engine_, context.platform.clock) {
     Platform& platform = context.platform;
     if (purpose != OpenPurpose::Read && !context.unreadableSettings.empty()) {
@@ -111,19 +122,31 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
                                  "(ReadOnlyDatabase): nothing was written to " +
                                  fileName);
     }
-    if (IsNotAFile(platform.fileSystem, fileName)) throw CommandFailed(NotAFile(fileName));
-    const bool exists = platform.fileSystem.FileExists(fileName);
-    if (!exists && purpose != OpenPurpose::Create) {
+    FileSystem& files = platform.fileSystem;
+    std::unique_ptr<BinaryFile> file;
+    bool readOnly = false;
+    const WinError error =
+        OpenOnce(files, context.settings, fileName, purpose, engine_.OpenRetry, file, readOnly);
+    if (error == kErrorBadFileType || (error == kErrorAccessDenied && files.FolderExists(fileName))) {
+        throw CommandFailed(NotAFile(fileName));
+    }
+    const bool missing = IsMissing(error);
+    if (missing && purpose != OpenPurpose::Create) {
         throw CommandFailed(fileName + ": no such database (pdbtool init creates one)");
     }
-    if (exists && !LooksLikeDatabase(platform.fileSystem, fileName)) {
+    if (error != kErrorSuccess && !missing) {
+        throw CommandFailed("cannot open " + fileName + ": " +
+                            ErrorCodeText(static_cast<std::int32_t>(error)));
+    }
+    if (!missing && !HoldsFileHeader(*file)) {
+        static_cast<void>(file->Close());  // only read from
         throw CommandFailed(fileName + ": not a database (its file header is missing)");
     }
-    if (!exists && IsLink(platform.fileSystem, fileName)) {
-        // Creating the file would fail as if it were there, with nothing said of the link.
+    if (missing && IsLink(files, fileName)) {
+        // The new database would take the place of the link, with nothing said of it.
         throw CommandFailed(fileName + ": a link whose target does not exist; nothing was created");
     }
-    if (!exists && ReadOnlySetting(context.settings)) {
+    if (missing && ReadOnlySetting(context.settings)) {
         // The engine would create the file and refuse everything after its file header.
         throw CommandFailed(fileName +
                             ": the setting ReadOnlyDatabase is on, so no database is created");
@@ -134,12 +157,17 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
     engine_.OsDescription = system.OsDescription();
     {
         EngineSettingsOverride override(context.settings, OverridesFor(purpose));
-        OpenDatabase(ark_, DatabaseServices{platform.fileSystem, context.settings}, fileName);
+        const DatabaseServices services{files, context.settings};
+        if (missing) {
+            OpenDatabase(ark_, services, fileName, content);
+        } else {
+            OpenDatabaseFile(ark_, services, fileName, std::move(file), readOnly);
+        }
     }
     if (!ark_.IsOpen()) {
         throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(ark_.IoError));
     }
-    created_ = !exists;
+    created_ = missing;
     errorsBefore_ = context.log.ErrorCount();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/hosts_list.h"
+#include "db/create_database.h"
 #include "db/data_ark.h"
 #include "db/database_engine.h"
 #include "db/write_lock.h"
@@ -28,9 +29,12 @@ enum class OpenPurpose {
 
 class ToolDatabase final {
 public:
-    // Opens `fileName`. Throws CommandFailed when the file is missing (unless it is to be
-    // created), exists but holds no database file header, or cannot be opened.
-    ToolDatabase(ToolContext& context, const std::string& fileName, OpenPurpose purpose);
+    // Opens `fileName`, the file once. Throws CommandFailed when the file is missing (unless it
+    // is to be created), is no file, exists but holds no database file header (nothing is backed
+    // up, seeded or written then), or cannot be opened. A database created here holds `content`
+    // too, put in before it takes its name.
+    ToolDatabase(ToolContext& context, const std::string& fileName, OpenPurpose purpose,
+                 const NewDatabaseContent& content = {});
     ~ToolDatabase();
 
     tDataArk& Ark() { return ark_; }
