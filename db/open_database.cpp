@@ -166,10 +166,12 @@ void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<Wr
 // itself tells whether the file is there, so that an existing one costs the file server no
 // separate existence test; only an open refused for another reason asks.
 std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices services,
-                                         const NewDatabaseContent& content) {
+                                         const NewDatabaseContent* content) {
     Logger& log = database.Log();
     std::unique_ptr<BinaryFile> file;
-    const WinError error = TryOpen(database, services.files, file);
+    // A caller that found the file missing already creates it without another try.
+    const WinError error = content != nullptr ? kErrorFileNotFound
+                                              : TryOpen(database, services.files, file);
     if (error == 0) {
         database.IoError = 0;
         if (log.Verbose()) {
@@ -191,18 +193,23 @@ std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices se
     }
     // Made whole beside its name and moved there, or made by another PC meanwhile: either way it
     // is opened as any existing file.
-    if (!CreateDatabase(database, services.files, services.settings, content)) return nullptr;
+    if (!CreateDatabase(database, services.files, services.settings,
+                        content != nullptr ? *content : NewDatabaseContent{})) {
+        return nullptr;
+    }
     return OpenExisting(database, services.files);
 }
 
-// The file a caller opened already, in place of the open's own; none: the open's own.
+// What a caller knows already: the file it opened, in place of the open's own, or that the file
+// is missing and the content of the new one; nothing: the open's own.
 struct OpenedFile {
     std::unique_ptr<BinaryFile> file;
     bool readOnly = false;
+    const NewDatabaseContent* missingWithContent = nullptr;
 };
 
 void Open(tDataArk& database, DatabaseServices services, const std::string& fileName,
-          const NewDatabaseContent& content = {}, OpenedFile opened = {}) {
+          OpenedFile opened = {}) {
     if (database.HasFile()) CloseDatabase(database);
     ReadSettingsAndBackUp(database, services, fileName);
     database.StartSession();
@@ -210,7 +217,8 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
 
     if (opened.file != nullptr && opened.readOnly) database.Engine().ReadOnly = true;
     std::unique_ptr<BinaryFile> file =
-        opened.file != nullptr ? std::move(opened.file) : OpenOrCreate(database, services, content);
+        opened.file != nullptr ? std::move(opened.file)
+                               : OpenOrCreate(database, services, opened.missingWithContent);
     if (file == nullptr) {
         database.HeaderObject.Release();
         return;
@@ -238,15 +246,18 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
 }  // namespace
 
 void OpenDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName) {
-    OpenDatabase(database, services, fileName, NewDatabaseContent{});
-}
-
-void OpenDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName,
-                  const NewDatabaseContent& content) {
     database.LinkFollower = [&database, services](bool onLoad) {
         return OpenLink(database, services, onLoad);
     };
-    Open(database, services, fileName, content);
+    Open(database, services, fileName);
+}
+
+void OpenMissingDatabase(tDataArk& database, DatabaseServices services,
+                         const std::string& fileName, const NewDatabaseContent& content) {
+    database.LinkFollower = [&database, services](bool onLoad) {
+        return OpenLink(database, services, onLoad);
+    };
+    Open(database, services, fileName, OpenedFile{nullptr, false, &content});
 }
 
 void OpenDatabaseFile(tDataArk& database, DatabaseServices services, const std::string& fileName,
@@ -255,7 +266,7 @@ void OpenDatabaseFile(tDataArk& database, DatabaseServices services, const std::
     database.LinkFollower = [&database, services](bool onLoad) {
         return OpenLink(database, services, onLoad);
     };
-    Open(database, services, fileName, {}, OpenedFile{std::move(file), readOnly});
+    Open(database, services, fileName, OpenedFile{std::move(file), readOnly, nullptr});
 }
 
 void CloseDatabase(tDataArk& database) {

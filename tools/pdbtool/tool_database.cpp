@@ -159,7 +159,7 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
         EngineSettingsOverride override(context.settings, OverridesFor(purpose));
         const DatabaseServices services{files, context.settings};
         if (missing) {
-            OpenDatabase(ark_, services, fileName, content);
+            OpenMissingDatabase(ark_, services, fileName, content);
         } else {
             OpenDatabaseFile(ark_, services, fileName, std::move(file), readOnly);
         }
