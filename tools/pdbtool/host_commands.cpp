@@ -1,8 +1,10 @@
 #include "tools/pdbtool/host_commands.h"
 
 #include <algorithm>
-#include <map>
+#include <optional>
+#include <unordered_map>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "app/host_entry_check.h"
@@ -26,11 +28,14 @@ void RequireRoom(const ToolDatabase& database, std::size_t records) {
                         "written");
 }
 
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 bool SameName(const std::string& a, const std::string& b) {
     if (a.empty() || a.size() != b.size()) return false;
     for (std::size_t index = 0; index < a.size(); ++index) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[index]) != lower(b[index])) return false;
+        if (Lower(a[index]) != Lower(b[index])) return false;
     }
     return true;
 }
@@ -39,20 +44,96 @@ bool HasName(const HostEntry& entry, const std::string& name) {
     return SameName(entry.HostName, name) || SameName(entry.FullName, name);
 }
 
+std::string ElsewhereWarning(const std::string& name, const std::string& address,
+                             std::int32_t position) {
+    return "the name \"" + name + "\" is in the list under " + address + " already (position " +
+           std::to_string(position) + ")";
+}
+
 // The warnings for names of `entry` that the list holds under another address.
 std::vector<std::string> NamesElsewhere(const HostList& column, const HostEntry& entry) {
     std::vector<std::string> warnings;
     for (const std::string* name : {&entry.HostName, &entry.FullName}) {
         for (const HostListRecord& record : column.records) {
             if (record.entry.Address == entry.Address || !HasName(record.entry, *name)) continue;
-            warnings.push_back("the name \"" + *name + "\" is in the list under " +
-                               record.entry.Address + " already (position " +
-                               std::to_string(record.position) + ")");
+            warnings.push_back(ElsewhereWarning(*name, record.entry.Address, record.position));
             break;
         }
     }
     return warnings;
 }
+
+// The entries of a list by address and by name, for an import that looks up every line: the
+// same answers as HostList::Find and NamesElsewhere, each in constant time.
+class ListIndex final {
+public:
+    explicit ListIndex(const HostList& list, std::size_t more) {
+        byAddress_.reserve(list.records.size() + more);
+        byName_.reserve(2 * (list.records.size() + more));
+        for (const HostListRecord& record : list.records) Add(record.entry, record.position);
+    }
+
+    // Takes `entry` at `position` in, after those already in: it must outlive the index.
+    void Add(const HostEntry& entry, std::int32_t position) {
+        const Indexed indexed{&entry, position};
+        byAddress_.try_emplace(entry.Address, indexed);
+        for (const std::string* name : {&entry.HostName, &entry.FullName}) {
+            if (name->empty()) continue;
+            Named& named = byName_[Key(*name)];
+            if (named.first.entry == nullptr) {
+                named.first = indexed;
+            } else if (named.other.entry == nullptr &&
+                       named.first.entry->Address != entry.Address) {
+                named.other = indexed;
+            }
+        }
+    }
+
+    // The position of the first entry of `address`; nothing when the list has none.
+    std::optional<std::int32_t> Find(const std::string& address) const {
+        const auto found = byAddress_.find(address);
+        if (found == byAddress_.end()) return std::nullopt;
+        return found->second.position;
+    }
+
+    // As NamesElsewhere.
+    std::vector<std::string> NamesElsewhere(const HostEntry& entry) const {
+        std::vector<std::string> warnings;
+        for (const std::string* name : {&entry.HostName, &entry.FullName}) {
+            if (name->empty()) continue;
+            const auto found = byName_.find(Key(*name));
+            if (found == byName_.end()) continue;
+            const Named& named = found->second;
+            const Indexed& elsewhere =
+                named.first.entry->Address != entry.Address ? named.first : named.other;
+            if (elsewhere.entry == nullptr) continue;
+            warnings.push_back(
+                ElsewhereWarning(*name, elsewhere.entry->Address, elsewhere.position));
+        }
+        return warnings;
+    }
+
+private:
+    struct Indexed {
+        const HostEntry* entry = nullptr;
+        std::int32_t position = 0;
+    };
+    // Of the entries with one name the first, and the first whose address differs from the
+    // first's: for any address one of them is the first entry of the name under another.
+    struct Named {
+        Indexed first;
+        Indexed other;
+    };
+
+    static std::string Key(const std::string& name) {
+        std::string key = name;
+        for (char& c : key) c = Lower(c);
+        return key;
+    }
+
+    std::unordered_map<std::string_view, Indexed> byAddress_;
+    std::unordered_map<std::string, Named> byName_;
+};
 
 // The entry problems of `add` in the words of its command line: which operand was wrong.
 void RequireAddable(const std::string& fileName, const HostEntry& entry, bool force) {
@@ -127,7 +208,8 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
         throw CommandFailed(EnglishFileErrorText(error));
     }
     // Of several entry lines with one address the last counts, as in the program.
-    std::map<std::string, std::size_t> lastLine;
+    std::unordered_map<std::string_view, std::size_t> lastLine;
+    lastLine.reserve(lines.size());
     for (const ImportLine& line : lines) {
         if (line.kind == LineKind::Entry) lastLine[line.entry.Address] = line.number;
     }
@@ -137,7 +219,8 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
     if (!options.dryRun) database.BeginWriting();
     HostList column = RequireHostList(database);
     WarnOfDamage(context.err, database, column);
-    HostList result = column;  // the list as it will be, for the warnings about names
+    // The list as it will be, for the warnings about names: the entries added are at position 0.
+    ListIndex index(column, lines.size());
     std::vector<const HostEntry*> missing;
     std::ostringstream report;
     std::size_t known = 0;
@@ -158,18 +241,18 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
             report << at << entry.Address << " is a duplicate: line " << lastLine[entry.Address]
                    << " has the same address and counts\n";
             ++duplicates;
-        } else if (const HostListRecord* record = column.Find(entry.Address)) {
-            report << at << entry.Address << " is in the list already (position "
-                   << record->position << ")\n";
+        } else if (const std::optional<std::int32_t> position = index.Find(entry.Address)) {
+            report << at << entry.Address << " is in the list already (position " << *position
+                   << ")\n";
             ++known;
         } else {
             report << at << entry.Address << " added";
-            for (const std::string& warning : NamesElsewhere(result, entry)) {
+            for (const std::string& warning : index.NamesElsewhere(entry)) {
                 report << " (warning: " << warning << ")";
             }
             report << '\n';
             missing.push_back(&entry);
-            result.records.push_back({0, entry});
+            index.Add(entry, 0);
         }
     }
     RequireRoom(database, column.records.size() + missing.size());
@@ -177,9 +260,10 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
         RequireChangeable(database, column);
         database.BeginChanges();
         // All in one write, then the list's link to them.
-        std::vector<HostEntry> added;
-        for (const HostEntry* entry : missing) added.push_back(*entry);
-        AppendHostRecords(database.Ark(), column, added);
+        std::vector<HostEntry> entries;
+        entries.reserve(missing.size());
+        for (const HostEntry* entry : missing) entries.push_back(*entry);
+        AppendHostRecords(database.Ark(), column, entries);
         database.RequireNoErrors("importing " + hostsFile);
     }
     context.out << report.str() << Counted(missing.size(), "added", "added") << ", "

@@ -1,7 +1,8 @@
 // pdbtool hosts import of a hosts file of `entries` lines into a database that pdbtool init made,
 // as an administrator fills the central database over the network. The calls that reach the
 // database file are counted, each a round trip to the file server, and checked against the
-// ceiling of 10 + 2 per entry.
+// ceiling of 10 + 2 per entry. At 1,000 and 10,000 lines, with the fit of the time to the number
+// of lines: an import that looks up each line in the whole list grows with its square.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -61,11 +62,17 @@ void BM_Import(benchmark::State& state) {
     state.counters["reads"] = counts.reads;
     state.counters["writes"] = counts.writes;
     state.counters["path_queries"] = counts.pathQueries;
+    state.SetComplexityN(entries);
     if (code != 0) state.SkipWithError(("pdbtool hosts import failed: " + err.str()).c_str());
     if (counts.RoundTrips() > ceiling) state.SkipWithError("more round trips than the ceiling");
 }
 
-BENCHMARK(BM_Import)->ArgName("entries")->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)
+    ->ArgName("entries")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace ferrolin
