@@ -194,6 +194,31 @@ export)  # the hosts export is the bytes of a hosts file, and an import takes it
     same "$work/stdout" "$work/listed-before"
     if cmp -s "$work/rebuilt-before" "$folder/rebuilt.pdb"; then fail "the import wrote nothing"; fi
     ;;
+console)  # a list of 10,000 hosts reaches a terminal in whole blocks, not line by line
+    run "$@" init "$db"; expect_rc 0
+    awk 'BEGIN { for (n = 0; n < 10000; n++)
+        printf "10.%d.%d.%d\thost-%d\thost-%d.example.org\r\n", n / 62500, n / 250 % 250, n % 250 + 1, n, n }' \
+        >"$folder/hosts"
+    run "$@" hosts import "$db" 'c:\pdbtool-tests\hosts'; expect_rc 0; quiet
+    run "$@" hosts list "$db"; expect_rc 0; quiet
+    [ "$(wc -l <"$work/stdout")" -eq 10000 ] || fail "the list does not hold 10,000 hosts"
+    bytes=$(wc -c <"$work/stdout.raw")
+    blocks=$(((bytes + 4095) / 4096))
+    # On a terminal of its own (under Wine through the console that Wine puts in between, which
+    # writes each block as one or two pieces), every write call that reaches it, counted below
+    # the program.
+    command=$(for word in strace -f -y -qq -e trace=write -o "$work/trace" "$@" hosts list "$db"; do
+        printf "'%s' " "$word"
+    done)
+    # LeakSanitizer cannot run under ptrace.
+    ASAN_OPTIONS=detect_leaks=0 script -qec "$command" /dev/null >/dev/null </dev/null ||
+        fail "hosts list on a terminal failed"
+    writes=$(grep -c '</dev/pts/' "$work/trace" || true)
+    echo "hosts list of 10,000 hosts, $bytes bytes: $writes write calls to the terminal"
+    [ "$writes" -ge "$blocks" ] || fail "only $writes write calls to the terminal: not counted"
+    [ "$writes" -le $((2 * blocks + 8)) ] ||
+        fail "$writes write calls to the terminal for $bytes bytes ($blocks blocks of 4 KiB)"
+    ;;
 *)
     echo "unknown scenario $scenario" >&2
     exit 2

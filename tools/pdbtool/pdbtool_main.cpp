@@ -4,12 +4,15 @@
 #include <io.h>
 #endif
 
+#include <cstdio>
 #include <iostream>
+#include <ostream>
 #include <memory>
 
 #include "env/settings.h"
 #include "env/settings_location.h"
 #include "platform/platform.h"
+#include "tools/pdbtool/block_output.h"
 #include "tools/pdbtool/pdbtool.h"
 
 int main() {
@@ -31,6 +34,16 @@ int main() {
     load.loadError = settings.Load();
     if (load.loadError != ferrolin::kErrorSuccess) load.unreadableSettings = location.fileName;
 
-    return ferrolin::RunPdbTool(platform.process.Arguments(), platform, settings, std::cout,
-                                std::cerr, ferrolin::kLockBusyRetry, load);
+    // Standard output in whole blocks; every message on standard error comes after what was
+    // written before it, and what is left goes out before the program ends.
+    ferrolin::BlockOutputBuffer buffer(ferrolin::BlockOutputBuffer::FileSink(stdout));
+    std::ostream out(&buffer);
+    std::ostream* const formerTie = std::cerr.tie(&out);
+    const int code =
+        ferrolin::RunPdbTool(platform.process.Arguments(), platform, settings, out, std::cerr,
+                             ferrolin::kLockBusyRetry, load);
+    out.flush();
+    // The runtime flushes std::cerr's tie as the program ends, after `out` is gone.
+    std::cerr.tie(formerTie);
+    return code;
 }
