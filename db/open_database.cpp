@@ -170,8 +170,8 @@ std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices se
     Logger& log = database.Log();
     std::unique_ptr<BinaryFile> file;
     // A caller that found the file missing already creates it without another try.
-    const WinError error = content != nullptr ? kErrorFileNotFound
-                                              : TryOpen(database, services.files, file);
+    const WinError error =
+        content != nullptr ? kErrorFileNotFound : TryOpen(database, services.files, file);
     if (error == 0) {
         database.IoError = 0;
         if (log.Verbose()) {
@@ -252,8 +252,8 @@ void OpenDatabase(tDataArk& database, DatabaseServices services, const std::stri
     Open(database, services, fileName);
 }
 
-void OpenMissingDatabase(tDataArk& database, DatabaseServices services,
-                         const std::string& fileName, const NewDatabaseContent& content) {
+void OpenMissingDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName,
+                         const NewDatabaseContent& content) {
     database.LinkFollower = [&database, services](bool onLoad) {
         return OpenLink(database, services, onLoad);
     };

@@ -44,8 +44,8 @@ void OpenDatabase(tDataArk& database, DatabaseServices services, const std::stri
 // OpenDatabase of a file that the caller found missing: no other open is tried before the file
 // is created (when AutoCreateDatabase is on), with `content` put in before the new file takes its
 // name (create_database.h); one that another process created meanwhile is opened instead.
-void OpenMissingDatabase(tDataArk& database, DatabaseServices services,
-                         const std::string& fileName, const NewDatabaseContent& content);
+void OpenMissingDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName,
+                         const NewDatabaseContent& content);
 // OpenDatabase on `file`, which the caller opened from `fileName` (for reading and writing,
 // shared, or with `readOnly` for reading only, where the engine then works read-only) and found
 // to be a database: a caller that has looked at the file itself opens it only once. The settings,

@@ -23,6 +23,10 @@ public:
         Database(Command(app_, "init"));
         Database(Command(app_, "dump"));
         Database(Command(app_, "check"));
+        CLI::App& salvage = Command(app_, "salvage");
+        Operand(salvage, "DAMAGED");
+        Operand(salvage, "NEW");
+        salvage.add_flag("--include-unlinked", command_.includeUnlinked);
         CLI::App& preview = Command(app_, "preview");
         Database(preview);
         Operand(preview, "HOSTSFILE");

@@ -18,6 +18,7 @@ struct ToolCommand {
     bool replace = false;
     bool force = false;
     bool dryRun = false;
+    bool includeUnlinked = false;
     std::string format = "tsv";
 };
 

@@ -103,8 +103,8 @@ TEST_F(DatabaseOpen, InitAddsTheListInOneStoreAboveTheBranchsRecords) {
         if (before[at] != after[at]) ++changed, at = (at | 255);  // count each record once
     }
     EXPECT_LE(changed, 2u);
-    EXPECT_EQ(RunOk({"check", db_}), db_ + ": 38 records, " + std::to_string(after.size()) +
-                                         " bytes, no problems\n");
+    EXPECT_EQ(RunOk({"check", db_}),
+              db_ + ": 38 records, " + std::to_string(after.size()) + " bytes, no problems\n");
     EXPECT_EQ(RunOk({"hosts", "add", db_, "10.0.0.1", "a"}),
               "added 10.0.0.1 at position " + std::to_string(after.size() + 448) + "\n");
 }

@@ -6,6 +6,7 @@
 #include "tools/pdbtool/database_commands.h"
 #include "tools/pdbtool/host_commands.h"
 #include "tools/pdbtool/preview_command.h"
+#include "tools/pdbtool/salvage_command.h"
 #include "tools/pdbtool/tool_context.h"
 #include "tools/pdbtool/tool_version.h"
 #include "tools/pdbtool/usage_texts.h"
@@ -58,6 +59,11 @@ int RunCommand(ToolContext& context, const ToolCommand& command) {
     }
     if (command.name == "help") return RunHelp(context, command.operands);
     if (command.name.starts_with("hosts ")) return RunHostsCommand(context, command);
+    if (command.name == "salvage") {
+        SalvageDatabase(context, command.operands[0], command.operands[1],
+                        SalvageOptions{command.includeUnlinked});
+        return kExitSuccess;
+    }
     if (command.name == "preview") {
         const bool same = PreviewHosts(context, command.operands[0], command.operands[1]);
         return same ? kExitSuccess : kExitFailure;

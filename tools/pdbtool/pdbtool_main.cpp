@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <iostream>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 #include "env/settings.h"
 #include "env/settings_location.h"

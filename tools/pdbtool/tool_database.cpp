@@ -127,7 +127,8 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
     bool readOnly = false;
     const WinError error =
         OpenOnce(files, context.settings, fileName, purpose, engine_.OpenRetry, file, readOnly);
-    if (error == kErrorBadFileType || (error == kErrorAccessDenied && files.FolderExists(fileName))) {
+    if (error == kErrorBadFileType ||
+        (error == kErrorAccessDenied && files.FolderExists(fileName))) {
         throw CommandFailed(NotAFile(fileName));
     }
     const bool missing = IsMissing(error);

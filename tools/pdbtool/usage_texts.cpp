@@ -22,6 +22,8 @@ const char kToolUsage[] =
     "  preview DATABASE HOSTSFILE      the hosts file Ferrolin would write on a PC, and a diff\n"
     "  dump DATABASE                   every record of the file, as a tree\n"
     "  check DATABASE                  verify the file without changing it\n"
+    "  salvage DAMAGED NEW [--include-unlinked]\n"
+    "                                  a new database with the hosts a damaged one still holds\n"
     "  help [COMMAND]                  this text, or the help of one command\n"
     "\n"
     "\"pdbtool COMMAND --help\" and \"pdbtool help COMMAND\" show the help of one command.\n"
@@ -101,6 +103,17 @@ const std::map<std::string, std::string> kHelp = {
      "Verifies DATABASE without changing it: every record reached from the file header, its\n"
      "links and their back links, cycles, names and data blocks. Prints each problem;\n"
      "the exit code is 1 when there is one.\n"},
+    {"salvage",
+     "Usage: pdbtool salvage DAMAGED NEW [--include-unlinked]\n"
+     "\n"
+     "Writes the new database NEW (which must not exist) with every host record that the\n"
+     "\"Hosts\" list of DAMAGED still reaches, in the list's order, and reports each host\n"
+     "record of the list that no link reaches, by position with the time it was last\n"
+     "written. Such a record may be one that damage cut off, but also a host that was\n"
+     "removed (a removal leaves its record in the file) or one that a -return or an import\n"
+     "cut short appended; nothing tells them apart. --include-unlinked takes them too (of\n"
+     "several with one address the last in the file, none whose address the list holds):\n"
+     "read the report and remove what should stay removed. DAMAGED is only read.\n"},
     {"help",
      "Usage: pdbtool help [COMMAND]\n"
      "\n"
