@@ -19,7 +19,11 @@ BlockOutputBuffer::BlockOutputBuffer(Sink sink) : sink_(std::move(sink)) {
 }
 
 BlockOutputBuffer::~BlockOutputBuffer() {
-    static_cast<void>(Drain());  // nothing is left to tell of a failure
+    try {
+        static_cast<void>(Drain());  // nothing is left to tell of a failure
+    } catch (...) {
+        // A sink that throws loses the rest: a destructor must not throw.
+    }
 }
 
 bool BlockOutputBuffer::Drain() {

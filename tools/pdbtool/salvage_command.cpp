@@ -73,7 +73,8 @@ std::vector<std::string> Decide(const std::vector<UnlinkedHost>& unlinked,
     for (const Salvaged& record : taken) from.try_emplace(record.entry.Address, record.from);
     std::vector<bool> take(unlinked.size(), false);
     for (std::size_t i = unlinked.size(); i-- > 0;) {
-        const auto [known, added] = from.try_emplace(unlinked[i].entry.Address, unlinked[i].position);
+        const auto [known, added] =
+            from.try_emplace(unlinked[i].entry.Address, unlinked[i].position);
         if (added) {
             take[i] = true;
         } else {
@@ -142,8 +143,9 @@ void SalvageDatabase(ToolContext& context, const std::string& damaged, const std
     }
     for (std::size_t i = 0; i < unlinked.size(); ++i) {
         out << damaged << ": position " << unlinked[i].position << ", modified "
-            << TimeText(unlinked[i].modified) << ", not linked: " << FormatHostLine(unlinked[i].entry)
-            << "  " << (refused[i].empty() ? "taken" : refused[i]) << '\n';
+            << TimeText(unlinked[i].modified)
+            << ", not linked: " << FormatHostLine(unlinked[i].entry) << "  "
+            << (refused[i].empty() ? "taken" : refused[i]) << '\n';
     }
 
     std::size_t written = 0;
@@ -152,8 +154,9 @@ void SalvageDatabase(ToolContext& context, const std::string& damaged, const std
     const std::optional<HostList> result = ReadHostList(target.Ark());
     if (!target.Created() || written != taken.size() || !result ||
         result->records.size() != taken.size()) {
-        throw CommandFailed(newFile + " was not written as salvaged (another program may have "
-                                      "created it meanwhile): check it before you use it");
+        throw CommandFailed(newFile +
+                            " was not written as salvaged (another program may have "
+                            "created it meanwhile): check it before you use it");
     }
     target.Close();
     out << newFile << ": new database with " << taken.size()

@@ -31,8 +31,9 @@ protected:
         std::vector<std::string> arguments = {"salvage", db_, new_};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const std::string out = RunOk(arguments);
-        return std::regex_replace(out, std::regex("modified [0-9]{4}-[0-9]{2}-[0-9]{2} "
-                                                  "[0-9]{2}:[0-9]{2}:[0-9]{2}"),
+        return std::regex_replace(out,
+                                  std::regex("modified [0-9]{4}-[0-9]{2}-[0-9]{2} "
+                                             "[0-9]{2}:[0-9]{2}:[0-9]{2}"),
                                   "modified T");
     }
     std::string Unlinked(int n, const std::string& outcome) const {
@@ -60,8 +61,9 @@ TEST_F(Salvage, ALinkCutTakesTheRecordsBeforeItAndTheRestOnlyWhenAsked) {
     // The Down link of the second record leads beyond the end of the file.
     PokeI32(HostAt(1) + 12, SizeWith(5) + 4096);
     const std::string damaged = Bytes();
-    EXPECT_EQ(Salvaged(), db_ + ": 2 records of the \"Hosts\" list reached; the list ends in a "
-                                "damaged link\n" +
+    EXPECT_EQ(Salvaged(), db_ +
+                              ": 2 records of the \"Hosts\" list reached; the list ends in a "
+                              "damaged link\n" +
                               Unlinked(3, kNotTaken) + Unlinked(4, kNotTaken) +
                               Unlinked(5, kNotTaken) + new_ +
                               ": new database with 2 hosts in its \"Hosts\" list (2 reached, 0 "
@@ -72,8 +74,8 @@ TEST_F(Salvage, ALinkCutTakesTheRecordsBeforeItAndTheRestOnlyWhenAsked) {
               db_ + ": 2 records of the \"Hosts\" list reached; the list ends in a damaged link\n" +
                   Unlinked(3, "taken") + Unlinked(4, "taken") + Unlinked(5, "taken") + new_ +
                   ": new database with 5 hosts in its \"Hosts\" list (2 reached, 3 not linked)\n");
-    EXPECT_EQ(NewList(), Line(1) + "\n" + Line(2) + "\n" + Line(3) + "\n" + Line(4) + "\n" +
-                             Line(5) + "\n");
+    EXPECT_EQ(NewList(),
+              Line(1) + "\n" + Line(2) + "\n" + Line(3) + "\n" + Line(4) + "\n" + Line(5) + "\n");
     EXPECT_EQ(Bytes(), damaged);
 }
 
@@ -85,8 +87,9 @@ TEST_F(Salvage, AFileCutShortKeepsItsWholeRecords) {
          {std::vector<std::string>{}, std::vector<std::string>{"--include-unlinked"}}) {
         Restart();
         EXPECT_EQ(Salvaged(options),
-                  db_ + ": 3 records of the \"Hosts\" list reached; the list ends in a damaged "
-                        "link\n" +
+                  db_ +
+                      ": 3 records of the \"Hosts\" list reached; the list ends in a damaged "
+                      "link\n" +
                       new_ +
                       ": new database with 3 hosts in its \"Hosts\" list (3 reached, 0 not "
                       "linked)\n");

@@ -72,7 +72,8 @@ std::unordered_set<std::int32_t> Reached(BinaryFile& file, std::int64_t size) {
 std::optional<HostEntry> HostEntryOf(BinaryFile& file, std::int64_t size,
                                      const PointerRecord& record) {
     constexpr std::int32_t kBlockSize = kDataPrefixSize + static_cast<std::int32_t>(kHostEntrySize);
-    if (record.HeadDataPos != 0 || record.DataPos <= 0 || record.DataPos + std::int64_t{kBlockSize} > size) {
+    if (record.HeadDataPos != 0 || record.DataPos <= 0 ||
+        record.DataPos + std::int64_t{kBlockSize} > size) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> block(kBlockSize);
@@ -80,8 +81,8 @@ std::optional<HostEntry> HostEntryOf(BinaryFile& file, std::int64_t size,
         GetI32(block.data()) != kBlockSize) {
         return std::nullopt;
     }
-    const HostEntry entry = DecodeHostEntry(
-        std::string_view(reinterpret_cast<const char*>(block.data() + kDataPrefixSize), kHostEntrySize));
+    const HostEntry entry = DecodeHostEntry(std::string_view(
+        reinterpret_cast<const char*>(block.data() + kDataPrefixSize), kHostEntrySize));
     if (!AddressProblem(entry.Address).empty() || !HostEntryProblem(entry).empty()) {
         return std::nullopt;
     }
