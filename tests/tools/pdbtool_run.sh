@@ -136,6 +136,23 @@ damaged)  # check reports a link past the end of the file and leaves the file al
     run "$@" check "$db"; expect_rc 1
     expect_out 'c:\\pdbtool-tests\\hosts.pdb: position 21652: Down 21908 is not a record inside the file\nc:\\pdbtool-tests\\hosts.pdb: 39 records, 21908 bytes, 1 problem\n'
     cmp -s "$folder/hosts.pdb" "$work/damaged.pdb" || fail "check changed the file"
+    # Salvage: the record the list reaches, and a removed one only when asked.
+    run "$@" salvage "$db" 'c:\pdbtool-tests\salvaged.pdb'; expect_rc 0; quiet
+    expect_out 'c:\\pdbtool-tests\\hosts.pdb: 1 record of the "Hosts" list reached; the list ends in a damaged link\nc:\\pdbtool-tests\\salvaged.pdb: new database with 1 host in its "Hosts" list (1 reached, 0 not linked)\n'
+    cmp -s "$folder/hosts.pdb" "$work/damaged.pdb" || fail "salvage changed the damaged file"
+    removed='c:\pdbtool-tests\removed.pdb'
+    run "$@" init "$removed"; expect_rc 0
+    for host in 10.0.0.1=one 10.0.0.2=two 10.0.0.3=three; do
+        run "$@" hosts add "$removed" "${host%=*}" "${host#*=}"; expect_rc 0
+    done
+    run "$@" hosts remove "$removed" two; expect_rc 0
+    run "$@" salvage "$removed" 'c:\pdbtool-tests\all.pdb' --include-unlinked; expect_rc 0; quiet
+    sed 's/modified [0-9-]* [0-9:]*,/modified T,/' "$work/stdout" >"$work/stdout.times"
+    mv "$work/stdout.times" "$work/stdout"
+    expect_out 'c:\\pdbtool-tests\\removed.pdb: 2 records of the "Hosts" list reached\nc:\\pdbtool-tests\\removed.pdb: position 22356, modified T, not linked: 10.0.0.2\ttwo\t  taken\nc:\\pdbtool-tests\\all.pdb: new database with 3 hosts in its "Hosts" list (2 reached, 1 not linked)\n'
+    run "$@" hosts list 'c:\pdbtool-tests\all.pdb'; expect_rc 0; quiet
+    expect_out '21652\t10.0.0.1\tone\t\n22356\t10.0.0.3\tthree\t\n23060\t10.0.0.2\ttwo\t\n'
+    run "$@" check 'c:\pdbtool-tests\all.pdb'; expect_rc 0
     # A link whose target does not exist: where the system creates through it (Windows), init
     # makes a database there; where it would not (posix), init says that it is a link.
     ln -s nowhere.pdb "$folder/dangling.pdb"
