@@ -109,7 +109,8 @@ std::vector<UnlinkedHost> FindUnlinkedHosts(BinaryFile& file, std::int32_t listT
             const auto at = static_cast<std::int32_t>(position);
             if (reached.contains(at)) continue;
             PointerRecordBytes bytes{};
-            std::copy_n(piece.begin() + (position - offset), kPointerRecordSize, bytes.begin());
+            std::copy_n(piece.begin() + static_cast<std::ptrdiff_t>(position - offset),
+                        kPointerRecordSize, bytes.begin());
             const PointerRecord record = DecodePointerRecord(bytes);
             if (record.ListTag != listTag) continue;
             if (std::optional<HostEntry> entry = HostEntryOf(file, size, record)) {
