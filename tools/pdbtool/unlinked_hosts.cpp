@@ -94,7 +94,8 @@ std::optional<HostEntry> HostEntryOf(BinaryFile& file, std::int64_t size,
 std::vector<UnlinkedHost> FindUnlinkedHosts(BinaryFile& file, std::int32_t listTag) {
     std::vector<UnlinkedHost> found;
     std::int64_t size = 0;
-    if (file.Size(size) != kErrorSuccess || size < 2 * kPointerRecordSize) return found;
+    if (file.Size(size) != kErrorSuccess || size < std::int64_t{2} * kPointerRecordSize)
+        return found;
     const std::unordered_set<std::int32_t> reached = Reached(file, size);
     // Positions are 32-bit: a record begins no later than INT32_MAX.
     const std::int64_t last = std::min<std::int64_t>(size - kPointerRecordSize, INT32_MAX);
