@@ -3,12 +3,10 @@
 // to one in a single step for every reader.
 #include <sstream>
 
-#include "db/open_database.h"
 #include "files/temporary_file.h"
 #include "platform/fakes/counting_file_system.h"
 #include "tools/pdbtool/pdbtool.h"
 #include "tools/pdbtool/testing/pdbtool_test_fixture.h"
-#include "tools/pdbtool/tool_log.h"
 
 namespace ferrolin {
 namespace {
@@ -28,18 +26,6 @@ protected:
             << arguments[0] << ": " << err.str();
         return counted.Counts().opens;
     }
-
-    // A database that the program created on its own: seeded, without "Hosts".
-    void CreateWithoutList() {
-        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
-        ToolLog log(std::cerr, false);
-        DatabaseEngine engine;
-        tDataArk ark(log, engine, platform_.clock);
-        OpenDatabase(ark, DatabaseServices{platform_.fileSystem, settings_}, db_);
-        ASSERT_TRUE(ark.IsOpen());
-        CloseDatabase(ark);
-        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "");
-    }
 };
 
 TEST_F(DatabaseOpen, EveryCommandOpensTheDatabaseOnce) {
@@ -55,7 +41,8 @@ TEST_F(DatabaseOpen, EveryCommandOpensTheDatabaseOnce) {
           std::vector<std::string>{"hosts", "list", db_},
           std::vector<std::string>{"hosts", "import", "--dry-run", db_, hosts},
           std::vector<std::string>{"dump", db_}, std::vector<std::string>{"check", db_},
-          std::vector<std::string>{"preview", db_, hosts}}) {
+          std::vector<std::string>{"preview", db_, hosts},
+          std::vector<std::string>{"salvage", db_, root_.Path("salvaged.pdb")}}) {
         const int code = command[0] == "preview" ? 1 : 0;  // the preview would change the file
         EXPECT_EQ(OpensOf(command, code), 1u) << command[0] << " " << command[1];
     }

@@ -78,17 +78,7 @@ TEST_F(PdbTool, InitLeavesEveryOtherFileAlone) {
 }
 
 TEST_F(PdbTool, InitAddsTheHostsListToADatabaseThatLacksOne) {
-    {
-        // A database the program created on its own: seeded, without "Hosts".
-        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
-        ToolLog log(std::cerr, false);
-        DatabaseEngine engine;
-        tDataArk ark(log, engine, platform_.clock);
-        OpenDatabase(ark, DatabaseServices{platform_.fileSystem, settings_}, db_);
-        ASSERT_TRUE(ark.IsOpen());
-        CloseDatabase(ark);
-        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "");
-    }
+    CreateWithoutList();
     const ToolRun list = Run({"hosts", "list", db_});
     EXPECT_EQ(list.code, 1);
     EXPECT_EQ(list.err,

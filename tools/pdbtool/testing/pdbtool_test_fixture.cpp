@@ -1,10 +1,13 @@
 #include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "db/byte_order.h"
+#include "db/open_database.h"
 #include "tools/pdbtool/pdbtool.h"
+#include "tools/pdbtool/tool_log.h"
 
 namespace ferrolin {
 
@@ -34,6 +37,17 @@ std::string PdbToolFixture::RunOk(const std::vector<std::string>& arguments) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     return run.out;
+}
+
+void PdbToolFixture::CreateWithoutList() {
+    settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
+    ToolLog log(std::cerr, false);
+    DatabaseEngine engine;
+    tDataArk ark(log, engine, platform_.clock);
+    OpenDatabase(ark, DatabaseServices{platform_.fileSystem, settings_}, db_);
+    ASSERT_TRUE(ark.IsOpen());
+    CloseDatabase(ark);
+    settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "");
 }
 
 PointerRecord PdbToolFixture::RecordAt(std::int32_t position) const {

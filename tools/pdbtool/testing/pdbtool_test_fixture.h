@@ -39,6 +39,8 @@ protected:
     // As Run, with the settings file `unreadable` that could not be loaded (error `error`).
     ToolRun RunUnreadableSettings(const std::vector<std::string>& arguments,
                                   const std::string& unreadable, WinError error);
+    // A database at db_ that the program created on its own: seeded, without "Hosts".
+    void CreateWithoutList();
     // Runs and expects exit code 0 and nothing on standard error; the output.
     std::string RunOk(const std::vector<std::string>& arguments);
 
