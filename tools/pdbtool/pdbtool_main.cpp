@@ -39,9 +39,8 @@ int main() {
     ferrolin::BlockOutputBuffer buffer(ferrolin::BlockOutputBuffer::FileSink(stdout));
     std::ostream out(&buffer);
     std::ostream* const formerTie = std::cerr.tie(&out);
-    const int code =
-        ferrolin::RunPdbTool(platform.process.Arguments(), platform, settings, out, std::cerr,
-                             ferrolin::kLockBusyRetry, load);
+    const int code = ferrolin::RunPdbTool(platform.process.Arguments(), platform, settings, out,
+                                          std::cerr, ferrolin::kLockBusyRetry, load);
     out.flush();
     // The runtime flushes std::cerr's tie as the program ends, after `out` is gone.
     std::cerr.tie(formerTie);

@@ -535,7 +535,8 @@ TEST_F(PdbTool, WithUnreadableSettingsWritesAreRefusedAndReadsWarn) {
           {"hosts", "import", db_, root_.Path("hosts")},
           {"hosts", "remove", db_, "eleven"},
           {"init", db_},
-          {"init", root_.Path("new.pdb")}}) {
+          {"init", root_.Path("new.pdb")},
+          {"salvage", db_, root_.Path("new.pdb")}}) {
         SCOPED_TRACE(command[0] + " " + command[1]);
         const ToolRun run = RunUnreadableSettings(command, ini, kErrorInvalidData);
         EXPECT_EQ(run.code, 2);

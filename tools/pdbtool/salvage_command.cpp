@@ -119,6 +119,7 @@ std::size_t WriteList(tDataArk& ark, const std::vector<Salvaged>& records) {
 
 void SalvageDatabase(ToolContext& context, const std::string& damaged, const std::string& newFile,
                      const SalvageOptions& options) {
+    RequireReadableSettings(context, newFile);
     if (context.platform.fileSystem.FileExists(newFile)) {
         throw CommandFailed(newFile + " exists already: salvage writes a new database only");
     }

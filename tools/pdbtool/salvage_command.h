@@ -19,7 +19,8 @@ struct SalvageOptions {
 // reaches (unlinked_hosts.h) in the order of their positions, the last in the file of those
 // with one address, none of an address already taken. Reports each record of the list it could
 // not reach, by position with its Modified time, and whether it was taken. Nothing is written to
-// `damaged`. Throws CommandFailed when `newFile` exists, `damaged` has no "Hosts" list, or the
+// `damaged`. Throws SettingsUnreadable, before anything is read, when the settings could not be
+// read; CommandFailed when `newFile` exists, `damaged` has no "Hosts" list, or the
 // new database could not be written whole.
 void SalvageDatabase(ToolContext& context, const std::string& damaged, const std::string& newFile,
                      const SalvageOptions& options);

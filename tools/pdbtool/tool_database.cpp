@@ -108,6 +108,14 @@ std::string ErrorCodeText(std::int32_t code) {
     return EnglishErrorText(code);
 }
 
+void RequireReadableSettings(const ToolContext& context, const std::string& fileName) {
+    if (context.unreadableSettings.empty()) return;
+    throw SettingsUnreadable(context.unreadableSettings +
+                             " cannot be read, and the settings in it may forbid writing "
+                             "(ReadOnlyDatabase): nothing was written to " +
+                             fileName);
+}
+
 std::string NotAFile(const std::string& fileName) {
     return fileName + ": not a file (a folder, a pipe or a device is never a database)";
 }
@@ -116,12 +124,7 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
                            const NewDatabaseContent& content)
     : context_(context), fileName_(fileName), ark_(context.log, engine_, context.platform.clock) {
     Platform& platform = context.platform;
-    if (purpose != OpenPurpose::Read && !context.unreadableSettings.empty()) {
-        throw SettingsUnreadable(context.unreadableSettings +
-                                 " cannot be read, and the settings in it may forbid writing "
-                                 "(ReadOnlyDatabase): nothing was written to " +
-                                 fileName);
-    }
+    if (purpose != OpenPurpose::Read) RequireReadableSettings(context, fileName);
     FileSystem& files = platform.fileSystem;
     std::unique_ptr<BinaryFile> file;
     bool readOnly = false;
