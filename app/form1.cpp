@@ -71,6 +71,15 @@ bool WriteKeptAside(FileSystem& fs, Logger& log, const std::string& path, const 
     }
 }
 
+// The error's text, with the system's own words for an error number that the engine's table has no
+// text for.
+std::string MessageOf(const std::exception& error, Process& process) {
+    const auto* hostsError = dynamic_cast<const HostsError*>(&error);
+    if (hostsError == nullptr) return error.what();
+    return WithSystemText(error.what(), hostsError->Error(),
+                          [&process](WinError code) { return process.ErrorMessage(code); });
+}
+
 }  // namespace
 
 TForm1::TForm1(Platform& platform, Logger& log, RunOptions& options, HostTable& table,
@@ -122,6 +131,7 @@ void TForm1::FormShow(MainWindow& sender) {
         merge = MergeHosts(hostsLines, column.entries, rememberedLines, dropRemoved, std::nullopt);
     }
     table_ = std::move(merge.table);
+    database_.SetRememberedLines(merge.remembered);
     // The database is closed before either hosts file is written. Entries that could not be
     // returned fail the run, but the hosts files are written all the same.
     returnFailed_ = !database_.ReturnAndCloseDatabase(options_, table_);
@@ -136,10 +146,10 @@ void TForm1::FormShow(MainWindow& sender) {
         RefuseDatabaseAsUnixFile(fs, options_.UnixFileName);
         WriteUnixHostsFile(fs, table_, options_.UnixFileName);
     }
-    if (log_.Verbose()) {
-        log_.LogMessage(JobSummaryLine(
-            hostsFile, SummarizeJob(table_, merge.removed, database_.ReturnedCount(), changed)));
-    }
+    const std::string summary = JobSummaryLine(
+        hostsFile, SummarizeJob(table_, merge.removed, database_.ReturnedCount(), changed));
+    if (log_.Verbose()) log_.LogMessage(summary);
+    log_.ReportRun(summary);
     sender.Terminate();
 }
 
@@ -153,12 +163,16 @@ int RunForm1(Platform& platform, Logger& log, RunOptions& options, HostTable& ta
                 form.FormShow(window);
             } catch (const std::exception& error) {
                 failed = true;
-                log.LogMessage(std::string("FEIL: ") + error.what());
-                platform.ui.ShowMessage(kMessageTitle, error.what());
+                const std::string message = MessageOf(error, platform.process);
+                log.LogMessage("FEIL: " + message);
+                platform.ui.ShowMessage(kMessageTitle, message);
+                // Nobody reads a usage text after an error where there is no desktop: the message
+                // alone goes to standard error.
+                if (!platform.ui.HasDisplay()) window.Terminate();
             }
         });
     if (windowResult != 0) return windowResult;
-    if (failed || form.ReturnFailed()) return kExitJobFailed;
+    if (failed || form.ReturnFailed() || database.ListDamaged()) return kExitJobFailed;
     return form.EndedEarly() ? kExitNothingDone : kExitSuccess;
 }
 

@@ -221,8 +221,10 @@ TEST_F(Form1RunsTest, ADamagedColumnDropsNothing) {
             static_cast<char>((down >> (8 * i)) & 0xFF);
     }
     root_.WriteBytes(defaultDatabase_, bytes);
-    ASSERT_EQ(Run(), kExitSuccess);
+    // The run writes what it read and fails: a start-up script's branch for 1 tells.
+    ASSERT_EQ(Run(), kExitJobFailed);
     EXPECT_TRUE(stages_->ColumnCutShort());
+    EXPECT_TRUE(stages_->ListDamaged());
     // The line of the record beyond the cut is a local line now, and local lines come first.
     EXPECT_EQ(root_.ReadBytes(kHosts),
               "10.0.0.3\tr\t\r\n" + whole.substr(0, whole.rfind("10.0.0.3")));

@@ -29,6 +29,7 @@ protected:
 };
 
 TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
+    ui_.display = true;
     fs_.FailOpen(1, kErrorSharingViolation);  // the hosts file, wherever it is
     EXPECT_EQ(Run({}), kExitJobFailed);
     EXPECT_EQ(ui_.caption, "Tarvolen Ferrolin 1.0");
@@ -155,7 +156,8 @@ TEST_F(Form1Test, UnixWithoutNameFailsAfterTheHostsFile) {
     BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
     root_.WriteBytes(kWindowsHosts, "10.0.0.1 one");
     EXPECT_EQ(Run({"-unix"}), kExitJobFailed);
-    EXPECT_FALSE(ui_.terminated);
+    // Without a desktop the message alone tells: the window's usage text is not written after it.
+    EXPECT_TRUE(ui_.terminated);
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1 one\r\n10.0.0.9\tdb\t\r\n");
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, "-unix mangler filnavn: Unix-hostfilen er ikke skrevet.");
@@ -169,6 +171,28 @@ TEST_F(Form1Test, ReadErrorStopsBeforeAnythingIsWritten) {
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, "Feil ved lesing av " + kWindowsHosts + ": Lesefeil (feil 30)");
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), old);
+}
+
+// A full disk: the engine's table has no text for 112, so the message and its FEIL line carry the
+// system's own; a number the table knows keeps the table's text.
+TEST_F(Form1Test, AnErrorWithoutATextInTheTableGetsTheSystemsOwn) {
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 one\r\n");
+    process_.errorMessages[112] = "Det er ikke nok plass p\xE5 disken";
+    process_.errorMessages[30] = "not wanted";
+    fs_.FailWrite(1, kErrorDiskFull, 0, true);
+    EXPECT_EQ(Run({}), kExitJobFailed);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    const std::string& text = ui_.boxes[0].text;
+    EXPECT_NE(text.find(": Det er ikke nok plass p\xE5 disken (feil 112)"), std::string::npos)
+        << text;
+    EXPECT_THAT(log_.lines, Contains("FEIL: " + text));
+    fs_.ClearFaults();
+    fs_.FailRead(1, kErrorReadFault);
+    ui_.boxes.clear();
+    EXPECT_EQ(Run({}), kExitJobFailed);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "Feil ved lesing av c:\\windows\\hosts: Lesefeil (feil 30)");
 }
 
 std::string NumberedLines(int count, const std::string& prefix) {

@@ -12,7 +12,10 @@
 
 #include "app/host_entry.h"
 #include "app/host_entry_check.h"
+#include "app/host_names.h"
+#include "app/hosts_error.h"
 #include "app/hosts_list.h"
+#include "app/hosts_writer.h"
 #include "db/write_lock.h"
 #include "platform/cp1252.h"
 
@@ -96,6 +99,40 @@ std::string ShownInLog(std::string text) {
     return text;
 }
 
+// An entry as a log line shows it: its hosts-file line in quotes, blanks for its tabs.
+std::string ShownEntry(const HostEntry& entry) {
+    std::string line = FormatHostLine(entry);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return "\"" + ShownInLog(line) + "\"";
+}
+
+std::string Records(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " post" : " poster");
+}
+
+// Why the walk did not follow the link it ended at.
+std::string EndWords(HostListEnd end) {
+    switch (end) {
+        case HostListEnd::Loop:
+            return Text("fører tilbake i listen"_cp);
+        case HostListEnd::Foreign:
+            return Text("fører til en post i en annen liste"_cp);
+        default:
+            return Text("fører ikke til en hel post"_cp);
+    }
+}
+
+// A write that failed with one of these reached nothing; after any other system error (a file
+// server gone, a connection cut) the server may have stored it all the same.
+bool WriteSurelyLost(std::int32_t error) {
+    for (const WinError sure :
+         {kErrorAccessDenied, WinError{19}, kErrorHandleDiskFull, kErrorDiskFull}) {
+        if (static_cast<WinError>(error) == sure) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 HostsDatabase::HostsDatabase(tDataArk& database, DatabaseServices services, FolderPath folderPath,
@@ -114,36 +151,65 @@ void HostsDatabase::OpenHostsDatabase(RunOptions& options) {
 
 bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
     const std::string& name = database_.FileName;
+    database_.ReadFailure = 0;
+    rejected_ = 0;
     if (!FindHostsHeader(database_)) {
         if (!database_.IsOpen()) {
-            log_.LogMessage(Text("ADVARSEL: Databasen "_cp) + name +
-                            Text(" er ikke åpen. Ingen hostfil er skrevet."_cp));
+            const std::string why =
+                database_.IoError != 0
+                    ? " (" + ErrorWords(static_cast<WinError>(database_.IoError), systemText_) + ")"
+                    : std::string();
+            log_.LogMessage(Text("ADVARSEL: Databasen "_cp) + name + Text(" er ikke åpen"_cp) +
+                            why + ". Ingen hostfil er skrevet.");
+        } else if (database_.ReadFailure != 0) {
+            // The file is there but cannot be read: what it holds is not known.
+            log_.LogMessage("FEIL: Databasen " + name + " kunne ikke leses: " +
+                            ErrorWords(static_cast<WinError>(database_.ReadFailure), systemText_) +
+                            ". Ingen hostfil er skrevet.");
         } else {
             log_.LogMessage(Text("ADVARSEL: Databasen "_cp) + name +
                             Text(" har ingen liste \"Hosts\". Ingen hostfil er skrevet."_cp));
         }
         return false;
     }
-    const HostList list = WalkHostList(
-        database_, [&](const HostListRecord& record) { AddRecordEntry(table, record); });
+    std::vector<HostEntry> entries;
+    const HostList list = WalkHostList(database_, [&](const HostListRecord& record) {
+        if (TakeRecord(record)) entries.push_back(record.entry);
+    });
+    if (list.ReadFailed()) {
+        // Not damage: the rest of the list is there, only not at hand. Written now, the PC would
+        // lose the central hosts not read and keep lines the list has replaced.
+        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + name +
+                        " kunne ikke leses videre fra posisjon " + std::to_string(list.endLink) +
+                        " etter " + Records(list.records.size()) + ": " +
+                        ErrorWords(static_cast<WinError>(list.readError), systemText_) +
+                        ". Ingen hostfil er skrevet.");
+        return false;
+    }
+    for (const HostEntry& entry : entries) AddHostEntry(table, entry, kOriginDatabase);
     for (const std::int32_t position : list.unreadable) {
-        log_.LogMessage(Text("ADVARSEL: Vertsposten på posisjon "_cp) + std::to_string(position) +
+        log_.LogMessage(Text("FEIL: Vertsposten på posisjon "_cp) + std::to_string(position) +
                         " i " + name + Text(" har data som ikke kan leses; den er ikke brukt."_cp));
     }
     const std::int32_t lastWhole = list.records.empty() ? 0 : list.records.back().position;
-    // An entry left out unread is no address the database lost.
-    columnCutShort_ = list.CutShort() || !list.unreadable.empty();
+    listDamaged_ = list.CutShort() || !list.unreadable.empty();
+    // An entry left out, unread or refused, is no address the database lost.
+    columnCutShort_ = listDamaged_ || rejected_ > 0;
     if (list.CutShort()) {
-        log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + name +
-                        Text(" har en ugyldig lenke etter posisjon "_cp) +
-                        std::to_string(lastWhole) + Text("; resten av listen er ikke lest."_cp));
+        const std::string from =
+            lastWhole == 0 ? Text("overskriften på posisjon "_cp) + std::to_string(list.header)
+                           : Text("posisjon "_cp) + std::to_string(lastWhole);
+        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + name + " er lest bare til " + from +
+                        " (" + Records(list.records.size()) +
+                        Text("); lenken derfra til posisjon "_cp) + std::to_string(list.endLink) +
+                        " " + EndWords(list.end) + Text(", og resten av listen er ikke lest."_cp));
     } else if (lastWhole == 0) {
         log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + name + Text(" er tom."_cp));
     }
     return true;
 }
 
-void HostsDatabase::AddRecordEntry(HostTable& table, const HostListRecord& record) {
+bool HostsDatabase::TakeRecord(const HostListRecord& record) {
     if (record.payloadSize > kHostEntrySize) {
         log_.LogMessage(Text("ADVARSEL: Vertsposten på posisjon "_cp) +
                         std::to_string(record.position) + " i " + database_.FileName + " har " +
@@ -155,7 +221,17 @@ void HostsDatabase::AddRecordEntry(HostTable& table, const HostListRecord& recor
                         std::to_string(record.position) + " i " + database_.FileName +
                         Text(" har en ugyldig lenke tilbake; den er lest likevel."_cp));
     }
-    AddHostEntry(table, record.entry, kOriginDatabase);
+    // A record that "pdbtool hosts add" would not take never reaches a PC: damaged bytes would
+    // put a garbled name in every hosts file.
+    if (const std::string problem = HostEntryProblem(record.entry); !problem.empty()) {
+        ++rejected_;
+        log_.LogMessage(Text("ADVARSEL: Vertsposten på posisjon "_cp) +
+                        std::to_string(record.position) + " i " + database_.FileName +
+                        Text(" er ikke brukt: "_cp) + ShownInLog(problem) +
+                        " (pdbtool check viser den).");
+        return false;
+    }
+    return true;
 }
 
 bool HostsDatabase::KeepRemovedHosts() {
@@ -174,6 +250,7 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
     // read-only database is written by nobody here, and its file takes no write lock.
     // With nothing to return there is nothing to wait for.
     if (log_.Verbose()) LogLeftOut(table);
+    WarnOfReplacedLocalEntries(table);
     const std::int32_t wanted = LocalOnlyCount(table);
     if (wanted == 0) return true;
     std::optional<WriteLock> lock;
@@ -187,6 +264,13 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
         }
     }
     const AppendOutcome outcome = AppendLocalHosts(table);
+    if (outcome.readError != 0) {
+        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + database_.FileName +
+                        Text(" kunne ikke leses under skrivelåsen: "_cp) +
+                        ErrorWords(static_cast<WinError>(outcome.readError), systemText_) +
+                        NotReturned(wanted));
+        return false;
+    }
     if (outcome.unreadable) {
         log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + database_.FileName +
                         Text(" har poster som ikke kan leses"_cp) + NotReturned(wanted));
@@ -200,11 +284,20 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
                         Text(" oppføringer er ikke lagt til."_cp));
     }
     if (outcome.refused > 0) {
+        const std::int32_t error = database_.IoError;
         const std::string why = database_.Engine().ReadOnly
                                     ? Text("den er skrivebeskyttet"_cp)
-                                    : "feil " + std::to_string(database_.IoError);
+                                    : ErrorWords(static_cast<WinError>(error), systemText_);
+        // A write cut off with the connection may still have reached the server: the next run
+        // reads the list again and returns what is not there.
+        const std::string unsure =
+            !database_.Engine().ReadOnly && IsSystemError(error) && !WriteSurelyLost(error)
+                ? Text(
+                      "; forbindelsen kan være brutt, så oppføringene kan være kommet inn i "
+                      "listen eller ikke, og neste kjøring med -return ser etter"_cp)
+                : std::string();
         log_.LogMessage(Text("FEIL: Databasen "_cp) + database_.FileName +
-                        Text(" tok ikke imot nye poster ("_cp) + why + ")" +
+                        Text(" tok ikke imot nye poster ("_cp) + why + ")" + unsure +
                         NotReturned(outcome.refused));
     }
     return outcome.leftOut == 0 && outcome.refused == 0;
@@ -221,22 +314,77 @@ void HostsDatabase::LogLeftOut(const HostTable& table) {
     }
 }
 
+void HostsDatabase::WarnOfTakenAddress(const HostEntry& local, const HostEntry& central) {
+    if (SameNames(local, central)) return;
+    log_.LogMessage(Text("ADVARSEL: Oppføringen "_cp) + ShownEntry(local) +
+                    Text(" i hostfilen er ikke lagt i databasen: listen har adressen allerede, "
+                         "med andre navn: "_cp) +
+                    ShownEntry(central) + Text(". Listens oppføring erstatter den lokale."_cp));
+}
+
+void HostsDatabase::WarnOfNamesElsewhere(const HostEntry& local,
+                                         const std::vector<HostListRecord>& records) {
+    for (const HostListRecord& record : records) {
+        const HostEntry& central = record.entry;
+        if (central.Address == local.Address) continue;
+        for (const std::string& name : EntryNames(local)) {
+            if (!HasName(central, name)) continue;
+            log_.LogMessage(Text("ADVARSEL: Oppføringen "_cp) + ShownEntry(local) +
+                            Text(" legges i databasen, men listen har navnet "_cp) +
+                            ShownInLog(name) + Text(" under en annen adresse: "_cp) +
+                            ShownEntry(central) + ".");
+            return;
+        }
+    }
+}
+
+void HostsDatabase::WarnOfReplacedLocalEntries(const HostTable& table) {
+    std::unordered_map<std::string, const HostEntry*> central;
+    for (std::int32_t i = table.LocalCount; i < table.Count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (table.Origin[at] == kOriginDatabase)
+            central.emplace(table.entries[at].Address, &table.entries[at]);
+    }
+    const std::unordered_set<std::string> given(rememberedLines_.begin(), rememberedLines_.end());
+    const std::vector<const PcLine*> lines = LinesOfLocalEntries(table);
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const HostEntry& local = table.entries[at];
+        // A line the database gave on an earlier run is no entry of this PC's own.
+        if (table.Origin[at] != kOriginDuplicate || given.contains(FormatHostLine(local))) continue;
+        const auto found = central.find(local.Address);
+        if (found == central.end() || !NotReturnable(local, lines[at], false).empty()) continue;
+        WarnOfTakenAddress(local, *found->second);
+    }
+}
+
 HostsDatabase::AppendOutcome HostsDatabase::AppendLocalHosts(const HostTable& table) {
     // Everything is found again in the file: since the column was read, another writer may have
     // added to it, and the object's images of its records are those of before.
+    database_.ReadFailure = 0;
     std::optional<HostList> list = ReadHostList(database_);
-    if (!list) return {};
+    if (!list) {
+        return {0, 0, false, database_.ReadFailure};
+    }
+    if (list->ReadFailed()) return {0, 0, false, list->readError};
     if (!list->unreadable.empty()) return {0, 0, true};
-    std::unordered_set<std::string> storedAddresses;
-    for (const HostListRecord& record : list->records) storedAddresses.insert(record.entry.Address);
+    std::unordered_map<std::string, const HostEntry*> stored;
+    for (const HostListRecord& record : list->records) {
+        stored.emplace(record.entry.Address, &record.entry);
+    }
     std::int32_t left = 0;
     std::vector<HostEntry> entries;
     const std::vector<std::string> refusals = ReturnRefusals(table);
     for (std::size_t i = 0; i < refusals.size(); ++i) {
         const HostEntry& local = table.entries[i];
         if (!Returnable(table, refusals, i)) continue;
-        // Another PC with the same line may have returned it meanwhile.
-        if (!storedAddresses.insert(local.Address).second) continue;
+        // Another PC may have returned the address meanwhile: with the same names that is this
+        // PC's entry, with others the list's takes its place on the next run.
+        if (const auto found = stored.find(local.Address); found != stored.end()) {
+            WarnOfTakenAddress(local, *found->second);
+            continue;
+        }
+        WarnOfNamesElsewhere(local, list->records);
+        stored.emplace(local.Address, &local);
         // The room counts what other PCs added before this one took the lock.
         if (list->records.size() + entries.size() >= listCapacity_) {
             ++left;

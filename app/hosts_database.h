@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/host_table.h"
+#include "app/hosts_error.h"
 #include "app/hosts_list.h"
 #include "app/run_options.h"
 #include "db/data_ark.h"
@@ -32,17 +35,34 @@ public:
 
     // Adds each record of the "Hosts" column to `table`, top to bottom, with origin "P". False,
     // with the table unchanged and one line in the log saying why, when the run must end here:
-    // the database is not open or has no "Hosts" header. An empty column adds nothing (a warning);
-    // a column that ends in a link the walk does not take is read to its last whole record (a
-    // warning); a record with a stale back link is read (a warning). A record without payload
-    // adds an empty entry; of a payload longer than an entry its first 432 bytes are taken (a
-    // warning). Throws HostsError when the table is full.
+    // the database is not open, has no "Hosts" header, or could not be read (a "FEIL:" line with
+    // the system's error: a file server gone mid-list leaves nothing known of the rest). An
+    // empty column adds nothing (a warning); a column that ends in a link the walk does not
+    // take is read to its last whole record, and a record whose data cannot be read is left
+    // out (a "FEIL:" line each, ListDamaged); a record whose entry "pdbtool hosts add" would not
+    // take is left out (a warning); a record with a stale back link is read (a warning). Of a
+    // payload longer than an entry its first 432 bytes are taken (a warning). Throws HostsError
+    // when the table is full.
     bool ReadDatabaseHosts(HostTable& table);
 
     // True after a ReadDatabaseHosts whose column ended at a link it could not follow, or held a
-    // record it could not read: entries may be missing, so what the table lacks tells nothing
-    // about what the database holds.
+    // record it could not read or did not take: entries may be missing, so what the table lacks
+    // tells nothing about what the database holds.
     bool ColumnCutShort() const { return columnCutShort_; }
+    // True after a ReadDatabaseHosts that could not read the list whole for damage (a "FEIL:"
+    // line says how far it got): the hosts files are written with what was read, and the run
+    // fails.
+    bool ListDamaged() const { return listDamaged_; }
+    // The records that ReadDatabaseHosts left out because "pdbtool hosts add" would not take
+    // their entries (a warning each).
+    std::int32_t RejectedCount() const { return rejected_; }
+
+    // The system's own text for an error number, for the log lines; without it, numbers only
+    // where the engine's table has no text.
+    void SetSystemText(SystemTextFunction systemText) { systemText_ = std::move(systemText); }
+    // The hosts-file lines that the database gave on earlier runs (the remembered lines): a local
+    // line that is one of them is no entry of the PC's own that "-return" tells about.
+    void SetRememberedLines(std::vector<std::string> lines) { rememberedLines_ = std::move(lines); }
 
     // [STANDARD] KeepRemovedHosts: the lines the database gave stay on the PC when the database
     // removes them.
@@ -74,13 +94,22 @@ public:
     HostsDatabase& operator=(const HostsDatabase&) = delete;
 
 private:
-    void AddRecordEntry(HostTable& table, const HostListRecord& record);
+    // False, with a warning, for a record whose entry is not to reach a PC; warnings for a long
+    // payload and a stale back link.
+    bool TakeRecord(const HostListRecord& record);
+    // The warning for a local entry whose address the list holds under other names.
+    void WarnOfTakenAddress(const HostEntry& local, const HostEntry& central);
+    // The warning for a returned entry with a name that `records` hold under another address.
+    void WarnOfNamesElsewhere(const HostEntry& local, const std::vector<HostListRecord>& records);
+    // WarnOfTakenAddress for each of the PC's own entries that a record read this run replaces.
+    void WarnOfReplacedLocalEntries(const HostTable& table);
     // One line for each entry of the hosts file that "-return" leaves out of the list, saying why.
     void LogLeftOut(const HostTable& table);
     struct AppendOutcome {
         std::int32_t refused = 0;  // insertions the engine refused
         std::int32_t leftOut = 0;  // entries beyond the list's capacity
         bool unreadable = false;  // the list has records whose data cannot be read: nothing written
+        std::int32_t readError = 0;  // the system's error of a read of the list: nothing written
     };
     // The body of ReturnLocalHosts, with the lock held.
     AppendOutcome AppendLocalHosts(const HostTable& table);
@@ -91,6 +120,10 @@ private:
     Logger& log_;
     std::size_t listCapacity_;
     bool columnCutShort_ = false;
+    bool listDamaged_ = false;
+    std::int32_t rejected_ = 0;
+    SystemTextFunction systemText_;
+    std::vector<std::string> rememberedLines_;
     std::int32_t returned_ = 0;
 };
 

@@ -13,16 +13,20 @@
 
 #include "app/hosts_error.h"
 #include "app/testing/hosts_database_fixture.h"
+#include "db/error_message_table.h"
 #include "db/open_database.h"
 #include "db/write_lock.h"
 #include "platform/fakes/counting_file_system.h"
+#include "platform/fakes/fault_injecting_file_system.h"
 
 namespace ferrolin {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 class HostsDatabaseTest : public HostsDatabaseFixture {
 protected:
@@ -97,19 +101,30 @@ TEST_F(HostsDatabaseTest, PayloadsShorterLongerOrMissingFillTheEntryFromItsStart
     std::string longPayload(500, 'x');
     const HostEntryBytes bytes = EncodeHostEntry(Host("10.1.0.9", "long", "long.example", "c"));
     longPayload.replace(0, bytes.size(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const std::string addressOnly = std::string(1, '\x08') + "10.1.0.8";
+    // Up to the end of the host name: the comment is missing.
+    const HostEntryBytes named = EncodeHostEntry(Host("10.1.0.8", "short"));
+    const std::string shortPayload(reinterpret_cast<const char*>(named.data()), 176);
     const std::vector<std::int32_t> positions = BuildHostsDatabase(
-        defaultDatabase_, {HostRecord::WithoutData(), HostRecord::WithPayload(addressOnly),
+        defaultDatabase_, {HostRecord::WithoutData(), HostRecord::WithPayload(shortPayload),
                            HostRecord::WithPayload(longPayload)});
     ASSERT_TRUE(RunStages(*table_, false));
-    EXPECT_THAT(Entries(*table_), ElementsAre(HostEntry{}, Host("10.1.0.8", ""),
+    // A record without data is an empty entry, which no PC gets.
+    EXPECT_THAT(Entries(*table_), ElementsAre(Host("10.1.0.8", "short"),
                                               Host("10.1.0.9", "long", "long.example", "c")));
-    EXPECT_EQ(Origins(*table_), "PPP");
-    EXPECT_THAT(Warnings(), ElementsAre("ADVARSEL: Vertsposten p\xE5 posisjon " +
-                                        std::to_string(positions[2]) + " i " + defaultDatabase_ +
-                                        " har 500 byte; de f\xF8rste 432 er brukt."));
-    EXPECT_EQ(log_.WarningCount(), 1);
+    EXPECT_EQ(Origins(*table_), "PP");
+    const std::string at = "ADVARSEL: Vertsposten p\xE5 posisjon ";
+    EXPECT_THAT(Warnings(),
+                ElementsAre(at + std::to_string(positions[0]) + " i " + defaultDatabase_ +
+                                " er ikke brukt: \"\" is not an IPv4 address (four numbers 0 to "
+                                "255 separated by dots, without leading zeros, such as 10.0.0.21) "
+                                "(pdbtool check viser den).",
+                            at + std::to_string(positions[2]) + " i " + defaultDatabase_ +
+                                " har 500 byte; de f\xF8rste 432 er brukt."));
+    EXPECT_EQ(log_.WarningCount(), 2);
     EXPECT_EQ(log_.ErrorCount(), 0);
+    EXPECT_EQ(stages_->RejectedCount(), 1);
+    EXPECT_TRUE(stages_->ColumnCutShort());
+    EXPECT_FALSE(stages_->ListDamaged());
 }
 
 TEST_F(HostsDatabaseTest, TheRunEndsWithoutADatabaseOrItsHostsHeader) {
@@ -411,12 +426,17 @@ TEST_F(HostsDatabaseTest, AColumnEndingInARefusedLinkIsReadToItsLastWholeRecord)
         log_.lines.clear();
         ASSERT_TRUE(RunStages(*table, true));
         EXPECT_THAT(Entries(*table), ElementsAre(local, p, q, r));
-        const auto cutAfter = [this](std::int32_t position) {
-            return "ADVARSEL: Listen \"Hosts\" i " + defaultDatabase_ +
-                   " har en ugyldig lenke etter posisjon " + std::to_string(position) +
-                   "; resten av listen er ikke lest.";
+        // How far the list was read, and the link it stopped at.
+        const auto cutAfter = [this](std::int32_t position, std::size_t read, std::int32_t link) {
+            return "FEIL: Listen \"Hosts\" i " + defaultDatabase_ + " er lest bare til posisjon " +
+                   std::to_string(position) + " (" + std::to_string(read) +
+                   " poster); lenken derfra til posisjon " + std::to_string(link) + " ";  // 3 or 4
         };
-        EXPECT_EQ(Warnings().back(), cutAfter(positions[2]));
+        ASSERT_THAT(LinesStartingWith("FEIL:"),
+                    ElementsAre(StartsWith(cutAfter(positions[2], 3, down))));
+        EXPECT_THAT(LinesStartingWith("FEIL:").front(),
+                    EndsWith(", og resten av listen er ikke lest."));
+        EXPECT_TRUE(stages_->ListDamaged());
         // The returned entry hangs below the last whole record.
         const std::int32_t added = Field(positions[2] + 12);
         const auto again = std::make_unique<HostTable>();
@@ -424,12 +444,14 @@ TEST_F(HostsDatabaseTest, AColumnEndingInARefusedLinkIsReadToItsLastWholeRecord)
         ASSERT_TRUE(RunStages(*again, false));
         EXPECT_THAT(Entries(*again), ElementsAre(p, q, r, local));
         if (c.carriedOn) {
-            EXPECT_THAT(Warnings(), ElementsAre(cutAfter(added)));
+            EXPECT_THAT(LinesStartingWith("FEIL:"),
+                        ElementsAre(StartsWith(cutAfter(added, 4, down))));
             EXPECT_EQ(Field(added + 12), down);
             EXPECT_EQ(root_.ReadBytes(defaultDatabase_).substr(static_cast<std::size_t>(down), 256),
                       target);
         } else {
-            EXPECT_THAT(Warnings(), IsEmpty());
+            EXPECT_THAT(LinesStartingWith("FEIL:"), IsEmpty());
+            EXPECT_FALSE(stages_->ListDamaged());
             EXPECT_EQ(Field(added + 12), 0);
         }
     }
@@ -482,13 +504,15 @@ TEST_F(HostsDatabaseTest, ARecordWhoseDataCannotBeReadIsLeftOutAndNothingIsRetur
     MarkDuplicates(*table_);
     EXPECT_FALSE(stages_->ReturnAndCloseDatabase(options, *table_));
     EXPECT_THAT(Entries(*table_), ElementsAre(Host("10.0.0.1", "a"), p, r));
-    EXPECT_THAT(Warnings(), ElementsAre("ADVARSEL: Vertsposten p\xE5 posisjon " +
-                                        std::to_string(positions[1]) + " i " + defaultDatabase_ +
-                                        " har data som ikke kan leses; den er ikke brukt."));
-    EXPECT_THAT(LinesStartingWith("FEIL:"),
-                ElementsAre("FEIL: Listen \"Hosts\" i " + defaultDatabase_ +
-                            " har poster som ikke kan leses. Lokale oppf\xF8ringer som ikke er "
-                            "lagt til i databasen: 1."));
+    EXPECT_THAT(Warnings(), IsEmpty());
+    EXPECT_TRUE(stages_->ListDamaged());
+    EXPECT_THAT(
+        LinesStartingWith("FEIL:"),
+        ElementsAre("FEIL: Vertsposten p\xE5 posisjon " + std::to_string(positions[1]) + " i " +
+                        defaultDatabase_ + " har data som ikke kan leses; den er ikke brukt.",
+                    "FEIL: Listen \"Hosts\" i " + defaultDatabase_ +
+                        " har poster som ikke kan leses. Lokale oppf\xF8ringer som ikke er "
+                        "lagt til i databasen: 1."));
     EXPECT_EQ(root_.ReadBytes(defaultDatabase_), bytes);
 }
 
@@ -534,9 +558,12 @@ TEST_F(HostsDatabaseTest, AFirstRecordThatCannotBeReadIsReplacedByTheReturnedOne
         log_.lines.clear();
         ASSERT_TRUE(RunStages(*table, true));
         EXPECT_THAT(Entries(*table), ElementsAre(local));
-        EXPECT_THAT(Warnings(), ElementsAre("ADVARSEL: Listen \"Hosts\" i " + defaultDatabase_ +
-                                            " har en ugyldig lenke etter posisjon 0; resten av "
-                                            "listen er ikke lest."));
+        EXPECT_THAT(LinesStartingWith("FEIL:"),
+                    ElementsAre(StartsWith("FEIL: Listen \"Hosts\" i " + defaultDatabase_ +
+                                           " er lest bare til overskriften p\xE5 posisjon " +
+                                           std::to_string(header) +
+                                           " (0 poster); lenken derfra "
+                                           "til posisjon ")));
         EXPECT_EQ(Field(header + 12), headerDown);
 
         const std::int32_t added = Field(header + 20);
@@ -549,10 +576,10 @@ TEST_F(HostsDatabaseTest, AFirstRecordThatCannotBeReadIsReplacedByTheReturnedOne
         EXPECT_EQ(column[0].position, added);
         EXPECT_EQ(column[0].listTag, kBuiltHeaderListTag);
         if (c.carriedOn) {
-            EXPECT_THAT(Warnings(),
-                        ElementsAre("ADVARSEL: Listen \"Hosts\" i " + defaultDatabase_ +
-                                    " har en ugyldig lenke etter posisjon " +
-                                    std::to_string(added) + "; resten av listen er ikke lest."));
+            EXPECT_THAT(LinesStartingWith("FEIL:"),
+                        ElementsAre(StartsWith("FEIL: Listen \"Hosts\" i " + defaultDatabase_ +
+                                               " er lest bare til posisjon " +
+                                               std::to_string(added) + " (1 post); ")));
             // "Data" above the header, untouched.
             const auto data = static_cast<std::size_t>(Field(header + 8));
             EXPECT_EQ(Field(added + 12), static_cast<std::int32_t>(data));
@@ -639,7 +666,13 @@ TEST_F(HostsDatabaseTest, EntriesAnotherPcReturnedMeanwhileAreBuiltOnNotAddedAga
         MarkDuplicates(*table);
         ASSERT_TRUE(other.ReturnAndCloseDatabase(otherOptions, *table));
     }
+    log_.lines.clear();
     EXPECT_TRUE(stages_->ReturnAndCloseDatabase(options, *table_));
+    // This PC's line of the address the other PC took is not added: it is told, with both.
+    EXPECT_THAT(Warnings(), ElementsAre("ADVARSEL: Oppf\xF8ringen \"10.0.0.1 shared\" i "
+                                        "hostfilen er ikke lagt i databasen: listen har adressen "
+                                        "allerede, med andre navn: \"10.0.0.1 there\". "
+                                        "Listens oppf\xF8ring erstatter den lokale."));
 
     EXPECT_THAT(StoredEntries(defaultDatabase_), ElementsAre(p, theirs, sharedThere, mine));
     // Each record's back link names the one above it, the first one's the header.
@@ -665,6 +698,185 @@ TEST_F(HostsDatabaseTest, ARecordBeyondTheTablesCapacityStopsTheJob) {
     stages_->OpenHostsDatabase(options);
     EXPECT_THROW(stages_->ReadDatabaseHosts(*table_), HostsError);
     EXPECT_EQ(table_->Count, kHostTableCapacity);
+}
+
+// Two PCs return one address under different names, one after the other: the second is told,
+// once, with both entries, and adds nothing; a returned name that the list holds under another
+// address is told too, and the entry is added all the same.
+TEST_F(HostsDatabaseTest, ReturnTellsOfAnAddressOrANameThatTheListHoldsForAnotherPc) {
+    const HostEntry first = Host("10.0.0.7", "alpha", "alpha.example");
+    BuildHostsDatabase(defaultDatabase_, {{first}});
+    const HostEntry second = Host("10.0.0.7", "beta");
+    const HostEntry sameName = Host("10.0.0.8", "ALPHA");
+    const HostEntry aliased = Host("10.0.0.9", "gamma", "gamma.example alpha.example");
+    AddLocal(*table_, {second, sameName, aliased});
+    ASSERT_TRUE(RunStages(*table_, true));
+    const std::string line = "ADVARSEL: Oppf\xF8ringen ";
+    EXPECT_THAT(Warnings(),
+                ElementsAre(line + "\"10.0.0.7 beta\" i hostfilen er ikke lagt i databasen: "
+                                   "listen har adressen allerede, med andre navn: "
+                                   "\"10.0.0.7 alpha alpha.example\". Listens oppf\xF8ring "
+                                   "erstatter den lokale.",
+                            line + "\"10.0.0.8 ALPHA\" legges i databasen, men listen har "
+                                   "navnet ALPHA under en annen adresse: "
+                                   "\"10.0.0.7 alpha alpha.example\".",
+                            line + "\"10.0.0.9 gamma gamma.example alpha.example\" legges i "
+                                   "databasen, men listen har navnet alpha.example under en annen "
+                                   "adresse: \"10.0.0.7 alpha alpha.example\"."));
+    EXPECT_THAT(StoredEntries(defaultDatabase_), ElementsAre(first, sameName, aliased));
+    // The same names in another order and case are no conflict.
+    const auto table = std::make_unique<HostTable>();
+    AddLocal(*table, {Host("10.0.0.7", "ALPHA", "Alpha.Example")});
+    log_.lines.clear();
+    ASSERT_TRUE(RunStages(*table, true));
+    EXPECT_THAT(Warnings(), IsEmpty());
+    // A line that the database gave on an earlier run is no entry of the PC's own.
+    const auto again = std::make_unique<HostTable>();
+    AddLocal(*again, {second});
+    stages_->SetRememberedLines({"10.0.0.7\tbeta\t"});
+    log_.lines.clear();
+    ASSERT_TRUE(RunStages(*again, true));
+    EXPECT_THAT(Warnings(), IsEmpty());
+}
+
+// A database large enough that the engine reads it in several pieces, so that a file server
+// can go away in the middle of the list.
+class FailingReadsTest : public HostsDatabaseTest {
+protected:
+    FailingReadsTest() : faults_(files_) {
+        std::vector<HostRecord> records;
+        for (int i = 0; i < 1600; ++i) {
+            records.push_back(
+                {Host("10.2." + std::to_string(i / 256) + "." + std::to_string(i % 256),
+                      "h" + std::to_string(i))});
+        }
+        BuildHostsDatabase(defaultDatabase_, records);
+        stages_ = std::make_unique<HostsDatabase>(
+            database_, DatabaseServices{faults_, settings_},
+            [this](const std::string& name) { return root_.Path(name) + "\\"; }, log_);
+        stages_->SetSystemText([](WinError error) {
+            return error == 1117 ? std::string("I/O-enhetsfeil") : std::string();
+        });
+    }
+    FaultInjectingFileSystem faults_;
+};
+
+// What a read of the list that the system failed leaves is not the list: the run ends there,
+// the table as it was, with the system's error in the log; the words come from the engine's
+// table, or from the system where the table has none.
+TEST_F(FailingReadsTest, AReadThatFailsMidListEndsTheRunWithTheSystemsError) {
+    struct Case {
+        WinError error;
+        std::string words;
+    };
+    for (const Case& c : {Case{64, std::string(ErrorMessageText(64)) + " (feil 64)"},
+                          Case{1117, "I/O-enhetsfeil (feil 1117)"}, Case{1999, "feil 1999"}}) {
+        SCOPED_TRACE(c.error);
+        const auto table = std::make_unique<HostTable>();
+        AddLocal(*table, {Host("10.0.0.1", "a")});
+        RunOptions options;
+        stages_->OpenHostsDatabase(options);
+        ASSERT_TRUE(database_.IsOpen());
+        faults_.FailReadsOf(defaultDatabase_, 600000, c.error);
+        log_.lines.clear();
+        EXPECT_FALSE(stages_->ReadDatabaseHosts(*table));
+        EXPECT_EQ(table->Count, 1);
+        const std::vector<std::string> errors = LinesStartingWith("FEIL:");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_THAT(errors[0], StartsWith("FEIL: Listen \"Hosts\" i " + defaultDatabase_ +
+                                          " kunne ikke leses videre fra posisjon "));
+        EXPECT_THAT(errors[0], EndsWith(" poster: " + c.words + ". Ingen hostfil er skrevet."));
+        EXPECT_FALSE(stages_->ListDamaged());
+        CloseDatabase(database_);
+        faults_.ClearFaults();
+    }
+}
+
+// A list whose read the system failed is changed by nobody: an append would replace the link to
+// what was not read, a removal would relink around records not known.
+TEST_F(FailingReadsTest, NoWriterChangesAListWhoseReadFailed) {
+    OpenDatabase(database_, {faults_, settings_}, defaultDatabase_);
+    ASSERT_TRUE(database_.IsOpen());
+    WriteLock lock(database_);
+    ASSERT_TRUE(lock.Held());
+    faults_.FailReadsOf(defaultDatabase_, 600000, 64);
+    std::optional<HostList> list = ReadHostList(database_);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->ReadFailed());
+    EXPECT_EQ(list->readError, 64);
+    EXPECT_GT(list->records.size(), 100u);
+    EXPECT_LT(list->records.size(), 1600u);
+    const std::string before = root_.ReadBytes(defaultDatabase_);
+    EXPECT_EQ(AppendHostRecords(database_, *list, {Host("10.0.0.1", "a")}), 0u);
+    EXPECT_FALSE(RemoveHostRecord(database_, *list, 0));
+    EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+}
+
+// The file cannot be read at all once open: named as what it is, not as a missing list.
+TEST_F(FailingReadsTest, AFileThatCannotBeReadIsNamedAsSuch) {
+    faults_.FailReadsOf(defaultDatabase_, 0, 1117);
+    RunOptions options;
+    stages_->OpenHostsDatabase(options);
+    EXPECT_FALSE(stages_->ReadDatabaseHosts(*table_));
+    EXPECT_EQ(table_->Count, 0);
+    EXPECT_THAT(
+        log_.lines,
+        ::testing::Contains(::testing::AnyOf(
+            "FEIL: Databasen " + defaultDatabase_ +
+                " kunne ikke leses: I/O-enhetsfeil (feil 1117). Ingen hostfil er skrevet.",
+            "ADVARSEL: Databasen " + defaultDatabase_ +
+                " er ikke \xE5pen (I/O-enhetsfeil (feil 1117)). Ingen hostfil er skrevet.")));
+    EXPECT_THAT(LinesStartingWith("ADVARSEL: Databasen " + defaultDatabase_ + " har ingen"),
+                IsEmpty());
+}
+
+// Under the write lock "-return" reads the list again; when that read fails, the end of the list
+// is not known, and nothing is appended: an append would cut off what was not read.
+TEST_F(FailingReadsTest, AReturnWhoseReadFailsWritesNothing) {
+    AddLocal(*table_, {Host("10.0.0.1", "a")});
+    RunOptions options;
+    options.ReturnWanted = true;
+    stages_->OpenHostsDatabase(options);
+    ASSERT_TRUE(stages_->ReadDatabaseHosts(*table_));
+    MarkDuplicates(*table_);
+    const std::string before = root_.ReadBytes(defaultDatabase_);
+    faults_.FailReadsOf(defaultDatabase_, 600000, 64);
+    log_.lines.clear();
+    EXPECT_FALSE(stages_->ReturnAndCloseDatabase(options, *table_));
+    EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+    EXPECT_THAT(
+        LinesStartingWith("FEIL:"),
+        ElementsAre("FEIL: Listen \"Hosts\" i " + defaultDatabase_ +
+                    " kunne ikke leses under skrivel\xE5sen: " + std::string(ErrorMessageText(64)) +
+                    " (feil 64). Lokale oppf\xF8ringer som ikke er lagt til i databasen: 1."));
+}
+
+// A write cut off with the connection may have reached the server: the log says that the entries
+// may or may not be in the list. A full disk stored nothing, and says only that.
+TEST_F(FailingReadsTest, AReturnWhoseWriteFailsSaysWhetherItMayHaveArrived) {
+    struct Case {
+        WinError error;
+        bool unsure;
+    };
+    for (const Case c : {Case{64, true}, Case{kErrorDiskFull, false}}) {
+        SCOPED_TRACE(c.error);
+        const auto table = std::make_unique<HostTable>();
+        AddLocal(*table, {Host("10.0.0." + std::to_string(c.error % 250), "a")});
+        RunOptions options;
+        options.ReturnWanted = true;
+        stages_->OpenHostsDatabase(options);
+        ASSERT_TRUE(stages_->ReadDatabaseHosts(*table));
+        MarkDuplicates(*table);
+        faults_.FailWrite(1, c.error, 0, true);
+        log_.lines.clear();
+        EXPECT_FALSE(stages_->ReturnAndCloseDatabase(options, *table));
+        const std::vector<std::string> errors = LinesStartingWith("FEIL: Databasen");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].find("kan v\xE6re kommet inn i listen eller ikke") != std::string::npos,
+                  c.unsure)
+            << errors[0];
+        faults_.ClearFaults();
+    }
 }
 
 }  // namespace

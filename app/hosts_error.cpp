@@ -34,11 +34,32 @@ std::string SystemErrorText(WinError error) {
     return sameMeaning ? std::string(ErrorMessageText(error)) : std::string();
 }
 
-std::string FileErrorText(FileOperation operation, const std::string& path, WinError error) {
+std::string ErrorWords(WinError error, const SystemTextFunction& systemText) {
     const std::string number = "feil " + std::to_string(error);
-    const std::string text = SystemErrorText(error);
-    return std::string(OperationWords(operation)) + path + ": " +
-           (text.empty() ? number : text + " (" + number + ")");
+    std::string text = SystemErrorText(error);
+    if (text.empty() && systemText) text = systemText(error);
+    return text.empty() ? number : text + " (" + number + ")";
+}
+
+std::string FileErrorText(FileOperation operation, const std::string& path, WinError error,
+                          const SystemTextFunction& systemText) {
+    return std::string(OperationWords(operation)) + path + ": " + ErrorWords(error, systemText);
+}
+
+std::string WithSystemText(const std::string& message, WinError error,
+                           const SystemTextFunction& systemText) {
+    if (error == kErrorSuccess || !systemText || !SystemErrorText(error).empty()) return message;
+    const std::string number = "feil " + std::to_string(error);
+    const std::size_t at = message.find(number);
+    const std::size_t after = at + number.size();
+    // Only a bare number, and the whole of it: one with a text already stands in brackets.
+    if (at == std::string::npos || (at > 0 && message[at - 1] == '(') ||
+        (after < message.size() && message[after] >= '0' && message[after] <= '9')) {
+        return message;
+    }
+    const std::string text = systemText(error);
+    if (text.empty()) return message;
+    return message.substr(0, at) + text + " (" + number + ")" + message.substr(after);
 }
 
 void ThrowFileError(FileOperation operation, const std::string& path, WinError error) {

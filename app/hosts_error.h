@@ -2,6 +2,7 @@
 // said. The show event's caller catches it and shows its text to the user.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -46,9 +47,24 @@ private:
     WinError error_ = kErrorSuccess;
 };
 
+// The system's own text for an error number (the platform's ErrorMessage); empty when it has none.
+using SystemTextFunction = std::function<std::string(WinError)>;
+
+// "Ikke tilgang til fil/mappe (feil 5)": the text of the engine's error-message table where it has
+// one for the error, else the system's own (`systemText`, when given), else only "feil 112".
+std::string ErrorWords(WinError error, const SystemTextFunction& systemText = {});
+
 // "Feil ved oppretting av c:\windows\hosts: Ikke tilgang til fil/mappe (feil 5)"; for an error
-// without a text only its number: "Feil ved skriving av c:\windows\hosts: feil 112".
-std::string FileErrorText(FileOperation operation, const std::string& path, WinError error);
+// without a text in the table the system's (when `systemText` gives one), else its number:
+// "Feil ved skriving av c:\windows\hosts: feil 112".
+std::string FileErrorText(FileOperation operation, const std::string& path, WinError error,
+                          const SystemTextFunction& systemText = {});
+
+// `message` with the system's own text before its "feil N" for `error`, where the engine's table
+// has no text for it and `systemText` gives one: "...: feil 112" becomes "...: Det er ikke nok
+// plass på disken (feil 112)". Otherwise `message` as it is.
+std::string WithSystemText(const std::string& message, WinError error,
+                           const SystemTextFunction& systemText);
 
 [[noreturn]] void ThrowFileError(FileOperation operation, const std::string& path, WinError error);
 

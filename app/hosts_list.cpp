@@ -7,6 +7,7 @@
 
 #include "db/named_first_child.h"
 #include "db/pointer_record.h"
+#include "db/report_codes.h"
 
 namespace ferrolin {
 
@@ -17,14 +18,16 @@ namespace {
 constexpr std::size_t kPayloadRoom = std::size_t{64} * 1024;
 
 // The current record as a host record: its entry is the first 432 bytes of its payload. Nothing
-// when its data could not be read (reported by the engine).
-std::optional<HostListRecord> CurrentRecord(tDataArk& database,
-                                            std::vector<std::uint8_t>& payload) {
+// when its data could not be read (reported by the engine); `systemError` then holds the
+// system's error when that was the reason.
+std::optional<HostListRecord> CurrentRecord(tDataArk& database, std::vector<std::uint8_t>& payload,
+                                            std::int32_t& systemError) {
     HostListRecord record;
     record.position = database.Datapointer.Record.Pos;
     const std::int32_t errorBefore = database.IoError;
     database.IoError = 0;
     const std::int32_t length = database.ReadData(payload);
+    systemError = IsSystemError(database.IoError) ? database.IoError : 0;
     // A read-only engine reports no short read, and delivers nothing; no host record is written
     // with an empty payload. A record without data (-1) is an empty entry.
     if (database.IoError != 0 || length == 0) return std::nullopt;
@@ -41,14 +44,22 @@ std::optional<HostListRecord> CurrentRecord(tDataArk& database,
 // at all, is the list's own: a removal that has moved only one of its two links leaves one
 // such, and damage another. One that names a record elsewhere is another list's, and so is a
 // record of `above`.
+// A load that fails with a system error ends the list as ReadFailed (`systemError` its number).
 std::optional<HostListEnd> Refusal(tDataArk& database,
                                    const std::unordered_set<std::int32_t>& taken,
-                                   const std::unordered_set<std::int32_t>& above,
-                                   std::int32_t link) {
+                                   const std::unordered_set<std::int32_t>& above, std::int32_t link,
+                                   std::int32_t& systemError) {
     if (taken.contains(link)) return HostListEnd::Loop;
     if (above.contains(link)) return HostListEnd::Foreign;
     tDatapointer& pointer = database.Datapointer;
-    if (link < 0 || pointer.LoadPointer(link) != 0) return HostListEnd::Unreadable;
+    if (link < 0) return HostListEnd::Unreadable;
+    const std::int32_t errorBefore = database.IoError;
+    database.IoError = 0;
+    const std::int32_t loaded = pointer.LoadPointer(link);
+    systemError = IsSystemError(database.IoError) ? database.IoError : 0;
+    if (systemError != 0) return HostListEnd::ReadFailed;
+    if (loaded != 0) return HostListEnd::Unreadable;
+    database.IoError = errorBefore;
     const std::int32_t up = pointer.Record.Up;
     const std::int32_t left = pointer.Record.Left;
     bool moved = false;
@@ -58,7 +69,10 @@ std::optional<HostListEnd> Refusal(tDataArk& database,
         return back > 0 && pointer.LoadPointer(back) == 0;
     };
     if (foreign(up) || foreign(left)) return HostListEnd::Foreign;
-    if (moved && pointer.LoadPointer(link) != 0) return HostListEnd::Unreadable;
+    if (moved && pointer.LoadPointer(link) != 0) {
+        systemError = IsSystemError(database.IoError) ? database.IoError : 0;
+        return systemError != 0 ? HostListEnd::ReadFailed : HostListEnd::Unreadable;
+    }
     return std::nullopt;
 }
 
@@ -88,6 +102,10 @@ bool StoreCurrent(tDatapointer& pointer) {
 
 }  // namespace
 
+bool IsSystemError(std::int32_t ioError) {
+    return ioError != 0 && ioError != kDamagedContent && ioError != kStackOverflow;
+}
+
 const HostListRecord* HostList::Find(const std::string& address) const {
     for (const HostListRecord& record : records) {
         if (record.entry.Address == address) return &record;
@@ -108,15 +126,25 @@ HostList WalkHostList(tDataArk& database, const std::function<void(const HostLis
     std::int32_t from = list.header;
     std::int32_t link = pointer.Record.Right;
     const std::unordered_set<std::int32_t> above = RecordsAbove(pointer, list.header);
+    const auto endAt = [&](HostListEnd end, std::int32_t endLink, std::int32_t systemError) {
+        list.end = end;
+        list.endLink = endLink;
+        list.readError = systemError;
+        pointer.LoadPointer(from);
+    };
     while (link != 0) {
-        const std::optional<HostListEnd> refused = Refusal(database, taken, above, link);
+        std::int32_t systemError = 0;
+        const std::optional<HostListEnd> refused =
+            Refusal(database, taken, above, link, systemError);
         if (refused) {
-            list.end = *refused;
-            list.endLink = link;
-            pointer.LoadPointer(from);
+            endAt(*refused, link, systemError);
             break;
         }
-        std::optional<HostListRecord> record = CurrentRecord(database, payload);
+        std::optional<HostListRecord> record = CurrentRecord(database, payload, systemError);
+        if (systemError != 0) {
+            endAt(HostListEnd::ReadFailed, link, systemError);
+            break;
+        }
         const PointerRecord& current = pointer.Record;
         const bool stale = from == list.header ? current.Left != from : current.Up != from;
         taken.insert(link);
@@ -153,7 +181,7 @@ std::int32_t AppendHostRecord(tDataArk& database, HostList& list, const HostEntr
 std::size_t AppendHostRecords(tDataArk& database, HostList& list,
                               const std::vector<HostEntry>& entries,
                               std::optional<std::int32_t> flags) {
-    if (entries.empty() || !list.unreadable.empty()) return 0;
+    if (entries.empty() || !list.unreadable.empty() || list.ReadFailed()) return 0;
     tDatapointer& pointer = database.Datapointer;
     const bool empty = list.records.empty();
     const std::int32_t above = empty ? list.header : list.records.back().position;
@@ -191,7 +219,7 @@ void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntr
 
 bool RemoveHostRecord(tDataArk& database, HostList& list, std::size_t index) {
     assert(index < list.records.size());
-    if (!list.unreadable.empty()) return false;
+    if (!list.unreadable.empty() || list.ReadFailed()) return false;
     tDatapointer& pointer = database.Datapointer;
     const std::int32_t above = index == 0 ? list.header : list.records[index - 1].position;
     const bool last = index + 1 == list.records.size();

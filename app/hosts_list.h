@@ -42,19 +42,30 @@ enum class HostListEnd {
                  // not at its own position
     Loop,        // back to the header or to a record already read
     Foreign,     // to a whole record whose back links name records of another list
+    ReadFailed,  // the system reported an error reading it (a file server gone): what lies
+                 // behind is not known, so nobody changes such a list
 };
+
+// True when `ioError`, the engine's IoError after a step, is an error the system reported for a
+// read or a write, rather than the engine's refusal of damaged content (or none).
+bool IsSystemError(std::int32_t ioError);
 
 struct HostList {
     std::int32_t header = 0;  // the position of "Hosts"
     std::vector<HostListRecord> records;
     HostListEnd end = HostListEnd::Clean;
     std::int32_t endLink = 0;  // the link behind the last whole record
+    // With ReadFailed: the system's error number (IoError) of the read that failed.
+    std::int32_t readError = 0;
     // Records of the list whose data could not be read: no entries, and not in `records`. Nobody
     // changes such a list: its records' links are not all in `records`.
     std::vector<std::int32_t> unreadable;
 
     // The link behind the last whole record leads to no record of the list: damage.
     bool CutShort() const { return end != HostListEnd::Clean; }
+    // The walk stopped because the system could not read the file: not damage, and nothing is
+    // known of the rest of the list.
+    bool ReadFailed() const { return end == HostListEnd::ReadFailed; }
     // The first record whose Address equals `address` byte for byte; nullptr when none does.
     const HostListRecord* Find(const std::string& address) const;
 };
@@ -85,8 +96,9 @@ bool FindHostsHeader(tDataArk& database);
 // header's first record and those that the back links of "Hosts" name): a back link that does not
 // name the one the link came from is stale, left by a removal between its two stores or damaged,
 // and the record is still the list's. A record whose data cannot be read is taken but not visited
-// (`unreadable`). It ends at the first link it does not take (`end`). The last record taken, or
-// the header, is current afterwards.
+// (`unreadable`). It ends at the first link it does not take (`end`), and at the first read that
+// fails with a system error (ReadFailed, the record of that read not taken). The last record
+// taken, or the header, is current afterwards.
 HostList WalkHostList(tDataArk& database, const std::function<void(const HostListRecord&)>& visit);
 
 // FindHostsHeader and WalkHostList; nothing when the database has no "Hosts".
@@ -100,14 +112,14 @@ std::optional<HostList> ReadHostList(tDataArk& database);
 // list, the new record replaces (it loses no record). The caller holds the write lock and keeps
 // the list within its capacity. The new record's position; 0 when the engine refused the
 // insertion (reported by the engine; `list` and the list in the file as they were) or `list` has
-// unreadable records (nothing written).
+// unreadable records or ReadFailed (nothing written).
 std::int32_t AppendHostRecord(tDataArk& database, HostList& list, const HostEntry& entry,
                               std::optional<std::int32_t> flags = std::nullopt);
 // AppendHostRecord for several entries at once, in order, the last one current: each record with
 // its data in one write of them all, and only then the link to the first one, so that the list
 // holds all of them or none. The number appended: all, or 0 (`list` and its links as they were;
 // what a failed write put in the file lies beyond every link; nothing written when `list` has
-// unreadable records).
+// unreadable records or ReadFailed).
 std::size_t AppendHostRecords(tDataArk& database, HostList& list,
                               const std::vector<HostEntry>& entries,
                               std::optional<std::int32_t> flags = std::nullopt);
@@ -120,7 +132,7 @@ void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntr
 // record above it (the header, for the first record) as its back link, then the record above
 // leads on to what the removed record leads to. A walk between the two reads the old list; a
 // store that fails ends it there (false; reported by the engine). The record stays in the file.
-// False with nothing written when `list` has unreadable records.
+// False with nothing written when `list` has unreadable records or ReadFailed.
 // Once both are stored, `list` no longer holds the record; after a failure it is stale: read it
 // again.
 // REQUIRES: `index` < list.records.size().

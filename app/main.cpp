@@ -40,6 +40,8 @@ int main() {
             return environment.folders().tarvolenpath(name);
         },
         log);
+    hostsDatabase.SetSystemText(
+        [&platform](ferrolin::WinError error) { return platform.process.ErrorMessage(error); });
     const int exitCode = ferrolin::RunForm1(platform, log, options, *table, hostsDatabase);
     environment.StopEnvironment();
     return exitCode;

@@ -31,7 +31,7 @@ void ReplaceUserFile(FileSystem& fs, const std::string& path, std::string_view c
     if (WriteUserFile(fs, path, content, oldContent, failure) == kErrorSuccess) return;
     std::string message = FileErrorText(OperationOf(failure.step), failure.path, failure.error);
     if (failure.oldContentLost) message += ". Det gamle innholdet kunne ikke skrives tilbake.";
-    throw HostsError(message);
+    throw HostsError(message, OperationOf(failure.step), failure.path, failure.error);
 }
 
 }  // namespace ferrolin

@@ -36,6 +36,8 @@ void tDataArk::StartSession() {
     WriteCount = 0;
     PosStack = PositionStack{};
     IoError = 0;
+    ReadFailure = 0;
+    WriteFailure = 0;
     CopyFromSource = false;
     DefinitionsPos = 0;
 }
@@ -59,6 +61,7 @@ std::int32_t tDataArk::ReadBlock(void* buffer, std::int32_t length) {
                                ? kErrorFileNotOpen
                                : file_->Read(buffer, static_cast<std::uint32_t>(length), moved);
     position_ = error == 0 && position_ >= 0 ? position_ + moved : -1;
+    if (error != 0) ReadFailure = static_cast<std::int32_t>(error);
     Transferred = static_cast<std::int32_t>(moved);
     ++ReadCount;
     BytesRead += Transferred;
@@ -86,7 +89,10 @@ std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
     position_ = error == 0 ? position_ + moved : -1;
     if (position_ > knownSize_) knownSize_ = position_;
     // Part of a failed write may have reached the file.
-    if (error != 0) endKnown_ = false;
+    if (error != 0) {
+        endKnown_ = false;
+        WriteFailure = static_cast<std::int32_t>(error);
+    }
     Transferred = static_cast<std::int32_t>(moved);
     ++WriteCount;
     BytesWritten += length;

@@ -45,6 +45,12 @@ public:
     tDatapointer Datapointer;
     std::string FileName;
     std::int32_t IoError = 0;
+    // The system's error of the last read of the file that failed (0 when none did since it was
+    // last cleared): a caller clears it before a step whose reads may fail in several places
+    // (a search) to tell a failed read from what the step found.
+    std::int32_t ReadFailure = 0;
+    // The same for the writes: the system's error of the last write that failed.
+    std::int32_t WriteFailure = 0;
     std::int32_t Transferred = 0;
     PositionStack PosStack;
     DataPrefixBytes DefinitionsPrefix{};

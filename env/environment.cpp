@@ -28,6 +28,7 @@ void Environment::StartEnvironment() {
     LoadSettings();
     MakeFolderTree(install);
     SetUpLog();
+    if (install) RegisterEventLogSource();
     if (settings_->ReadBoolSetting("ClearLogFileOnStartup")) ClearLogAtStart();
     if (settings_->ReadBoolSetting("DeleteTemporaryFiles")) DeleteTemporaryFilesAtStart();
     // The setting counts only when logging is on; a switch's verbose mode stays.
@@ -72,6 +73,11 @@ void Environment::MakeFolderTree(bool install) {
 void Environment::SetUpLog() {
     // The setting decides, whatever a switch said.
     log_.SetLogEnabled(settings_->ReadBoolSetting("LogToFile"));
+    // Every setting defaults to off, so the key says no: errors and warnings reach the event log
+    // unless it is set.
+    if (!settings_->ReadBoolSetting("NoEventLog")) {
+        log_.SetEventLog(&platform_.eventLog, settings_->ReadBoolSetting("EventLogRuns"));
+    }
     log_.SetLogFileName(folders_->MakeLogFileName());
     const WinError loadError = settings_->LoadError();
     if (loadError != kErrorSuccess) ReportUnreadableSettings(loadError);
@@ -89,6 +95,21 @@ void Environment::ReportUnreadableSettings(WinError loadError) {
         log_.CountError();
     }
     platform_.ui.ShowMessage("FEIL", text);
+}
+
+void Environment::RegisterEventLogSource() {
+    const std::string program = platform_.process.ProgramPath();
+    const WinError error = platform_.eventLog.RegisterSource(kEventSource, program);
+    if (error == kErrorSuccess) {
+        log_.LogMessage(std::string("INSTALL: Hendelseskilden ") + kEventSource +
+                        std::string(" er registrert i hendelsesloggen med meldingsfilen "_cp) +
+                        program);
+        return;
+    }
+    // Events are written all the same; the event viewer only lacks their text's template.
+    log_.LogMessage(std::string("ADVARSEL: Hendelseskilden ") + kEventSource +
+                    " kunne ikke registreres (feil " + std::to_string(error) +
+                    std::string("); det krever en administrator. Hendelsene skrives likevel."_cp));
 }
 
 void Environment::ClearLogAtStart() {

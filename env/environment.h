@@ -51,6 +51,8 @@ private:
     void LoadSettings();
     void MakeFolderTree(bool install);
     void SetUpLog();
+    // -install: the program becomes the message file of its event source.
+    void RegisterEventLogSource();
     void ClearLogAtStart();
     // A settings file that exists and could not be loaded: shown and counted, logged when the
     // log is on.

@@ -1,5 +1,6 @@
 #include "env/environment.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "env/testing/env_fixture.h"
 #include "platform/cp1252.h"
 #include "platform/fakes/memory_registry.h"
+#include "platform/fakes/recording_event_log.h"
 
 namespace ferrolin {
 namespace {
@@ -94,7 +96,8 @@ protected:
     MemoryRegistry registry;
     SystemInfo systemInfo{registry, process};
     DatabaseEngine engine;
-    Platform services{fs, registry, ui, clock, process};
+    RecordingEventLog events;
+    Platform services{fs, registry, ui, clock, process, events};
     Environment environment{services, log, systemInfo, engine};
 };
 
@@ -191,10 +194,62 @@ TEST_F(EnvironmentTest, LinesOfTheInstallTreeAreHeldUntilTheLogIsKnown) {
                                ? "FEIL: [mkdirsafe:183] kan ikke opprette mappen " + base + "etc"
                                : "Oppretter mappen " + base + std::string(name));
     }
+    // The program becomes the message file of its event source.
+    expected.push_back(
+        "INSTALL: Hendelseskilden Ferrolin er registrert i hendelsesloggen med "
+        "meldingsfilen " +
+        program);
     expected.insert(expected.end(), {"START: " + program, "INIFIL: " + settingsFile, "BRUKER: KARI",
                                      "LOGIN: kari  node: PC-017. IP:", "Oppdaterer " + settingsFile,
                                      "AVSLUTTER PROGRAM. 1 feilmeldinger og 0 advarsler"});
     EXPECT_EQ(Lines(), expected);
+}
+
+// Errors and warnings reach the event log whatever LogToFile says, unless NoEventLog says no;
+// EventLogRuns adds the summary of each run as an information event.
+TEST_F(EnvironmentTest, ErrorsAndWarningsGoToTheEventLogUnlessTheSettingsSayNo) {
+    using Event = RecordingEventLog::Event;
+    struct Case {
+        const char* settings;
+        std::vector<Event> events;
+    };
+    const std::vector<Case> cases = {
+        {"",
+         {{"Ferrolin", EventType::Error, "FEIL: a"},
+          {"Ferrolin", EventType::Warning, "ADVARSEL: b"},
+          {"Ferrolin", EventType::Error, "PELAPI: ERROR 112 c"}}},
+        {"LogToFile=1\r\nEventLogRuns=1\r\n",
+         {{"Ferrolin", EventType::Error, "FEIL: a"},
+          {"Ferrolin", EventType::Warning, "ADVARSEL: b"},
+          {"Ferrolin", EventType::Error, "PELAPI: ERROR 112 c"},
+          {"Ferrolin", EventType::Information, "RESULTAT: d"}}},
+        {"NoEventLog=1\r\nEventLogRuns=1\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        WriteSettings(std::string("[STANDARD]\r\n") + c.settings);
+        events.events.clear();
+        Log runLog(realFs, clock, ui);
+        Environment environmentOfRun(services, runLog, systemInfo, engine);
+        environmentOfRun.StartEnvironment();
+        for (const char* line : {"FEIL: a", "ADVARSEL: b", "PELAPI: ERROR 112 c", "detail"}) {
+            runLog.LogMessage(line);
+        }
+        runLog.ReportRun("RESULTAT: d");
+        environmentOfRun.StopEnvironment();
+        runLog.SetEventLog(nullptr, false);
+        EXPECT_EQ(events.events, c.events);
+    }
+}
+
+TEST_F(EnvironmentTest, InstallWithoutTheRightToRegisterTheSourceIsAWarning) {
+    WriteSettings("[STANDARD]\r\nLogToFile=1\r\n");
+    process.arguments = {"-install"};
+    events.failWith = kErrorAccessDenied;
+    Run();
+    EXPECT_THAT(Lines(), ::testing::Contains("ADVARSEL: Hendelseskilden Ferrolin kunne ikke "
+                                             "registreres (feil 5); det krever en administrator. "
+                                             "Hendelsene skrives likevel."));
 }
 
 TEST_F(EnvironmentTest, SwitchValuesOverrideTheUserAndTheAddress) {
@@ -346,7 +401,7 @@ TEST_F(EnvironmentTest, ALogThatCannotBeEmptiedIsShownOnceAndTheRunGoesOn) {
         RecordingUserInterface boxes;
         Log runLog(failing, clock, boxes);
         for (int i = 0; i < 2; ++i) runLog.CountError();
-        Platform runServices{failing, registry, boxes, clock, process};
+        Platform runServices{failing, registry, boxes, clock, process, events};
         Environment environmentOfRun(runServices, runLog, systemInfo, engine);
         environmentOfRun.StartEnvironment();
         const std::string code = c.failCreate ? "5" : std::to_string(c.closeError);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/event_log.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -19,6 +20,7 @@ struct Platform {
     UserInterface& ui;
     Clock& clock;
     Process& process;
+    EventLog& eventLog;
 };
 
 // The real services of the backend this build was made with (win32 or posix), owning them.

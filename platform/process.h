@@ -28,6 +28,9 @@ public:
     // The system folder ("C:\WINDOWS\system32"), without a trailing backslash; empty when the
     // system does not tell.
     virtual std::string SystemFolder() = 0;
+    // The system's own text for the error number `error` (Windows-1252, in the system's language),
+    // without its line end or closing full stop; empty when the system has none.
+    virtual std::string ErrorMessage(std::uint32_t error) = 0;
 };
 
 // Forwards every call to another process, so that a test double overrides only what it fakes.
@@ -43,6 +46,7 @@ public:
     std::string ProgramPath() override { return target_.ProgramPath(); }
     OsVersion GetOsVersion() override { return target_.GetOsVersion(); }
     std::string SystemFolder() override { return target_.SystemFolder(); }
+    std::string ErrorMessage(std::uint32_t error) override { return target_.ErrorMessage(error); }
 
 protected:
     Process& Target() { return target_; }

@@ -20,7 +20,27 @@ void Log::SetLogFileName(const std::string& name) {
     }
 }
 
+void Log::SetEventLog(EventLog* events, bool reportRuns) {
+    events_ = events;
+    reportRuns_ = reportRuns;
+}
+
+void Log::ReportRun(const std::string& summary) {
+    if (events_ == nullptr || !reportRuns_) return;
+    static_cast<void>(events_->WriteEvent(kEventSource, EventType::Information, summary));
+}
+
 void Log::LogMessage(const std::string& message) {
+    if (events_ != nullptr) {
+        // Where nobody reads the log file (a start-up script's account, LogToFile off), the
+        // event log is where an administrator looks for a failed run.
+        const LineClass lineClass = ClassOfLine(message);
+        if (lineClass != LineClass::Detail) {
+            static_cast<void>(events_->WriteEvent(
+                kEventSource,
+                lineClass == LineClass::Warning ? EventType::Warning : EventType::Error, message));
+        }
+    }
     if (!LogEnabled()) return;
     std::string line = clock_.DateTimeText(clock_.Now()) + " " + message;
     if (logFileName_.empty()) {

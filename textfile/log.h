@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/event_log.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "textfile/logger.h"
@@ -29,6 +30,16 @@ public:
     // A line that cannot be written shows the "FEIL" message boxes and is otherwise ignored.
     void LogMessage(const std::string& message) override;
 
+    // From now on every error and warning line (and each "PELAPI: ERROR" line) also goes to
+    // `events` as an event of source kEventSource, whether or not logging is on; with
+    // `reportRuns`, ReportRun writes an information event too. Null: none goes there. A failed
+    // event is lost without a word: the log line is the record, and an event log that refuses
+    // one would refuse a report of that too. `events` must outlive the log or be reset first.
+    void SetEventLog(EventLog* events, bool reportRuns);
+
+    // An information event with `summary` when SetEventLog asked for runs.
+    void ReportRun(const std::string& summary) override;
+
     // Empties the log file and writes its first line, whether or not logging is on, then sets
     // ErrorCount to 0. Returns 0, or the code of the failed close (103 after a failed create),
     // leaving ErrorCount as it was.
@@ -40,6 +51,8 @@ private:
     UserInterface& ui_;
     std::string logFileName_;
     std::vector<std::string> heldLines_;  // complete lines logged before the name was known
+    EventLog* events_ = nullptr;
+    bool reportRuns_ = false;
 };
 
 }  // namespace ferrolin

@@ -8,6 +8,24 @@
 
 namespace ferrolin {
 
+// What a log line reports, by how it begins.
+enum class LineClass {
+    Detail,       // anything else
+    Error,        // "ERROR:", "FEIL:"
+    Warning,      // "WARNING:", "ADVARSEL:"
+    EngineError,  // "PELAPI: ERROR": the database engine counts these itself (CountError)
+};
+
+inline LineClass ClassOfLine(const std::string& message) {
+    const auto startsWith = [&message](const char* prefix) {
+        return message.rfind(prefix, 0) == 0;
+    };
+    if (startsWith("ERROR:") || startsWith("FEIL:")) return LineClass::Error;
+    if (startsWith("WARNING:") || startsWith("ADVARSEL:")) return LineClass::Warning;
+    if (startsWith("PELAPI: ERROR")) return LineClass::EngineError;
+    return LineClass::Detail;
+}
+
 class Logger {
 public:
     virtual ~Logger() = default;
@@ -30,6 +48,10 @@ public:
     // line that cannot be written is the implementation's to report.
     virtual void LogMessage(const std::string& message) = 0;
 
+    // The summary line of a run that did its job; an implementation may report it where runs
+    // are reported (the program's log: the event log, when asked). Nothing by default.
+    virtual void ReportRun(const std::string& /*summary*/) {}
+
     Logger() = default;
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
@@ -37,11 +59,9 @@ public:
 protected:
     // Counts a written line that is an error or a warning.
     void CountLine(const std::string& message) {
-        const auto startsWith = [&message](const char* prefix) {
-            return message.rfind(prefix, 0) == 0;
-        };
-        if (startsWith("ERROR:") || startsWith("FEIL:")) ++errorCount_;
-        if (startsWith("WARNING:") || startsWith("ADVARSEL:")) CountWarning();
+        const LineClass lineClass = ClassOfLine(message);
+        if (lineClass == LineClass::Error) ++errorCount_;
+        if (lineClass == LineClass::Warning) CountWarning();
     }
     // For an implementation that counts its own lines by other rules.
     void CountWarning() { ++warningCount_; }

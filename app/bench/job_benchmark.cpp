@@ -98,7 +98,7 @@ void BM_Job(benchmark::State& state) {
     FixedProcess process;
     process.arguments = {fileName};
     if (returnWanted) process.arguments.push_back("-return");
-    Platform platform{counted, real.registry, ui, real.clock, process};
+    Platform platform{counted, real.registry, ui, real.clock, process, real.eventLog};
     DiscardingLogger log;
     MemorySettingsStore settings;
     DatabaseEngine engine;

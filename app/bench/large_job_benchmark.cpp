@@ -65,7 +65,7 @@ void BM_LargeJob(benchmark::State& state) {
     RecordingUserInterface ui;
     FixedProcess process;
     process.arguments = {fileName};
-    Platform platform{real.fileSystem, real.registry, ui, real.clock, process};
+    Platform platform{real.fileSystem, real.registry, ui, real.clock, process, real.eventLog};
     DiscardingLogger log;
     MemorySettingsStore settings;
     DatabaseEngine engine;

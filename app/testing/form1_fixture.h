@@ -12,6 +12,7 @@
 #include "app/testing/hosts_database_fixture.h"
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/fixed_process.h"
+#include "platform/fakes/recording_event_log.h"
 #include "platform/fakes/recording_user_interface.h"
 
 namespace ferrolin {
@@ -22,7 +23,7 @@ protected:
     int Run(std::vector<std::string> arguments = {}) {
         process_.arguments = std::move(arguments);
         const Platform real = platform_->Services();
-        Platform platform{fs_, real.registry, ui_, real.clock, process_};
+        Platform platform{fs_, real.registry, ui_, real.clock, process_, events_};
         RunOptions options;
         const auto table = std::make_unique<HostTable>();
         return RunForm1(platform, log_, options, *table, *stages_);
@@ -31,6 +32,7 @@ protected:
     FaultInjectingFileSystem fs_{files_};
     RecordingUserInterface ui_;
     FixedProcess process_;
+    RecordingEventLog events_;
 };
 
 }  // namespace ferrolin

@@ -19,7 +19,14 @@ struct Fault {
     std::uint32_t bytes;
 };
 
+struct ReadStop {
+    std::string fullPath;  // upper case
+    std::int64_t fromByte;
+    WinError error;
+};
+
 struct Plan {
+    std::vector<ReadStop> readStops;
     IoCounts counts;
     IoCounts totals;  // never reset, so ResetCounts does not move a pending fault
     std::vector<Fault> faults;
@@ -74,6 +81,11 @@ void FaultInjectingFileSystem::ShortenRead(std::uint32_t nth, std::uint32_t maxB
     plan_->Add(Kind::ShortRead, plan_->totals.reads, nth, false, kErrorSuccess, maxBytes);
 }
 
+void FaultInjectingFileSystem::FailReadsOf(const std::string& path, std::int64_t fromByte,
+                                           WinError error) {
+    plan_->readStops.push_back({UpperCase1252(FullPath(path)), fromByte, error});
+}
+
 void FaultInjectingFileSystem::FailLock(std::uint32_t nth, WinError error, bool andLater) {
     plan_->Add(Kind::Lock, plan_->totals.locks, nth, andLater, error, 0);
 }
@@ -96,6 +108,7 @@ void FaultInjectingFileSystem::FailReplace(std::uint32_t nth, WinError error) {
 
 void FaultInjectingFileSystem::ClearFaults() {
     plan_->faults.clear();
+    plan_->readStops.clear();
     pathRules_.clear();
 }
 
@@ -213,19 +226,23 @@ WinError FaultInjectingFileSystem::Open(
     std::unique_ptr<BinaryFile> real;
     const WinError error = open(real);
     if (error == kErrorSuccess) {
-        file = std::make_unique<FaultInjectingBinaryFile>(std::move(real), plan_);
+        file = std::make_unique<FaultInjectingBinaryFile>(std::move(real), plan_,
+                                                          UpperCase1252(FullPath(path)));
     }
     return error;
 }
 
 FaultInjectingBinaryFile::FaultInjectingBinaryFile(std::unique_ptr<BinaryFile> real,
-                                                   std::shared_ptr<fault_detail::Plan> plan)
-    : BinaryFileWrapper(std::move(real)), plan_(std::move(plan)) {}
+                                                   std::shared_ptr<fault_detail::Plan> plan,
+                                                   std::string fullPath)
+    : BinaryFileWrapper(std::move(real)), plan_(std::move(plan)), fullPath_(std::move(fullPath)) {}
 
 WinError FaultInjectingBinaryFile::Seek(std::int64_t position) {
     ++plan_->counts.seeks;
     ++plan_->totals.seeks;
-    return Target().Seek(position);
+    const WinError error = Target().Seek(position);
+    if (error == kErrorSuccess) position_ = position;
+    return error;
 }
 
 WinError FaultInjectingBinaryFile::Read(void* buffer, std::uint32_t length,
@@ -234,7 +251,16 @@ WinError FaultInjectingBinaryFile::Read(void* buffer, std::uint32_t length,
     ++plan_->counts.reads;
     const std::uint64_t number = ++plan_->totals.reads;
     WinError error = kErrorSuccess;
-    if (const fault_detail::Fault* fault = plan_->Match(Kind::Read, number)) {
+    const auto stop = std::find_if(
+        plan_->readStops.begin(), plan_->readStops.end(), [&](const fault_detail::ReadStop& rule) {
+            return rule.fullPath == fullPath_ && position_ + length > rule.fromByte;
+        });
+    if (stop != plan_->readStops.end()) {
+        const auto part =
+            static_cast<std::uint32_t>(std::max<std::int64_t>(stop->fromByte - position_, 0));
+        error = part > 0 ? Target().Read(buffer, part, transferred) : kErrorSuccess;
+        if (error == kErrorSuccess) error = stop->error;
+    } else if (const fault_detail::Fault* fault = plan_->Match(Kind::Read, number)) {
         const std::uint32_t part = std::min(fault->bytes, length);
         error = part > 0 ? Target().Read(buffer, part, transferred) : kErrorSuccess;
         if (error == kErrorSuccess) error = fault->error;
@@ -243,6 +269,7 @@ WinError FaultInjectingBinaryFile::Read(void* buffer, std::uint32_t length,
     } else {
         error = Target().Read(buffer, length, transferred);
     }
+    position_ += transferred;
     plan_->counts.bytesRead += transferred;
     plan_->totals.bytesRead += transferred;
     return error;
@@ -263,6 +290,7 @@ WinError FaultInjectingBinaryFile::Write(const void* buffer, std::uint32_t lengt
     } else {
         error = Target().Write(buffer, length, transferred);
     }
+    position_ += transferred;
     plan_->counts.bytesWritten += transferred;
     plan_->totals.bytesWritten += transferred;
     return error;

@@ -84,6 +84,10 @@ public:
     void FailRead(std::uint32_t nth, WinError error, std::uint32_t bytesFirst = 0);
     // The nth Read asks the real file for at most `maxBytes` bytes and succeeds with what it got.
     void ShortenRead(std::uint32_t nth, std::uint32_t maxBytes);
+    // From now on every Read of the file at `path` (opened before or after) that reaches byte
+    // `fromByte` reads what lies before it for real, then returns `error`: a file server gone
+    // while a file is read (`fromByte` 0: no read at all gets through).
+    void FailReadsOf(const std::string& path, std::int64_t fromByte, WinError error);
     // The nth TryLockRange returns `error` (kErrorLockViolation: as if another PC held the
     // range) without taking the lock; with `andLater` every later one fails too.
     void FailLock(std::uint32_t nth, WinError error, bool andLater = false);
@@ -143,8 +147,9 @@ private:
 // the FaultInjectingFileSystem that opened it says.
 class FaultInjectingBinaryFile final : public BinaryFileWrapper {
 public:
+    // `fullPath` is the upper-case full path the file was opened by.
     FaultInjectingBinaryFile(std::unique_ptr<BinaryFile> real,
-                             std::shared_ptr<fault_detail::Plan> plan);
+                             std::shared_ptr<fault_detail::Plan> plan, std::string fullPath = "");
 
     WinError Seek(std::int64_t position) override;
     WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
@@ -158,6 +163,8 @@ public:
 
 private:
     std::shared_ptr<fault_detail::Plan> plan_;
+    std::string fullPath_;
+    std::int64_t position_ = 0;  // where the next read or write starts
 };
 
 }  // namespace ferrolin

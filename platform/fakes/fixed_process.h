@@ -20,12 +20,17 @@ public:
     std::string ProgramPath() override { return programPath; }
     OsVersion GetOsVersion() override { return version; }
     std::string SystemFolder() override { return systemFolder; }
+    std::string ErrorMessage(std::uint32_t error) override {
+        const auto it = errorMessages.find(error);
+        return it == errorMessages.end() ? std::string() : it->second;
+    }
 
     std::vector<std::string> arguments;
     std::map<std::string, std::string> variables;
     std::string programPath = "C:\\Tarvolen\\bin\\ferrolin.exe";
     OsVersion version;
     std::string systemFolder = "C:\\windows\\system32";
+    std::map<std::uint32_t, std::string> errorMessages;
 };
 
 }  // namespace ferrolin

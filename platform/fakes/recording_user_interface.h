@@ -1,6 +1,6 @@
-// A user interface for tests: no display, every message box and every change of the mouse cursor
-// kept in order, and a main window that runs its show handler at once and remembers whether it
-// asked to terminate.
+// A user interface for tests: no display unless a test says so, every message box and every change
+// of the mouse cursor kept in order, and a main window that runs its show handler at once and
+// remembers whether it asked to terminate.
 #pragma once
 
 #include <functional>
@@ -23,7 +23,7 @@ public:
         }
     };
 
-    bool HasDisplay() override { return false; }
+    bool HasDisplay() override { return display; }
     // Runs `onShow` once; 0.
     int RunMainWindow(const WindowLayout& layout,
                       const std::function<void(MainWindow&)>& onShow) override;
@@ -32,6 +32,7 @@ public:
     }
     void SetBusyCursor(bool busy) override { cursor.push_back(busy); }
 
+    bool display = false;  // what HasDisplay says
     std::vector<Box> boxes;
     std::vector<bool> cursor;  // true: busy, false: normal
     std::string caption;       // of the last main window

@@ -66,4 +66,25 @@ WinError TranslateErrno(int error, const std::string& nativePath) {
     }
 }
 
+std::string ErrorMessageText(WinError error) {
+    switch (error) {
+        case kErrorDiskFull:
+            return "There is not enough space on the disk";
+        case kErrorIoDevice:
+            return "The request could not be performed because of an I/O device error";
+        case kErrorNotSameDevice:
+            return "The system cannot move the file to a different disk drive";
+        case kErrorDirNotEmpty:
+            return "The directory is not empty";
+        case kErrorAlreadyExists:
+            return "Cannot create a file when that file already exists";
+        case kErrorFilenameTooLong:
+            return "The filename or extension is too long";
+        case kErrorNotAFolder:
+            return "The directory name is invalid";
+        default:
+            return {};
+    }
+}
+
 }  // namespace ferrolin::posix

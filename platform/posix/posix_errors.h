@@ -15,6 +15,10 @@ inline constexpr WinError kErrorNotAFolder = 267;
 // apart.
 WinError TranslateErrno(int error, const std::string& nativePath);
 
+// Windows' English text for an error number that TranslateErrno gives, as Process::ErrorMessage
+// tells it; empty for others.
+std::string ErrorMessageText(WinError error);
+
 // kErrorFileNotFound or kErrorPathNotFound for a `nativePath` that is not there.
 WinError MissingPathError(const std::string& nativePath);
 

@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_event_log.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_paths.h"
 #include "platform/posix/posix_process.h"
@@ -19,9 +20,12 @@ public:
         : paths_(root),
           fileSystem_(paths_),
           registry_(paths_.Root() + "/registry.txt"),
-          process_(paths_) {}
+          process_(paths_),
+          eventLog_(paths_.Root() + "/eventlog.txt") {}
 
-    Platform Services() override { return {fileSystem_, registry_, ui_, clock_, process_}; }
+    Platform Services() override {
+        return {fileSystem_, registry_, ui_, clock_, process_, eventLog_};
+    }
 
 private:
     posix::PosixPaths paths_;
@@ -30,6 +34,7 @@ private:
     posix::PosixUserInterface ui_;
     posix::PosixClock clock_;
     posix::PosixProcess process_;
+    posix::PosixEventLog eventLog_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // GetOsVersion reports platform 2 and the kernel's release numbers: major.minor, build = patch.
 #pragma once
 
+#include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_paths.h"
 #include "platform/process.h"
 
@@ -19,6 +20,7 @@ public:
     OsVersion GetOsVersion() override;
     // The Windows folder of the root's drive C: "C:\windows\system32", as Wine has it.
     std::string SystemFolder() override { return "C:\\windows\\system32"; }
+    std::string ErrorMessage(std::uint32_t error) override { return ErrorMessageText(error); }
 
 private:
     const PosixPaths& paths_;

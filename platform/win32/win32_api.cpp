@@ -89,6 +89,12 @@ Win32Api SystemWin32Api() {
     api.ProcessIdToSessionId = FindKernel32<BOOL(WINAPI*)(DWORD, DWORD*)>("ProcessIdToSessionId");
     api.RtlGetVersion = FindRtlGetVersion();
     api.GetVersionExA = ::GetVersionExA;
+    api.FormatMessageA = ::FormatMessageA;
+    api.RegisterEventSourceA = ::RegisterEventSourceA;
+    api.ReportEventA = ::ReportEventA;
+    api.DeregisterEventSource = ::DeregisterEventSource;
+    api.RegCreateKeyExA = ::RegCreateKeyExA;
+    api.RegSetValueExA = ::RegSetValueExA;
     return api;
 }
 

@@ -70,6 +70,17 @@ struct Win32Api {
     // ntdll's RtlGetVersion, looked up at run time; empty where the system lacks it.
     std::function<LONG(OSVERSIONINFOEXW*)> RtlGetVersion;
     std::function<BOOL(OSVERSIONINFOA*)> GetVersionExA;
+    std::function<DWORD(DWORD, LPCVOID, DWORD, DWORD, LPSTR, DWORD, va_list*)> FormatMessageA;
+
+    // The event log (advapi32).
+    std::function<HANDLE(LPCSTR, LPCSTR)> RegisterEventSourceA;
+    std::function<BOOL(HANDLE, WORD, WORD, DWORD, PSID, WORD, DWORD, LPCSTR*, LPVOID)> ReportEventA;
+    std::function<BOOL(HANDLE)> DeregisterEventSource;
+    // Registry writes (advapi32), for the event source only; they return the error code.
+    std::function<LSTATUS(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY,
+                          LPDWORD)>
+        RegCreateKeyExA;
+    std::function<LSTATUS(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD)> RegSetValueExA;
 };
 
 // The table of the system's own functions.

@@ -12,10 +12,11 @@ Win32Platform::Win32Platform(Win32Api api)
       registry_(api_),
       clock_(api_),
       process_(api_),
+      eventLog_(api_),
       ui_(CreateWin32UserInterface(api_)) {}
 
 Platform Win32Platform::Services() {
-    return Platform{fileSystem_, registry_, *ui_, clock_, process_};
+    return Platform{fileSystem_, registry_, *ui_, clock_, process_, eventLog_};
 }
 
 std::unique_ptr<Win32Platform> CreateWin32Platform() {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_event_log.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_registry.h"
@@ -33,6 +34,7 @@ private:
     Win32Registry registry_;
     Win32Clock clock_;
     Win32Process process_;
+    Win32EventLog eventLog_;
     std::unique_ptr<UserInterface> ui_;
 };
 

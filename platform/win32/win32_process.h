@@ -16,6 +16,7 @@ public:
     std::string ProgramPath() override;
     OsVersion GetOsVersion() override;
     std::string SystemFolder() override;
+    std::string ErrorMessage(std::uint32_t error) override;
 
     Win32Process(const Win32Process&) = delete;
     Win32Process& operator=(const Win32Process&) = delete;

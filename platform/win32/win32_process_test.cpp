@@ -95,5 +95,25 @@ TEST_F(Win32ProcessTest, TheSystemFolderComesFromTheTable) {
     EXPECT_EQ(process_.SystemFolder(), "");
 }
 
+// The system's own words for an error number, through the table's FormatMessageA, without the
+// line end and full stop that the system puts after them.
+TEST_F(Win32ProcessTest, ErrorMessagesAreTheSystemsOwnWithoutTheirLineEnd) {
+    const std::string full = process_.ErrorMessage(ERROR_DISK_FULL);
+    EXPECT_FALSE(full.empty());
+    EXPECT_NE(full.back(), '\n');
+    EXPECT_NE(full.back(), '.');
+    EXPECT_EQ(process_.ErrorMessage(0x7FFF0000u), "");
+    DWORD asked = 0;
+    api_.FormatMessageA = [&asked](DWORD, LPCVOID, DWORD code, DWORD, LPSTR buffer, DWORD size,
+                                   va_list*) -> DWORD {
+        asked = code;
+        const char text[] = "Det er ikke nok plass p\xE5 disken.\r\n";
+        lstrcpynA(buffer, text, static_cast<int>(size));
+        return sizeof text - 1;
+    };
+    EXPECT_EQ(process_.ErrorMessage(112), "Det er ikke nok plass p\xE5 disken");
+    EXPECT_EQ(asked, 112u);
+}
+
 }  // namespace
 }  // namespace ferrolin

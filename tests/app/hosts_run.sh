@@ -143,6 +143,32 @@ expect_hosts() {
     same "$hosts_file" "$work/expected-hosts"
 }
 tab=$(printf '\t')
+# The events of the last run: under Wine the debug channel eventlog on its standard error, where
+# ReportEvent writes each one (with events_on), natively the posix backend's file beside the drive
+# folder, emptied before each run by events_on.
+event_file=$drive/../eventlog.txt
+events_on() {
+    WINEDEBUG=err+eventlog,warn+eventlog
+    export WINEDEBUG
+    rm -f "$event_file"
+}
+# events_say error|warning TEXT: an event of that type holds TEXT (ASCII without quotes or
+# backslashes, which Wine's channel escapes).
+events_say() {
+    channel=$(printf '%s' "$1" | cut -c1-4)
+    [ "$channel" = erro ] && channel=err
+    if grep -q ":eventlog:" "$work/stderr"; then
+        grep -F ":$channel:eventlog:" "$work/stderr" | grep -qF -- "$2"
+    else
+        [ -f "$event_file" ] && grep -F "event${tab}Ferrolin${tab}$1${tab}" "$event_file" | grep -qF -- "$2"
+    fi || { cat "$work/stderr" "$event_file" >&2 2>/dev/null; fail "no $1 event with '$2'"; }
+}
+no_events() {
+    ! grep -q ":eventlog:" "$work/stderr" || fail "events written: $(grep ':eventlog:' "$work/stderr")"
+    [ ! -s "$event_file" ] || fail "events written: $(cat "$event_file")"
+}
+# What the run wrote to standard error besides Wine's debug channels.
+own_stderr() { grep -Ev '^[0-9a-f]+:(err|warn|fixme|trace):' "$work/stderr" || true; }
 no_leftovers() {
     ! ls "$(dirname "$1")" | grep -q 'ferrolin-.*\.tmp' || fail "temporary file left beside $1"
 }
@@ -212,9 +238,14 @@ read-only)  # a read-only hosts file: an error naming it, the old file intact
     cp "$hosts_file" "$work/before"
     chmod a-w "$hosts_file"
     make_plain_db
+    events_on
     run "$@" "$db_name"; expect_ne0
     same "$hosts_file" "$work/before"
     says 'C:\windows\system32\drivers\etc\hosts: Ikke tilgang til fil/mappe (feil 5)'
+    # Without a desktop the message alone: not the usage window's text after it.
+    [ "$(own_stderr | wc -l)" -eq 1 ] || fail "more than the message on standard error: $(own_stderr)"
+    # With LogToFile off (no settings file), the event log has the error.
+    events_say error 'Ikke tilgang til fil/mappe (feil 5)'
     no_leftovers "$hosts_file"
     chmod u+w "$hosts_file"
     ;;
@@ -336,11 +367,12 @@ merge)  # database records behind the local lines, then -return; a second run ad
         '10.9.0.1|lower|lower.example|'
     run "$@" "$db_name" -unix 'c:\ferrolin-app-tests\hosts' -return; expect_rc 0
     # The local alpha line loses to the database's, which stands at the database's place; of the
-    # two records with one address the lower one is written; the record without data is two tabs.
+    # two records with one address the lower one is written; the record without data is no entry
+    # for a PC, and is left out.
     write_own_lines "$work/own-lines" '\r\n'
     { grep -v '^10\.0\.0\.1	' "$work/own-lines"
       printf '1.2.3.4 seven\r\n'
-      printf '10.0.0.1\talpha-db\talpha.db.example\t# from the database\r\n\t\t\r\n'
+      printf '10.0.0.1\talpha-db\talpha.db.example\t# from the database\r\n'
       printf '10.9.0.1\tlower\tlower.example\r\n'; } >"$work/expected-merge"
     same "$hosts_file" "$work/expected-merge"
     tr -d '\r' <"$work/expected-merge" >"$work/expected-merge-lf"
@@ -534,10 +566,42 @@ damaged)  # a column that cannot be read to its end drops nothing
     make_db '10.0.0.2|server' '10.0.0.3|third' '10.0.0.4|fourth'
     run "$@" "$db_name"; expect_rc 0
     expect_hosts "10.0.0.2${tab}server${tab}" "10.0.0.3${tab}third${tab}" "10.0.0.4${tab}fourth${tab}"
-    # The last record is the file's end: cut short, the column ends above it.
+    # The last record is the file's end: cut short, the column ends above it. What was read is
+    # written, nothing is dropped as removed, and the run fails saying how far it read.
     truncate -s -100 "$db_file"
-    run "$@" "$db_name"; expect_rc 0
+    events_on
+    run "$@" "$db_name"; expect_rc 1
     expect_hosts "10.0.0.4${tab}fourth${tab}" "10.0.0.2${tab}server${tab}" "10.0.0.3${tab}third${tab}"
+    events_say error '(2 poster); lenken derfra til posisjon'
+    ;;
+bad-records)  # records that pdbtool hosts add would refuse reach no PC: each a warning, exit code 0
+    : >"$hosts_file"
+    make_db '10.0.0.2|server' '10.0.0.300|badaddress' "$(printf '10.0.0.4|be\007ll')" '10.0.0.5|fifth'
+    events_on
+    run "$@" "$db_name"; expect_rc 0
+    expect_hosts "10.0.0.2${tab}server${tab}" "10.0.0.5${tab}fifth${tab}"
+    events_say warning 'is not an IPv4 address'
+    events_say warning 'the entry must not hold tabs or other controls'
+    ;;
+conflict)  # two PCs return one address under other names in turn: the second is told, once
+    make_db '10.0.0.2|server'
+    printf '10.0.0.7 alpha\r\n' >"$hosts_file"
+    run "$@" "$db_name" -return; expect_rc 0
+    # Another PC, with a hosts file of its own and nothing remembered.
+    rm -f "$hosts_file.ferrolin" "$hosts_file.ferrolin-own" "$hosts_file.backup"
+    printf '10.0.0.7 beta\r\n10.0.0.8 alpha\r\n' >"$hosts_file"
+    events_on
+    run "$@" "$db_name" -return; expect_rc 0
+    events_say warning '10.0.0.7 beta'
+    events_say warning '10.0.0.7 alpha'
+    events_say warning 'under en annen adresse'
+    hostsdb dump "$db_name"
+    ! grep -q 'beta' "$work/hostsdb.txt" || fail "the second PC's entry was added"
+    grep -q '^10 7 10\.0\.0\.8|alpha||$' "$work/hostsdb.txt" || fail "the entry with a known name was not added"
+    grep -q "^10\.0\.0\.7${tab}alpha${tab}" "$hosts_file" || fail "the list's entry did not replace the PC's"
+    events_on
+    run "$@" "$db_name" -return; expect_rc 0
+    no_events
     ;;
 keep)  # KeepRemovedHosts=1: a removed host stays, as it always did
     mkdir -p "$unix_folder/keep"

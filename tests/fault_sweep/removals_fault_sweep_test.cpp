@@ -55,7 +55,8 @@ public:
     int Run(bool keepRemoved = false) {
         settings_.Put("STANDARD", "KeepRemovedHosts", keepRemoved ? "1" : "0");
         const Platform services = system_->Services();
-        Platform platform{files, services.registry, ui_, services.clock, process_};
+        Platform platform{files,          services.registry, ui_,
+                          services.clock, process_,          services.eventLog};
         const FolderPath folderPath = [this](const std::string& name) {
             root.MakeFolder(root.Path(name));
             return root.Path(name) + "\\";

@@ -13,6 +13,7 @@
 #include "db/data_block.h"
 #include "files/temporary_file.h"
 #include "tools/pdbtool/file_check.h"
+#include "tools/pdbtool/host_record_check.h"
 #include "tools/pdbtool/tool_database.h"
 
 namespace ferrolin {
@@ -87,13 +88,16 @@ void InitDatabase(ToolContext& context, const std::string& fileName) {
                             : ": empty \"Hosts\" list added\n");
 }
 
-void DumpDatabase(ToolContext& context, const std::string& fileName) {
+bool DumpDatabase(ToolContext& context, const std::string& fileName) {
     ToolDatabase database(context, fileName, OpenPurpose::Read);
     tDataArk& ark = database.Ark();
     // The records of the "Hosts" column, shown with their entries.
     std::map<std::int32_t, HostEntry> hosts;
+    bool whole = true;
     if (const std::optional<HostList> column = ReadHostList(ark)) {
         for (const HostListRecord& record : column->records) hosts[record.position] = record.entry;
+        WarnOfDamage(context.err, database, *column);
+        whole = ReadWhole(*column);
     }
     std::set<std::int32_t> seen;
     // Depth first: a record, the branch on its Right, then its Down neighbour.
@@ -108,6 +112,7 @@ void DumpDatabase(ToolContext& context, const std::string& fileName) {
         }
         if (ark.Datapointer.LoadPointer(position) != 0) {
             context.out << indent << position << "  (cannot be read)\n";
+            whole = false;
             continue;
         }
         const auto host = hosts.find(position);
@@ -118,6 +123,7 @@ void DumpDatabase(ToolContext& context, const std::string& fileName) {
         if (position == 0 && record.Down != 0) pending.emplace_back(record.Down, depth + 1);
         if (record.Right != 0) pending.emplace_back(record.Right, depth + 1);
     }
+    return whole;
 }
 
 bool CheckDatabase(ToolContext& context, const std::string& fileName) {
@@ -132,8 +138,9 @@ bool CheckDatabase(ToolContext& context, const std::string& fileName) {
                             ErrorCodeText(static_cast<std::int32_t>(error)));
     }
     CachedBinaryFile cached(std::move(file));
-    const CheckReport report = CheckDatabaseFile(cached);
+    CheckReport report = CheckDatabaseFile(cached);
     static_cast<void>(cached.Close());  // only read: nothing to lose
+    CheckHostRecords(context, fileName, report);
     for (const std::string& problem : report.problems) {
         context.out << fileName << ": " << problem << '\n';
     }

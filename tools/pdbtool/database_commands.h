@@ -13,10 +13,13 @@ namespace ferrolin {
 void InitDatabase(ToolContext& context, const std::string& fileName);
 
 // The whole tree, one record a line, each child indented under its parent: position, name,
-// Flags and payload size. Nothing is written.
-void DumpDatabase(ToolContext& context, const std::string& fileName);
+// Flags and payload size. Nothing is written. False when a record, or the "Hosts" list, could
+// not be read whole (the lines say which; standard error says why).
+bool DumpDatabase(ToolContext& context, const std::string& fileName);
 
-// Verifies the file without changing it and prints each problem. False when there was one.
+// Verifies the file without changing it and prints each problem, the host records' entries
+// included (as "pdbtool hosts add" checks an entry), and notes names that the list holds at more
+// than one address. False when there was a problem.
 bool CheckDatabase(ToolContext& context, const std::string& fileName);
 
 }  // namespace ferrolin

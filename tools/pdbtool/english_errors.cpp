@@ -50,6 +50,10 @@ const std::map<std::int64_t, const char*> kTexts = {
     {kErrorAlreadyExists, "Cannot create a file when that file already exists"},
     {kErrorFilenameTooLong, "The filename or extension is too long"},
     {kErrorBadFileType, "The file type being saved or retrieved has been blocked"},
+    {121, "The semaphore timeout period has expired"},
+    {1117, "The request could not be performed because of an I/O device error"},
+    {1231, "The network location cannot be reached"},
+    {1236, "The network connection was aborted by the local system"},
     {1314, "A required privilege is not held by the client"},
     {1920, "The file cannot be accessed by the system"},
 };

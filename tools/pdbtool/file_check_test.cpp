@@ -1,7 +1,10 @@
 // check on files damaged the ways a crash, a lost connection or a faulty writer leave them; and
 // what the other commands make of such files.
 #include <functional>
+#include <sstream>
 
+#include "platform/fakes/fault_injecting_file_system.h"
+#include "tools/pdbtool/pdbtool.h"
 #include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 
 namespace ferrolin {
@@ -32,7 +35,12 @@ struct Damage {
 TEST_F(Check, ASoundFileHasNoProblems) {
     const ToolRun run = Run({"check", db_});
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out, db_ + ": 41 records, 23316 bytes, no problems\n");
+    // One name at three addresses is no damage, but no PC can reach all three by it.
+    EXPECT_EQ(run.out, db_ +
+                           ": note: the name \"h\" is in the \"Hosts\" list at 3 addresses: "
+                           "10.0.0.1 (position 21652), 10.0.0.2 (position 22356), 10.0.0.3 "
+                           "(position 23060)\n" +
+                           db_ + ": 41 records, 23316 bytes, no problems\n");
 }
 
 TEST_F(Check, EachDamageIsNamedWithItsPositionAndTheFileStaysAsItWas) {
@@ -122,13 +130,14 @@ TEST_F(Check, AFileTooShortForItsHeader) {
 TEST_F(Check, ACycleEndsTheDumpAndTheList) {
     PokeI32(23060 + 12, 21652);
     const ToolRun dump = Run({"dump", db_});
-    EXPECT_EQ(dump.code, 0);
+    // What it read is shown; what it could not read fails the command.
+    EXPECT_EQ(dump.code, 1);
     EXPECT_THAT(
         dump.out,
         HasSubstr("      23060  (no name)  Flags 2  432 bytes  address 10.0.0.3, host name \"h\"\n"
                   "      21652  (reached before: the links form a cycle)\n"));
     const ToolRun list = Run({"hosts", "list", db_});
-    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.code, 1);
     EXPECT_EQ(list.out, "21652\t10.0.0.1\th\t\n22356\t10.0.0.2\th\t\n23060\t10.0.0.3\th\t\n");
     EXPECT_THAT(list.err, HasSubstr("ends in a damaged link after its last whole record"));
 }
@@ -136,9 +145,79 @@ TEST_F(Check, ACycleEndsTheDumpAndTheList) {
 TEST_F(Check, AListCutShortByALinkPastTheEnd) {
     PokeI32(22356 + 12, 23316);
     const ToolRun list = Run({"hosts", "list", db_});
-    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.code, 1);
     EXPECT_EQ(list.out, "21652\t10.0.0.1\th\t\n22356\t10.0.0.2\th\t\n");
     EXPECT_THAT(list.err, HasSubstr("ends in a damaged link after its last whole record"));
+}
+
+// Bytes flipped inside host records' data pass every link check, but would put a garbled entry
+// on every PC: check names each record by position with the reason, as "hosts add" words it.
+TEST_F(Check, HostRecordsWhoseEntriesHostsAddWouldRefuseAreProblems) {
+    // Each payload lies right before its record: the address at 0, the host name at 144.
+    Poke(22356 - 432 + 1, "x");
+    Poke(23060 - 432 + 145, "\x07");
+    const ToolRun run = Run({"check", db_});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_THAT(run.out, HasSubstr(db_ + ": host record at position 22356: " + NotIpv4("x0.0.0.2") +
+                                   " (Ferrolin leaves it out of every PC's file)\n"));
+    EXPECT_THAT(run.out,
+                HasSubstr(db_ + ": host record at position 23060: the entry must not hold tabs "
+                                "or other controls (Ferrolin leaves it out of every PC's file)\n"));
+    EXPECT_THAT(run.out, HasSubstr(": 41 records, 23316 bytes, 2 problems\n"));
+    // A loopback entry, which only --force adds, is no damage.
+    ASSERT_EQ(Run({"hosts", "add", db_, "127.0.0.2", "lo2", "--force"}).code, 0);
+    EXPECT_THAT(Run({"check", db_}).out, ::testing::Not(HasSubstr("127.0.0.2")));
+}
+
+TEST_F(Check, ANameAtSeveralAddressesIsANoteWithoutCase) {
+    ASSERT_EQ(Run({"hosts", "add", db_, "10.0.0.4", "other", "H.example Mail"}).code, 0);
+    ASSERT_EQ(Run({"hosts", "add", db_, "10.0.0.5", "mail"}).code, 0);
+    const ToolRun run = Run({"check", db_});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_THAT(run.out, HasSubstr("note: the name \"Mail\" is in the \"Hosts\" list at 2 "
+                                   "addresses: 10.0.0.4 (position 23764), 10.0.0.5 (position "
+                                   "24468)\n"));
+}
+
+TEST_F(Check, PreviewOfAListNotReadWholeHasAnExitCodeOfItsOwn) {
+    root_.WriteBytes(root_.Path("pc-hosts"), "10.0.0.9 pc\r\n");
+    EXPECT_EQ(Run({"preview", db_, root_.Path("pc-hosts")}).code, 1);  // it would change
+    PokeI32(22356 + 12, 23316);
+    const ToolRun cut = Run({"preview", db_, root_.Path("pc-hosts")});
+    EXPECT_EQ(cut.code, 3);
+    EXPECT_THAT(cut.err, HasSubstr("ends in a damaged link after its last whole record"));
+    EXPECT_THAT(cut.out, HasSubstr("10.0.0.2\th\t\n"));
+}
+
+// A full disk or a server gone while pdbtool works: the system's error by its text and number,
+// with the file, instead of a count of errors.
+TEST_F(Check, AFailedWriteOrReadIsNamedWithTheSystemsText) {
+    FaultInjectingFileSystem faults(platform_.fileSystem);
+    Platform platform{faults,          platform_.registry, platform_.ui,
+                      platform_.clock, platform_.process,  platform_.eventLog};
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = RunPdbTool(arguments, platform, settings_, out, err, lockWait_);
+        return ToolRun{code, out.str(), err.str()};
+    };
+    const std::string bytes = Bytes();
+    faults.FailWrite(1, kErrorDiskFull, 0, true);
+    const ToolRun add = run({"hosts", "add", db_, "10.0.0.9", "nine"});
+    EXPECT_EQ(add.code, 1);
+    EXPECT_THAT(add.err, ::testing::EndsWith(
+                             "pdbtool: adding 10.0.0.9 in " + db_ +
+                             " failed: There is not enough space on the disk (error 112), on " +
+                             db_ + "\n"));
+    faults.ClearFaults();
+    EXPECT_EQ(Run({"check", db_}).code, 0);
+
+    faults.FailReadsOf(db_, 0, 1117);
+    const ToolRun list = run({"hosts", "list", db_});
+    EXPECT_EQ(list.code, 1);
+    EXPECT_THAT(list.err, HasSubstr("The request could not be performed because of an I/O device "
+                                    "error (error 1117)"));
+    EXPECT_THAT(list.err, ::testing::Not(HasSubstr("has no \"Hosts\" list")));
 }
 
 }  // namespace

@@ -161,11 +161,13 @@ std::string Counted(std::size_t count, const std::string& one, const std::string
 
 }  // namespace
 
-void ListHosts(ToolContext& context, const std::string& fileName, const std::string& format) {
+bool ListHosts(ToolContext& context, const std::string& fileName, const std::string& format) {
     ToolDatabase database(context, fileName, OpenPurpose::Read);
     const HostList column = RequireHostList(database);
     WriteHostList(context.out, column, format);
+    context.out.flush();
     WarnOfDamage(context.err, database, column);
+    return ReadWhole(column);
 }
 
 void AddHost(ToolContext& context, const std::string& fileName, const HostEntry& entry,

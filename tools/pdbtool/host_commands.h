@@ -8,8 +8,9 @@
 
 namespace ferrolin {
 
-// The records of the column in `format` (see WriteHostList).
-void ListHosts(ToolContext& context, const std::string& fileName, const std::string& format);
+// The records of the column in `format` (see WriteHostList), as far as they could be read. False,
+// with what could not be read on standard error, when the list was not read whole.
+bool ListHosts(ToolContext& context, const std::string& fileName, const std::string& format);
 
 struct AddOptions {
     bool replace = false;  // an existing record of the address gets the new entry

@@ -31,7 +31,7 @@ int RunHelp(ToolContext& context, const std::vector<std::string>& words) {
 int RunHostsCommand(ToolContext& context, const ToolCommand& command) {
     const std::vector<std::string>& operands = command.operands;
     if (command.name == "hosts list") {
-        ListHosts(context, operands[0], command.format);
+        if (!ListHosts(context, operands[0], command.format)) return kExitFailure;
     } else if (command.name == "hosts add") {
         HostEntry entry;
         entry.Address = operands[1];
@@ -65,14 +65,20 @@ int RunCommand(ToolContext& context, const ToolCommand& command) {
         return kExitSuccess;
     }
     if (command.name == "preview") {
-        const bool same = PreviewHosts(context, command.operands[0], command.operands[1]);
-        return same ? kExitSuccess : kExitFailure;
+        switch (PreviewHosts(context, command.operands[0], command.operands[1])) {
+            case PreviewOutcome::Same:
+                return kExitSuccess;
+            case PreviewOutcome::Changes:
+                return kExitFailure;
+            case PreviewOutcome::ListNotWhole:
+                return kExitListNotWhole;
+        }
     }
     const std::string& file = command.operands[0];
     if (command.name == "init") {
         InitDatabase(context, file);
     } else if (command.name == "dump") {
-        DumpDatabase(context, file);
+        if (!DumpDatabase(context, file)) return kExitFailure;
     } else if (!CheckDatabase(context, file)) {
         return kExitFailure;
     }

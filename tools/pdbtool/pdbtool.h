@@ -15,6 +15,9 @@ namespace ferrolin {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// "preview" with a "Hosts" list that could not be read whole (its 1 means that the file would
+// change).
+inline constexpr int kExitListNotWhole = 3;
 
 // Runs the command line `arguments` (without the program name): 0 on success, 1 when the
 // command failed, 2 for a command line it cannot take. Results go to `out`, messages to `err`.

@@ -352,7 +352,7 @@ TEST_F(PdbTool, AListCutShortShowsItsWholeRecordsAndAnAddReplacesTheDamagedLink)
             PokeI32(second + pointer_offsets::kDown, damage.link);
         }
         const ToolRun list = Run({"hosts", "list", db_});
-        EXPECT_EQ(list.code, 0);
+        EXPECT_EQ(list.code, 1);  // what was read, and what was not
         EXPECT_EQ(list.out, listed);
         EXPECT_EQ(list.err, warning);
 
@@ -431,7 +431,7 @@ TEST_F(PdbTool, ARecordWhoseDataCannotBeReadIsLeftOutAndNoWriterChangesTheList) 
                                 " whose data cannot be read; it is left out; pdbtool check tells "
                                 "more\n";
     const ToolRun list = Run({"hosts", "list", db_});
-    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.code, 1);
     EXPECT_EQ(list.out, At(0) + "\t10.0.0.1\th1\t\n" + At(2) + "\t10.0.0.3\th3\t\n");
     EXPECT_EQ(list.err, warning);
 

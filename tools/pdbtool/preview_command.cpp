@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/file_content.h"
+#include "app/host_entry_check.h"
 #include "app/host_merge.h"
 #include "app/host_table.h"
 #include "app/hosts_error.h"
@@ -47,6 +48,8 @@ std::string AddressOf(const std::string& line) {
 struct Written {
     std::vector<std::string> lines;
     std::vector<char> origins;  // of each line
+    bool listWhole = true;      // every record of the list was read
+    bool readFailed = false;    // the system failed a read: Ferrolin would write nothing
 };
 
 // The merge of the program's run: the PC's entries, then the list's, one line per address.
@@ -55,9 +58,23 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
     ToolDatabase database(context, fileName, OpenPurpose::Read);
     const HostList list = RequireHostList(database);
     WarnOfDamage(context.err, database, list);
+    Written written;
+    written.listWhole = ReadWhole(list);
+    written.readFailed = list.ReadFailed();
+    if (written.readFailed) return written;
     std::vector<HostEntry> entries;
     entries.reserve(list.records.size());
-    for (const HostListRecord& record : list.records) entries.push_back(record.entry);
+    bool refused = false;
+    for (const HostListRecord& record : list.records) {
+        // As in the program: an entry that "hosts add" would refuse reaches no PC.
+        if (const std::string problem = HostEntryProblem(record.entry); !problem.empty()) {
+            context.err << "pdbtool: warning: the host record at position " << record.position
+                        << " is left out: " << problem << '\n';
+            refused = true;
+            continue;
+        }
+        entries.push_back(record.entry);
+    }
     // The lines the last run on that PC remembered beside its hosts file: as in the program, none
     // is dropped without them, after a list cut short, or with KeepRemovedHosts.
     std::optional<std::string> remembered;
@@ -69,7 +86,7 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
     }
     context.settings.ResetSection();
     const bool keep = context.settings.ReadBoolSetting("KeepRemovedHosts");
-    const bool dropRemoved = remembered && !list.CutShort() && list.unreadable.empty() && !keep;
+    const bool dropRemoved = remembered && written.listWhole && !refused && !keep;
     // And the PC's own lines kept aside beside it: without them none goes aside.
     const KeptAsideFile kept =
         ReadKeptAsideFile(context.platform.fileSystem, KeptAsideFileName(hostsFile));
@@ -85,7 +102,6 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
                    remembered ? RememberedLines(*remembered) : std::vector<std::string>{},
                    dropRemoved, kept.kept)
             .table;
-    Written written;
     const std::string text =
         (table.byteOrderMark ? "\xEF\xBB\xBF" : "") + HostsFileText(table, "\n");
     for (std::size_t start = 0; start < text.size();) {
@@ -109,7 +125,8 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
 
 }  // namespace
 
-bool PreviewHosts(ToolContext& context, const std::string& fileName, const std::string& hostsFile) {
+PreviewOutcome PreviewHosts(ToolContext& context, const std::string& fileName,
+                            const std::string& hostsFile) {
     PcFile old;
     Written written;
     try {
@@ -130,6 +147,10 @@ bool PreviewHosts(ToolContext& context, const std::string& fileName, const std::
                             " together: Ferrolin would stop there and write nothing");
     }
     std::ostream& out = context.out;
+    if (written.readFailed) {
+        out << "Ferrolin would stop here and write nothing to " << hostsFile << '\n';
+        return PreviewOutcome::ListNotWhole;
+    }
     std::string text;
     for (const std::string& line : written.lines) text += line + "\r\n";
     for (const std::string& line : written.lines) out << line << '\n';
@@ -180,7 +201,8 @@ bool PreviewHosts(ToolContext& context, const std::string& fileName, const std::
         out << added << " added, " << replaced << " replaced by the database, " << rewritten
             << " rewritten, " << removed << " dropped\n";
     }
-    return same;
+    if (!written.listWhole) return PreviewOutcome::ListNotWhole;
+    return same ? PreviewOutcome::Same : PreviewOutcome::Changes;
 }
 
 }  // namespace ferrolin

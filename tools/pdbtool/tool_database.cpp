@@ -203,18 +203,32 @@ void ToolDatabase::BeginWriting() {
 
 void ToolDatabase::BeginChanges() {
     errorsBefore_ = context_.log.ErrorCount();
+    ark_.WriteFailure = 0;
+    ark_.ReadFailure = 0;
 }
 
 void ToolDatabase::RequireNoErrors(const std::string& what) {
+    // The close may report an error of its own; the system's error of the work comes first.
+    const std::int32_t systemError = ark_.WriteFailure != 0 ? ark_.WriteFailure : ark_.ReadFailure;
     Close();
     const std::int32_t errors = context_.log.ErrorCount() - errorsBefore_;
     if (errors == 0) return;
+    const std::int32_t code = systemError != 0 ? systemError : ark_.IoError;
+    if (IsSystemError(code)) {
+        throw CommandFailed(what + " in " + fileName_ + " failed: " + ErrorCodeText(code) +
+                            ", on " + fileName_);
+    }
     throw CommandFailed(what + " in " + fileName_ + " failed: the database reported " +
                         std::to_string(errors) + (errors == 1 ? " error" : " errors"));
 }
 
 HostList RequireHostList(ToolDatabase& database) {
+    database.Ark().ReadFailure = 0;
     std::optional<HostList> list = ReadHostList(database.Ark());
+    if (!list && database.Ark().ReadFailure != 0) {
+        throw CommandFailed("cannot read " + database.FileName() + ": " +
+                            ErrorCodeText(database.Ark().ReadFailure));
+    }
     if (!list) {
         throw CommandFailed(database.FileName() +
                             " has no \"Hosts\" list (pdbtool init adds one to a database)");
@@ -234,12 +248,28 @@ void WarnOfDamage(std::ostream& err, const ToolDatabase& database, const HostLis
             << " has a record at position " << position
             << " whose data cannot be read; it is left out; pdbtool check tells more\n";
     }
+    if (list.ReadFailed()) {
+        err << "pdbtool: the \"Hosts\" list of " << database.FileName()
+            << " could not be read beyond position " << list.endLink << " after "
+            << list.records.size() << (list.records.size() == 1 ? " record: " : " records: ")
+            << ErrorCodeText(list.readError) << '\n';
+        return;
+    }
     if (!list.CutShort()) return;
     err << "pdbtool: warning: the \"Hosts\" list of " << database.FileName()
         << " ends in a damaged link after its last whole record; pdbtool check tells more\n";
 }
 
+bool ReadWhole(const HostList& list) {
+    return !list.CutShort() && list.unreadable.empty();
+}
+
 void RequireChangeable(const ToolDatabase& database, const HostList& list) {
+    if (list.ReadFailed()) {
+        throw CommandFailed("the \"Hosts\" list of " + database.FileName() +
+                            " could not be read whole: " + ErrorCodeText(list.readError) +
+                            "; nothing was written");
+    }
     if (list.unreadable.empty()) return;
     throw CommandFailed("the \"Hosts\" list of " + database.FileName() +
                         " has a record at position " + std::to_string(list.unreadable.front()) +

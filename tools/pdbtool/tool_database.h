@@ -54,7 +54,8 @@ public:
     // before it may already have reported some).
     void BeginChanges();
     // Closes the database, then throws CommandFailed naming `what` when the engine has reported
-    // a failure since BeginChanges (the close included): the work was not done whole.
+    // a failure since BeginChanges (the close included): the work was not done whole. The
+    // message names the system's error of a failed write or read when there was one.
     void RequireNoErrors(const std::string& what);
     void Close();
 
@@ -75,11 +76,15 @@ private:
 HostList RequireHostList(ToolDatabase& database);
 
 // The warnings on `err` for records of the list whose back link is stale and for a list that
-// ends in a damaged link.
+// ends in a damaged link; for a list whose read the system failed, the error.
 void WarnOfDamage(std::ostream& err, const ToolDatabase& database, const HostList& list);
 
-// Throws CommandFailed when `list` has records whose data could not be read: no writer changes
-// such a list.
+// True when every record of the list was read: no damaged link, no failed read, no record whose
+// data could not be read.
+bool ReadWhole(const HostList& list);
+
+// Throws CommandFailed when `list` has records whose data could not be read, or its read failed:
+// no writer changes such a list.
 void RequireChangeable(const ToolDatabase& database, const HostList& list);
 
 }  // namespace ferrolin

@@ -273,11 +273,19 @@ private:
         } catch (const HostsError&) {
             Broken("the column returned to overflows the table");
         }
+        // A record of the address that the stages leave out as no entry for a PC (damaged bytes)
+        // kept the return from adding it again: it is in the list all the same.
+        std::vector<std::string> listed;
+        if (const std::optional<HostList> list = ReadHostList(*database_)) {
+            for (const HostListRecord& record : list->records)
+                listed.push_back(record.entry.Address);
+        }
         CloseDatabase(*database_);
         for (const std::string& address : returned) {
             const auto end = table->entries.begin() + table->Count;
             if (std::none_of(table->entries.begin(), end,
-                             [&](const HostEntry& entry) { return entry.Address == address; })) {
+                             [&](const HostEntry& entry) { return entry.Address == address; }) &&
+                std::find(listed.begin(), listed.end(), address) == listed.end()) {
                 Broken("the address " + address + " returned does not read back");
             }
         }

@@ -34,7 +34,7 @@ void BM_Import(benchmark::State& state) {
     root.WriteBytes(hostsFile, hosts);
     MemorySettingsStore settings;
     CountingFileSystem counted(real.fileSystem, fileName);
-    Platform platform{counted, real.registry, real.ui, real.clock, real.process};
+    Platform platform{counted, real.registry, real.ui, real.clock, real.process, real.eventLog};
     std::ostringstream out;
     std::ostringstream err;
     if (RunPdbTool({"init", fileName}, platform, settings, out, err) != 0) {
