@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/hosts_list.h"
 #include "platform/cp1252.h"
 #include "tools/pdbtool/tool_database.h"
+#include "tools/pdbtool/tool_log.h"
 
 namespace ferrolin {
 
@@ -54,9 +56,15 @@ void NoteNamesAtSeveralAddresses(const HostList& list, CheckReport& report) {
 }  // namespace
 
 void CheckHostRecords(ToolContext& context, const std::string& fileName, CheckReport& report) {
+    // The engine's own report lines of damage would repeat what the file's check says by
+    // position: they go nowhere.
+    std::ostringstream engineLines;
+    ToolLog quietLog(engineLines, false);
+    ToolContext quiet{context.platform, context.settings, quietLog,
+                      context.out,      engineLines,      context.lockWait};
     std::optional<HostList> list;
     try {
-        ToolDatabase database(context, fileName, OpenPurpose::Read);
+        ToolDatabase database(quiet, fileName, OpenPurpose::Read);
         list = ReadHostList(database.Ark());
     } catch (const CommandFailed&) {
         return;
