@@ -192,7 +192,7 @@ TEST_F(Form1Test, AnErrorWithoutATextInTheTableGetsTheSystemsOwn) {
     ui_.boxes.clear();
     EXPECT_EQ(Run({}), kExitJobFailed);
     ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text, "Feil ved lesing av c:\\windows\\hosts: Lesefeil (feil 30)");
+    EXPECT_EQ(ui_.boxes[0].text, "Feil ved lesing av " + kWindowsHosts + ": Lesefeil (feil 30)");
 }
 
 std::string NumberedLines(int count, const std::string& prefix) {
