@@ -60,8 +60,9 @@ void CheckHostRecords(ToolContext& context, const std::string& fileName, CheckRe
     // position: they go nowhere.
     std::ostringstream engineLines;
     ToolLog quietLog(engineLines, false);
-    ToolContext quiet{context.platform, context.settings, quietLog,
-                      context.out,      engineLines,      context.lockWait};
+    ToolContext quiet{
+        context.platform, context.settings,          quietLog, context.out, engineLines,
+        context.lockWait, context.unreadableSettings};
     std::optional<HostList> list;
     try {
         ToolDatabase database(quiet, fileName, OpenPurpose::Read);
