@@ -27,6 +27,7 @@ void Log::SetEventLog(EventLog* events, bool reportRuns) {
 
 void Log::ReportRun(const std::string& summary) {
     if (events_ == nullptr || !reportRuns_) return;
+    // A refused event is lost: the run's outcome does not depend on it.
     static_cast<void>(events_->WriteEvent(kEventSource, EventType::Information, summary));
 }
 
@@ -36,6 +37,7 @@ void Log::LogMessage(const std::string& message) {
         // event log is where an administrator looks for a failed run.
         const LineClass lineClass = ClassOfLine(message);
         if (lineClass != LineClass::Detail) {
+            // A refused event is lost: the log line stays the record.
             static_cast<void>(events_->WriteEvent(
                 kEventSource,
                 lineClass == LineClass::Warning ? EventType::Warning : EventType::Error, message));

@@ -23,6 +23,7 @@ const char* TypeName(EventType type) {
 }
 
 struct FileCloser {
+    // The line was written or not before the close; nothing is left to report.
     void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
 };
 
