@@ -137,10 +137,10 @@ bool CheckDatabase(ToolContext& context, const std::string& fileName) {
         throw CommandFailed("cannot open " + fileName + ": " +
                             ErrorCodeText(static_cast<std::int32_t>(error)));
     }
-    CachedBinaryFile cached(std::move(file));
-    CheckReport report = CheckDatabaseFile(cached);
-    static_cast<void>(cached.Close());  // only read: nothing to lose
-    CheckHostRecords(context, fileName, report);
+    auto cached = std::make_unique<CachedBinaryFile>(std::move(file));
+    CheckReport report = CheckDatabaseFile(*cached);
+    // The same open file: every command opens the database once.
+    CheckHostRecords(std::move(cached), fileName, context.platform.clock, report);
     for (const std::string& problem : report.problems) {
         context.out << fileName << ": " << problem << '\n';
     }

@@ -18,8 +18,8 @@ protected:
     // Runs the tool with the database file's calls counted: the number of opens of it.
     std::uint32_t OpensOf(const std::vector<std::string>& arguments, int expectedCode = 0) {
         CountingFileSystem counted(platform_.fileSystem, db_);
-        Platform platform{counted, platform_.registry, platform_.ui, platform_.clock,
-                          platform_.process};
+        Platform platform{counted,         platform_.registry, platform_.ui,
+                          platform_.clock, platform_.process,  platform_.eventLog};
         std::ostringstream out;
         std::ostringstream err;
         EXPECT_EQ(RunPdbTool(arguments, platform, settings_, out, err, lockWait_), expectedCode)

@@ -1,6 +1,7 @@
 #include "tools/pdbtool/host_record_check.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -10,8 +11,9 @@
 #include "app/host_entry_check.h"
 #include "app/host_names.h"
 #include "app/hosts_list.h"
+#include "db/data_ark.h"
+#include "db/database_engine.h"
 #include "platform/cp1252.h"
-#include "tools/pdbtool/tool_database.h"
 #include "tools/pdbtool/tool_log.h"
 
 namespace ferrolin {
@@ -55,21 +57,19 @@ void NoteNamesAtSeveralAddresses(const HostList& list, CheckReport& report) {
 
 }  // namespace
 
-void CheckHostRecords(ToolContext& context, const std::string& fileName, CheckReport& report) {
+void CheckHostRecords(std::unique_ptr<BinaryFile> file, const std::string& fileName, Clock& clock,
+                      CheckReport& report) {
+    assert(file != nullptr);
     // The engine's own report lines of damage would repeat what the file's check says by
-    // position: they go nowhere.
+    // position: they go nowhere. Nothing is written to the file.
     std::ostringstream engineLines;
     ToolLog quietLog(engineLines, false);
-    ToolContext quiet{
-        context.platform, context.settings,          quietLog, context.out, engineLines,
-        context.lockWait, context.unreadableSettings};
-    std::optional<HostList> list;
-    try {
-        ToolDatabase database(quiet, fileName, OpenPurpose::Read);
-        list = ReadHostList(database.Ark());
-    } catch (const CommandFailed&) {
-        return;
-    }
+    DatabaseEngine engine;
+    engine.ReadOnly = true;
+    tDataArk ark(quietLog, engine, clock);
+    ark.AttachFile(std::move(file), fileName);
+    const std::optional<HostList> list = ReadHostList(ark);
+    static_cast<void>(ark.DetachFile()->Close());  // only read: nothing to lose
     if (!list) return;
     for (const HostListRecord& record : list->records) {
         const std::string problem = HostEntryProblem(record.entry);

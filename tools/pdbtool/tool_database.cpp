@@ -57,13 +57,13 @@ std::vector<std::pair<std::string, std::string>> OverridesFor(OpenPurpose purpos
 
 // True when the first 256 bytes of `file` are a database file header: the engine takes any file
 // for a database, and writing into one that is not would damage it.
-bool HoldsFileHeader(BinaryFile& file) {
+// `readError` is the system's error when the file could not be read at all: no sign of damage.
+bool HoldsFileHeader(BinaryFile& file, WinError& readError) {
     PointerRecordBytes bytes{};
     std::uint32_t got = 0;
-    if (file.Seek(0) != kErrorSuccess || file.Read(bytes.data(), kPointerRecordSize, got) != 0 ||
-        got < kPointerRecordSize) {
-        return false;
-    }
+    readError = file.Seek(0);
+    if (readError == kErrorSuccess) readError = file.Read(bytes.data(), kPointerRecordSize, got);
+    if (readError != kErrorSuccess || got < kPointerRecordSize) return false;
     const PointerRecord header = DecodePointerRecord(bytes);
     return header.RecordSize == kPointerRecordSize && header.Signature.View() == kFileSignature;
 }
@@ -142,8 +142,13 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
         throw CommandFailed("cannot open " + fileName + ": " +
                             ErrorCodeText(static_cast<std::int32_t>(error)));
     }
-    if (!missing && !HoldsFileHeader(*file)) {
+    WinError readError = kErrorSuccess;
+    if (!missing && !HoldsFileHeader(*file, readError)) {
         static_cast<void>(file->Close());  // only read from
+        if (readError != kErrorSuccess) {
+            throw CommandFailed("cannot read " + fileName + ": " +
+                                ErrorCodeText(static_cast<std::int32_t>(readError)));
+        }
         throw CommandFailed(fileName + ": not a database (its file header is missing)");
     }
     if (missing && IsLink(files, fileName)) {
