@@ -258,6 +258,72 @@ TEST_F(Form1Test, TwiceTheLimitIsReadWhenHalfGivesWayOneMoreStopsTheJob) {
               "Hosttabellen er full: mer enn 40000 oppf\xF8ringer. Ingen fil er skrevet.");
     EXPECT_EQ(root_.ReadBytes(kWindowsHosts), lines);
 }
+TEST_F(Form1Test, WithoutTheDatabaseOrItsHostsListNothingIsWritten) {
+    const std::string hosts = "10.0.0.1 one\r\n";
+    root_.WriteBytes(kWindowsHosts, hosts);
+    struct Case {
+        const char* name;
+        bool autoCreate;
+    };
+    for (const Case c : {Case{"missing", false}, Case{"created without Hosts", true}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(root_.NativePath(defaultDatabase_));
+        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", c.autoCreate ? "1" : "0");
+        ui_.terminated = false;
+        EXPECT_EQ(Run({"-unix", root_.Path("u.txt"), "-return"}), kExitNothingDone);
+        EXPECT_TRUE(ui_.terminated);
+        EXPECT_TRUE(ui_.boxes.empty());
+        EXPECT_EQ(root_.ReadBytes(kWindowsHosts), hosts);
+        EXPECT_FALSE(root_.Exists(root_.Path("u.txt")));
+        EXPECT_EQ(root_.Exists(defaultDatabase_), c.autoCreate);
+    }
+}
+
+// A database record takes the place of the PC's line of its address, after the PC's own lines;
+// of two records with one address the lower wins; a record without data reaches no PC.
+TEST_F(Form1Test, DatabaseRecordsAreMergedBehindTheLocalLines) {
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.1", "db-one")},
+                                          {Host("10.0.0.3", "upper")},
+                                          HostRecord::WithoutData(),
+                                          {Host("10.0.0.3", "lower", "lower.example", "c")}});
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 local-one\r\n10.0.0.2 two\r\n");
+    EXPECT_EQ(Run({"-unix", root_.Path("u.txt")}), kExitSuccess);
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts),
+              "10.0.0.2 two\r\n10.0.0.1\tdb-one\t\r\n10.0.0.3\tlower\tlower.example\t# c\r\n");
+    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")),
+              "10.0.0.2 two\n10.0.0.1\tdb-one\t\n10.0.0.3\tlower\tlower.example\t# c\n");
+    EXPECT_FALSE(database_.IsOpen());
+}
+
+// Another PC holds the database's write lock throughout: the hosts files are written from the
+// merge all the same, the database is left as it was, and the run fails.
+TEST_F(Form1Test, ReturnWithoutTheWriteLockStillWritesTheHostsFilesAndFails) {
+    BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
+    const std::string before = root_.ReadBytes(defaultDatabase_);
+    root_.WriteBytes(kWindowsHosts, "10.0.0.1 one\r\n");
+    engine_.WriteLockWait = {2, std::chrono::milliseconds(1)};
+    tDataArk other(log_, engine_, clock_);
+    OpenDatabase(other, {files_, settings_}, defaultDatabase_);
+    WriteLock held(other, {1, std::chrono::milliseconds(0)});
+    ASSERT_TRUE(held.Held());
+
+    EXPECT_EQ(Run({"-unix", root_.Path("u.txt"), "-return"}), kExitJobFailed);
+    EXPECT_TRUE(ui_.terminated);
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_EQ(root_.ReadBytes(kWindowsHosts), "10.0.0.1 one\r\n10.0.0.9\tdb\t\r\n");
+    EXPECT_EQ(root_.ReadBytes(root_.Path("u.txt")), "10.0.0.1 one\n10.0.0.9\tdb\t\n");
+    EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
+    EXPECT_THAT(log_.lines,
+                Contains("FEIL: Fikk ikke skrivel\xE5sen p\xE5 databasen " + defaultDatabase_ +
+                         " (feil 33). Lokale oppf\xF8ringer som ikke er lagt til i databasen: 1."));
+    EXPECT_FALSE(database_.IsOpen());
+
+    // With the lock free again, the same run returns the entry and succeeds.
+    ASSERT_EQ(held.Release(), kErrorSuccess);
+    EXPECT_EQ(Run({"-return"}), kExitSuccess);
+    EXPECT_EQ(StoredColumn(defaultDatabase_).size(), 2u);
+    CloseDatabase(other);
+}
 #endif
 
 }  // namespace
