@@ -10,6 +10,7 @@
 #include "app/hosts_writer.h"
 #include "app/job_summary.h"
 #include "app/kept_aside.h"
+#include "app/kept_list.h"
 #include "app/remembered_hosts.h"
 #include "app/usage_window.h"
 
@@ -97,9 +98,12 @@ void TForm1::FormShow(MainWindow& sender) {
                         " finnes ikke. Standarddatabasen brukes.");
     }
 
-    database_.OpenHostsDatabase(options_);
     // One name for reading and writing: the file read is the file rewritten.
     const std::string hostsFile = GetHostsFileName(fs, platform_.registry, platform_.process);
+    // The list of the last full read, kept beside the hosts file, spares reading the database
+    // while the database shows no change since.
+    database_.KeepListIn(fs, KeptListFileName(hostsFile));
+    database_.OpenHostsDatabase(options_);
     if (log_.Verbose()) {
         log_.LogMessage("HOSTFIL: " + hostsFile);
         for (const std::string& unread : UnreadHostsFiles(fs, platform_.process, hostsFile)) {

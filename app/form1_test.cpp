@@ -30,7 +30,8 @@ protected:
 
 TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
     ui_.display = true;
-    fs_.FailOpen(1, kErrorSharingViolation);  // the hosts file, wherever it is
+    // The hosts file, wherever it is: the second file the run opens, after the kept list.
+    fs_.FailOpen(2, kErrorSharingViolation);
     EXPECT_EQ(Run({}), kExitJobFailed);
     EXPECT_EQ(ui_.caption, "Tarvolen Ferrolin 1.0");
     EXPECT_FALSE(ui_.terminated);
@@ -39,7 +40,7 @@ TEST_F(Form1Test, ErrorIsShownAndTheWindowStays) {
     const std::string& text = ui_.boxes[0].text;
     EXPECT_EQ(text.rfind("Feil ved \xE5pning av ", 0), 0u) << text;
     EXPECT_NE(text.find("\\hosts: Sharing violation (feil 32)"), std::string::npos) << text;
-    EXPECT_EQ(fs_.Counts().opens, 1u);  // nothing after the failed step
+    EXPECT_EQ(fs_.Counts().opens, 2u);  // nothing after the failed step
     // The log tells the same, and counts it.
     EXPECT_THAT(log_.lines, Contains("FEIL: " + text));
     EXPECT_EQ(log_.ErrorCount(), 1);

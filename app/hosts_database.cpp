@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/file_content.h"
 #include "app/host_entry.h"
 #include "app/host_entry_check.h"
 #include "app/host_names.h"
@@ -143,13 +144,89 @@ HostsDatabase::HostsDatabase(tDataArk& database, DatabaseServices services, Fold
       log_(log),
       listCapacity_(listCapacity) {}
 
+void HostsDatabase::KeepListIn(FileSystem& fs, std::string file) {
+    keptFs_ = &fs;
+    keptFile_ = std::move(file);
+}
+
 void HostsDatabase::OpenHostsDatabase(RunOptions& options) {
     const std::string defaultDatabase = folderPath_("data\\pelmoran") + "hosts.pdb";
     if (options.DatabaseFileName.empty()) options.DatabaseFileName = defaultDatabase;
+    kept_.reset();
+    asRead_.reset();
+    if (keptFs_ != nullptr) {
+        std::string why;
+        kept_ = UsableKeptList(options.DatabaseFileName, why);
+        if (log_.Verbose()) {
+            if (kept_) {
+                log_.LogMessage(Text("Listen \"Hosts\" fra "_cp) + keptFile_ +
+                                Text(" er brukt ("_cp) + std::to_string(kept_->records.size()) +
+                                Text(" poster): databasen "_cp) + options.DatabaseFileName +
+                                Text(" er uendret siden listen ble lest "_cp) +
+                                database_.EngineClock().DateTimeText(kept_->readAt) + ".");
+            } else {
+                log_.LogMessage(Text("Listen \"Hosts\" leses fra databasen "_cp) +
+                                options.DatabaseFileName + ": " + why + ".");
+            }
+        }
+        if (kept_) {
+            asRead_ = kept_;
+            return;
+        }
+    }
     OpenDatabase(database_, services_, options.DatabaseFileName);
 }
 
+std::optional<KeptList> HostsDatabase::UsableKeptList(const std::string& databaseName,
+                                                      std::string& why) {
+    try {
+        keptContent_ = ReadFileContent(*keptFs_, keptFile_);
+    } catch (const HostsError& error) {
+        why = Text("den lagrede listen kan ikke leses: "_cp) + error.what();
+        return std::nullopt;
+    }
+    services_.settings.ResetSection();
+    if (services_.settings.ReadBoolSetting("FullReadEveryRun")) {
+        why = "FullReadEveryRun=1";
+        return std::nullopt;
+    }
+    if (!keptContent_) {
+        why = Text("ingen liste er lagret i "_cp) + keptFile_;
+        return std::nullopt;
+    }
+    std::optional<KeptList> kept = DecodeKeptList(*keptContent_);
+    const DateTime now = database_.EngineClock().Now();
+    if (!kept) {
+        why = Text("den lagrede listen i "_cp) + keptFile_ + Text(" er ikke hel"_cp);
+    } else if (kept->database != databaseName) {
+        why = Text("den lagrede listen er fra databasen "_cp) + kept->database;
+    } else if (!(now >= kept->readAt && now - kept->readAt < kKeptListLifetime)) {
+        why = Text("den lagrede listen ble lest "_cp) +
+              database_.EngineClock().DateTimeText(kept->readAt) +
+              Text(", og den leses helt minst en gang i døgnet"_cp);
+    } else if (std::optional<std::string> changed = WhyNotAsKept(services_.files, *kept)) {
+        why = *changed;
+    } else {
+        return kept;
+    }
+    return std::nullopt;
+}
+
 bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
+    if (kept_) {
+        // Kept only when whole: nothing read short, damaged or refused.
+        rejected_ = 0;
+        listDamaged_ = false;
+        columnCutShort_ = false;
+        for (const HostListRecord& record : kept_->records) {
+            AddHostEntry(table, record.entry, kOriginDatabase);
+        }
+        if (kept_->records.empty()) {
+            log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + kept_->database +
+                            Text(" er tom."_cp));
+        }
+        return true;
+    }
     const std::string& name = database_.FileName;
     database_.ReadFailure = 0;
     rejected_ = 0;
@@ -172,8 +249,20 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
         }
         return false;
     }
+    // A list that was never stamped cannot be proved unchanged later: read as it always was.
+    tDatapointer& pointer = database_.Datapointer;
+    const bool keepable = keptFs_ != nullptr && !(StampOf(pointer.Record) == HostListStamp{});
+    std::int64_t size = -1;
+    if (keepable) {
+        // The stamp must be read before every byte of the list that is kept with it: the size
+        // and the header again from the file, and every record after them.
+        if (database_.AskFileSize(size) != 0) size = -1;
+        database_.ReadFromFile(false);
+        pointer.LoadPointer(pointer.Record.Pos);
+    }
+    const PointerRecord before = pointer.Record;
     std::vector<HostEntry> entries;
-    const HostList list = WalkHostList(database_, [&](const HostListRecord& record) {
+    HostList list = WalkHostList(database_, [&](const HostListRecord& record) {
         if (TakeRecord(record)) entries.push_back(record.entry);
     });
     if (list.ReadFailed()) {
@@ -206,7 +295,33 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
     } else if (lastWhole == 0) {
         log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + name + Text(" er tom."_cp));
     }
+    if (keepable && size >= 0) KeepWhenWhole(std::move(list), before, size);
     return true;
+}
+
+void HostsDatabase::KeepWhenWhole(HostList list, const PointerRecord& before, std::int64_t size) {
+    const bool warned = std::any_of(list.records.begin(), list.records.end(), [](const auto& r) {
+        return r.backLinkStale || r.payloadSize > kHostEntrySize;
+    });
+    // Settled when the list's bytes were read after it: a change that began since stamps the
+    // list anew, never with this stamp again, so this list is the list for as long as the file
+    // holds this stamp.
+    if (columnCutShort_ || warned || !StampOf(before).Settled()) return;
+    KeptList kept;
+    kept.database = database_.FileName;
+    kept.stamp = StampOf(before);
+    kept.header = before.Pos;
+    kept.first = before.Right;
+    kept.fileSize = size;
+    kept.readAt = database_.EngineClock().Now();
+    kept.records = std::move(list.records);
+    try {
+        WriteWhenChanged(*keptFs_, keptFile_, EncodeKeptList(kept), keptContent_);
+    } catch (const HostsError& error) {
+        // Only a saving for later runs: they read the database as this one did.
+        if (log_.Verbose()) log_.LogMessage(Text("Listen er ikke lagret: "_cp) + error.what());
+    }
+    asRead_ = std::move(kept);
 }
 
 bool HostsDatabase::TakeRecord(const HostListRecord& record) {
@@ -241,7 +356,8 @@ bool HostsDatabase::KeepRemovedHosts() {
 
 bool HostsDatabase::ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table) {
     const bool returned = !options.ReturnWanted || ReturnLocalHosts(table);
-    CloseDatabase(database_);
+    // A run on the kept list opened the database only to return entries.
+    if (!kept_ || database_.HasFile()) CloseDatabase(database_);
     return returned;
 }
 
@@ -253,6 +369,7 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
     WarnOfReplacedLocalEntries(table);
     const std::int32_t wanted = LocalOnlyCount(table);
     if (wanted == 0) return true;
+    if (kept_ && !database_.HasFile()) OpenDatabase(database_, services_, kept_->database);
     std::optional<WriteLock> lock;
     if (database_.HasFile() && !database_.Engine().ReadOnly) {
         lock.emplace(database_);
@@ -358,10 +475,8 @@ void HostsDatabase::WarnOfReplacedLocalEntries(const HostTable& table) {
 }
 
 HostsDatabase::AppendOutcome HostsDatabase::AppendLocalHosts(const HostTable& table) {
-    // Everything is found again in the file: since the column was read, another writer may have
-    // added to it, and the object's images of its records are those of before.
     database_.ReadFailure = 0;
-    std::optional<HostList> list = ReadHostList(database_);
+    std::optional<HostList> list = ListUnderLock();
     if (!list) {
         return {0, 0, false, database_.ReadFailure};
     }
@@ -397,9 +512,33 @@ HostsDatabase::AppendOutcome HostsDatabase::AppendLocalHosts(const HostTable& ta
     const bool appended =
         AppendHostRecords(database_, *list, entries, kFlagsReturnedHost) == entries.size() &&
         !database_.Engine().ReadOnly;
+    database_.ReadFromFile(false);
     const auto refused = static_cast<std::int32_t>(appended ? 0 : entries.size());
     if (appended) returned_ += static_cast<std::int32_t>(entries.size());
     return {refused, left, false};
+}
+
+std::optional<HostList> HostsDatabase::ListUnderLock() {
+    // Each record read on its own from here: under the lock every byte read holds up the other
+    // writers, and only two records are needed when nothing changed.
+    database_.ReadFromFile(true);
+    tDatapointer& pointer = database_.Datapointer;
+    if (asRead_ && database_.IsOpen() && database_.FileName == asRead_->database &&
+        database_.FileEnd() == asRead_->fileSize && pointer.LoadPointer(asRead_->header) == 0 &&
+        pointer.Record.Right == asRead_->first && StampOf(pointer.Record) == asRead_->stamp) {
+        if (log_.Verbose()) {
+            log_.LogMessage(
+                Text("Listen \"Hosts\" er uendret siden den ble lest; den leses ikke på nytt."_cp));
+        }
+        HostList list;
+        list.header = asRead_->header;
+        list.records = asRead_->records;
+        return list;
+    }
+    // Everything is found again in the file: since the column was read, another writer may have
+    // added to it, and the object's images of its records are those of before.
+    database_.ReadFromFile(false);
+    return ReadHostList(database_);
 }
 
 }  // namespace ferrolin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/host_table.h"
 #include "app/hosts_error.h"
 #include "app/hosts_list.h"
+#include "app/kept_list.h"
 #include "app/run_options.h"
 #include "db/data_ark.h"
 #include "db/open_database.h"
@@ -28,12 +30,25 @@ public:
     HostsDatabase(tDataArk& database, DatabaseServices services, FolderPath folderPath, Logger& log,
                   std::size_t listCapacity = kHostListCapacity);
 
+    // Keeps the list of every full read in `file` (KeptListFileName of the hosts file) on `fs`,
+    // and lets OpenHostsDatabase take the list from there. Without this call nothing is kept.
+    void KeepListIn(FileSystem& fs, std::string file);
+
     // Resolves the default database, the folder "data\pelmoran" and "hosts.pdb" (in every run, so
     // the folder exists afterwards), makes it the database when `options` name none, and opens
-    // the database. The outcome shows itself in ReadDatabaseHosts.
+    // the database. The outcome shows itself in ReadDatabaseHosts. With a kept list (KeepListIn)
+    // that is whole, of this database, younger than a day, not refused by [STANDARD]
+    // FullReadEveryRun, and whose state the database still has (WhyNotAsKept), it takes that
+    // list instead and opens nothing; a detail line says whether the kept list is used, and why.
     void OpenHostsDatabase(RunOptions& options);
 
-    // Adds each record of the "Hosts" column to `table`, top to bottom, with origin "P". False,
+    // True when this run took the kept list in place of reading the database.
+    bool UsedKeptList() const { return kept_.has_value(); }
+
+    // Adds each record of the "Hosts" column to `table`, top to bottom, with origin "P" (those of
+    // the kept list, when OpenHostsDatabase took it; the column is then not read). After a full
+    // read whose list was whole and whose stamp was settled when the reading began, that list is
+    // kept (KeepListIn) with the stamp. False,
     // with the table unchanged and one line in the log saying why, when the run must end here:
     // the database is not open, has no "Hosts" header, or could not be read (a "FEIL:" line with
     // the system's error: a file server gone mid-list leaves nothing known of the rest). An
@@ -70,7 +85,7 @@ public:
 
     // With ReturnWanted, ReturnLocalHosts; then closes the database. False when local entries
     // were to be returned and could not all be (ReturnLocalHosts); the database is closed all the
-    // same.
+    // same. After the kept list was taken, the database is opened only for entries to return.
     bool ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table);
 
     // Appends each local entry of `table` that is not a duplicate ("H") and whose address the
@@ -84,7 +99,10 @@ public:
     // engine's WriteLockWait (nothing written), the engine refused an insertion (a read-only
     // database takes no lock, and the engine refuses every write to it) or the list's capacity
     // left entries out (those that fit are added). True without a local entry to add (no lock is
-    // taken then) and without a "Hosts" header (nothing written).
+    // taken then) and without a "Hosts" header (nothing written). Under the lock, the list read
+    // this run (or kept) is taken again when the file's size, the header's first record and the
+    // list's settled stamp are still those it was read with: then only the header's record and
+    // the last record are read, each on its own; otherwise the whole list is read again.
     bool ReturnLocalHosts(const HostTable& table);
 
     // The records that ReturnLocalHosts added to the database.
@@ -113,6 +131,14 @@ private:
     };
     // The body of ReturnLocalHosts, with the lock held.
     AppendOutcome AppendLocalHosts(const HostTable& table);
+    // The kept list when OpenHostsDatabase may take it; otherwise nothing, and why in `why`.
+    std::optional<KeptList> UsableKeptList(const std::string& databaseName, std::string& why);
+    // After a full read of `list`, begun with `before`, the header's record read from the file
+    // before any of the list's records: keeps it when it is whole and its stamp settled.
+    void KeepWhenWhole(HostList list, const PointerRecord& before, std::int64_t size);
+    // Under the write lock: the list as this run has it, when the file shows nothing changed
+    // since it was read; else the list read again from the file.
+    std::optional<HostList> ListUnderLock();
 
     tDataArk& database_;
     DatabaseServices services_;
@@ -125,6 +151,13 @@ private:
     SystemTextFunction systemText_;
     std::vector<std::string> rememberedLines_;
     std::int32_t returned_ = 0;
+    FileSystem* keptFs_ = nullptr;
+    std::string keptFile_;
+    std::optional<std::string> keptContent_;  // the kept file as OpenHostsDatabase read it
+    std::optional<KeptList> kept_;             // taken in place of the database's list
+    // The list this run has and the state it was read in, when that state may be proved again
+    // under the write lock (a settled stamp); fileSize aside, `records` are the list's.
+    std::optional<KeptList> asRead_;
 };
 
 }  // namespace ferrolin

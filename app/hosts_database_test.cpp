@@ -239,7 +239,8 @@ TEST_F(HostsDatabaseTest, ReturnWithNothingToReturnLeavesTheFileAndItsLockAlone)
 }
 
 // The returned entries reach the file as one batch, every block and record in one write and the
-// column's link to them in a second, and read back as the list of the hosts file, in its order.
+// column's link to them in a second (between the two writes of the list's stamp), and read back
+// as the list of the hosts file, in its order.
 TEST_F(HostsDatabaseTest, ABatchOfReturnedEntriesReadsBackAsTheSameList) {
     const HostEntry p = Host("10.1.0.1", "p");
     BuildHostsDatabase(defaultDatabase_, {{p}});
@@ -261,7 +262,7 @@ TEST_F(HostsDatabaseTest, ABatchOfReturnedEntriesReadsBackAsTheSameList) {
     ASSERT_TRUE(stages.ReadDatabaseHosts(*table_));
     MarkDuplicates(*table_);
     EXPECT_TRUE(stages.ReturnAndCloseDatabase(options, *table_));
-    EXPECT_EQ(counted.Counts().writes, 2u);
+    EXPECT_EQ(counted.Counts().writes, 4u);
     EXPECT_EQ(counted.Counts().locks, 1u);
     EXPECT_EQ(counted.Counts().unlocks, 1u);
     std::vector<HostEntry> expected = {p};

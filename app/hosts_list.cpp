@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <random>
 #include <string_view>
 #include <unordered_set>
 
+#include "db/byte_order.h"
 #include "db/named_first_child.h"
 #include "db/pointer_record.h"
 #include "db/report_codes.h"
@@ -100,10 +103,59 @@ bool StoreCurrent(tDatapointer& pointer) {
     return pointer.StorePointer(pointer.Record.Pos) == 0;
 }
 
+// A random id of 64 bits, never 0. Should the system give no random numbers, the clock's ticks
+// and a stack address, which tell two changes apart all the same.
+std::uint64_t FreshStampId() {
+    std::uint64_t id = 0;
+    try {
+        std::random_device random;
+        id = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    } catch (const std::exception&) {
+        const int here = 0;
+        id = static_cast<std::uint64_t>(
+                 std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+             (reinterpret_cast<std::uintptr_t>(&here) << 20);
+    }
+    return id != 0 ? id : 1;
+}
+
 }  // namespace
 
 bool IsSystemError(std::int32_t ioError) {
     return ioError != 0 && ioError != kDamagedContent && ioError != kStackOverflow;
+}
+
+HostListStamp StampOf(const PointerRecord& header) {
+    const std::uint8_t* at = header.Raw.data() + kStampOffset;
+    HostListStamp stamp;
+    stamp.id = GetU32(at) | static_cast<std::uint64_t>(GetU32(at + 4)) << 32;
+    stamp.state = GetU32(at + 8);
+    return stamp;
+}
+
+HostListChange::HostListChange(tDataArk& database, std::int32_t header)
+    : database_(database), header_(header) {
+    began_ = Write(HostListStamp::kChanging);
+}
+
+HostListChange::~HostListChange() {
+    if (began_) Write(HostListStamp::kSettled);
+}
+
+bool HostListChange::Write(std::uint32_t state) {
+    const std::uint64_t id = FreshStampId();
+    std::array<std::uint8_t, kStampSize> bytes{};
+    PutU32(bytes.data(), static_cast<std::uint32_t>(id));
+    PutU32(bytes.data() + 4, static_cast<std::uint32_t>(id >> 32));
+    PutU32(bytes.data() + 8, state);
+    tDatapointer& pointer = database_.Datapointer;
+    // The image of the header, should it be stored later, carries the stamp as the file has it.
+    if (pointer.Record.Pos == header_) {
+        std::copy(bytes.begin(), bytes.end(), pointer.Record.Raw.begin() + kStampOffset);
+    }
+    const std::int32_t at = header_ + static_cast<std::int32_t>(kStampOffset);
+    return header_ > 0 && pointer.SeekPos(at) == at &&
+           database_.WriteBlock(bytes.data(), static_cast<std::int32_t>(kStampSize)) == 0;
 }
 
 const HostListRecord* HostList::Find(const std::string& address) const {
@@ -182,6 +234,8 @@ std::size_t AppendHostRecords(tDataArk& database, HostList& list,
                               const std::vector<HostEntry>& entries,
                               std::optional<std::int32_t> flags) {
     if (entries.empty() || !list.unreadable.empty() || list.ReadFailed()) return 0;
+    const HostListChange change(database, list.header);
+    if (!change.Began()) return 0;
     tDatapointer& pointer = database.Datapointer;
     const bool empty = list.records.empty();
     const std::int32_t above = empty ? list.header : list.records.back().position;
@@ -210,7 +264,10 @@ std::size_t AppendHostRecords(tDataArk& database, HostList& list,
     return entries.size();
 }
 
-void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntry& entry) {
+void ReplaceHostRecord(tDataArk& database, const HostList& list, std::int32_t position,
+                       const HostEntry& entry) {
+    const HostListChange change(database, list.header);
+    if (!change.Began()) return;
     tDatapointer& pointer = database.Datapointer;
     if (pointer.LoadPointer(position) != 0) return;
     const HostEntryBytes bytes = EncodeHostEntry(entry);
@@ -220,6 +277,8 @@ void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntr
 bool RemoveHostRecord(tDataArk& database, HostList& list, std::size_t index) {
     assert(index < list.records.size());
     if (!list.unreadable.empty() || list.ReadFailed()) return false;
+    const HostListChange change(database, list.header);
+    if (!change.Began()) return false;
     tDatapointer& pointer = database.Datapointer;
     const std::int32_t above = index == 0 ? list.header : list.records[index - 1].position;
     const bool last = index + 1 == list.records.size();

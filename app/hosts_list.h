@@ -14,6 +14,7 @@
 #include "app/host_entry.h"
 #include "app/host_table.h"
 #include "db/data_ark.h"
+#include "db/pointer_record.h"
 
 namespace ferrolin {
 
@@ -70,6 +71,53 @@ struct HostList {
     const HostListRecord* Find(const std::string& address) const;
 };
 
+// What tells one state of the list from every other, kept in bytes 136..147 of the header's
+// record, which the record layout leaves to its users and every store carries unchanged: an id
+// (8 bytes, little-endian) and a state (4 bytes). Every change that this module makes to the
+// list rewrites them in place, before its first write (changing) and after its last (settled),
+// each time with a fresh random id, so that a list read between two reads of the same settled
+// stamp is the list as it stood at both. A header never stamped (made by an older version, or a
+// new one) holds zeros.
+struct HostListStamp {
+    static constexpr std::uint32_t kChanging = 1;
+    static constexpr std::uint32_t kSettled = 2;
+
+    std::uint64_t id = 0;
+    std::uint32_t state = 0;
+
+    bool Settled() const { return state == kSettled && id != 0; }
+    bool operator==(const HostListStamp&) const = default;
+};
+
+inline constexpr std::size_t kStampOffset = 136;  // in the header's record
+inline constexpr std::size_t kStampSize = 12;
+
+// The stamp in the bytes of a header's record as read.
+HostListStamp StampOf(const PointerRecord& header);
+
+// One change of the list of the header at `header`: stamps it changing when made and settled
+// when it ends, each stamp written in place and into the Datapointer's image when that is the
+// header. Every writer of the list makes one around its writes (the functions below do) and
+// holds the write lock meanwhile.
+class HostListChange final {
+public:
+    HostListChange(tDataArk& database, std::int32_t header);
+    ~HostListChange();
+    // False when the changing stamp could not be written (reported by the engine): then write
+    // nothing, or a reader could take the changed list for the one it kept.
+    bool Began() const { return began_; }
+
+    HostListChange(const HostListChange&) = delete;
+    HostListChange& operator=(const HostListChange&) = delete;
+
+private:
+    bool Write(std::uint32_t state);
+
+    tDataArk& database_;
+    std::int32_t header_;
+    bool began_ = false;
+};
+
 enum class HostsListAdded {
     Added,         // the list is there, empty, and its header current
     NoDataBranch,  // the database has no "Data" record to hold it: nothing written
@@ -124,15 +172,17 @@ std::size_t AppendHostRecords(tDataArk& database, HostList& list,
                               const std::vector<HostEntry>& entries,
                               std::optional<std::int32_t> flags = std::nullopt);
 
-// Gives the record at `position` a new payload `entry` in one store of the record; its Flags stay
-// what they were.
-void ReplaceHostRecord(tDataArk& database, std::int32_t position, const HostEntry& entry);
+// Gives the record at `position` of `list` a new payload `entry` in one store of the record; its
+// Flags stay what they were.
+void ReplaceHostRecord(tDataArk& database, const HostList& list, std::int32_t position,
+                       const HostEntry& entry);
 
 // Takes the record `index` of `list` out, in two stores: first the record below it names the
 // record above it (the header, for the first record) as its back link, then the record above
 // leads on to what the removed record leads to. A walk between the two reads the old list; a
 // store that fails ends it there (false; reported by the engine). The record stays in the file.
-// False with nothing written when `list` has unreadable records or ReadFailed.
+// False with nothing written when `list` has unreadable records or ReadFailed, or the change's
+// stamp could not be written.
 // Once both are stored, `list` no longer holds the record; after a failure it is stale: read it
 // again.
 // REQUIRES: `index` < list.records.size().

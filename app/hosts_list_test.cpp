@@ -74,6 +74,18 @@ protected:
     std::int32_t FieldOf(std::int32_t record, std::size_t offset) {
         return Field(std::int64_t{record} + static_cast<std::int64_t>(offset));
     }
+    // The state of the stamp of the list whose header is at `header`, as the file holds it.
+    std::uint32_t StampState(std::int32_t header) {
+        return static_cast<std::uint32_t>(
+            Field(std::int64_t{header} + static_cast<std::int64_t>(kStampOffset) + 8));
+    }
+    // What the stamp should be after a change whose `writes` of `all` went through: none before
+    // the first, changing before the last, settled after it.
+    static std::uint32_t StampAfter(std::uint32_t writes, std::uint32_t all) {
+        return writes == 0     ? 0u
+               : writes == all ? HostListStamp::kSettled
+                               : HostListStamp::kChanging;
+    }
     // The 256 bytes of the record at `position` in the file.
     std::string RecordBytes(std::int32_t position) {
         return root_.ReadBytes(defaultDatabase_).substr(static_cast<std::size_t>(position), 256);
@@ -274,7 +286,7 @@ TEST_F(HostsListTest, ARecordWhoseDataCannotBeReadIsLeftOutAndTheListIsNotChange
 
 // Each write of a removal, the last one that reaches the file: a reader afterwards sees the old
 // list, and the removal done again completes it. Not stopped, the list is the new one, every back
-// link whole.
+// link whole. The list's stamp comes first and last.
 TEST_F(HostsListTest, ARemovalStoppedAfterAnyWriteLeavesTheOldListAndCompletesWhenRunAgain) {
     const std::vector<std::string> old = {"10.1.0.1", "10.1.0.2", "10.1.0.3"};
     for (std::size_t index = 0; index < 3; ++index) {
@@ -282,20 +294,22 @@ TEST_F(HostsListTest, ARemovalStoppedAfterAnyWriteLeavesTheOldListAndCompletesWh
         removed.erase(removed.begin() + std::ptrdiff_t(index));
         // The last record has one link to move, the others two.
         const std::uint32_t stores = index == 2 ? 1 : 2;
-        for (std::uint32_t writes = 0; writes <= stores; ++writes) {
+        for (std::uint32_t writes = 0; writes <= stores + 2; ++writes) {
             SCOPED_TRACE("record " + std::to_string(index) + ", stopped after " +
                          std::to_string(writes) + " writes");
             BuildHostsDatabase(defaultDatabase_, {{p_}, {q_}, {r_}});
             HostList list = OpenForWriting();
             StopAfterWrites(writes);
-            EXPECT_EQ(RemoveHostRecord(database_, list, index), writes == stores);
+            const bool stored = writes > stores;
+            EXPECT_EQ(RemoveHostRecord(database_, list, index), stored);
             const HostList seen = ReadByAnotherPc();
-            EXPECT_THAT(Addresses(seen), writes == stores ? removed : old);
+            EXPECT_THAT(Addresses(seen), stored ? removed : old);
             EXPECT_EQ(seen.end, HostListEnd::Clean);
+            EXPECT_EQ(StampState(seen.header), StampAfter(writes, stores + 2));
             Close();
 
             list = OpenForWriting();
-            if (writes < stores) {
+            if (!stored) {
                 const HostListRecord* again = list.Find(old[index]);
                 ASSERT_NE(again, nullptr);
                 EXPECT_TRUE(
@@ -309,12 +323,13 @@ TEST_F(HostsListTest, ARemovalStoppedAfterAnyWriteLeavesTheOldListAndCompletesWh
     }
 }
 
-// An append's writes: the data block with the new record behind it, in one write, then the link
-// to it. Stopped after either, a reader sees the old list; the new record, once in the file, is
-// whole: its data, ListTag and Flags came with its one write.
+// An append's writes: the list's stamp, the data block with the new record behind it, in one
+// write, then the link to it, and the stamp again. Stopped after any, a reader sees the old list
+// until the link is stored; the new record, once in the file, is whole: its data, ListTag and
+// Flags came with its one write.
 TEST_F(HostsListTest, AnAppendStoppedAfterAnyWriteLeavesTheOldListAndAWholeRecord) {
     const HostEntry local = Host("10.0.0.1", "a");
-    for (std::uint32_t writes = 0; writes <= 2; ++writes) {
+    for (std::uint32_t writes = 0; writes <= 4; ++writes) {
         SCOPED_TRACE("stopped after " + std::to_string(writes) + " writes");
         BuildHostsDatabase(defaultDatabase_, {{p_}, {q_}});
         const auto size = static_cast<std::int32_t>(root_.ReadBytes(defaultDatabase_).size());
@@ -323,12 +338,14 @@ TEST_F(HostsListTest, AnAppendStoppedAfterAnyWriteLeavesTheOldListAndAWholeRecor
         const std::int32_t added = AppendHostRecord(database_, list, local, kFlagsReturnedHost);
         Close();
         std::vector<std::string> expected = {"10.1.0.1", "10.1.0.2"};
-        if (writes == 2) expected.push_back("10.0.0.1");
-        EXPECT_THAT(Addresses(ReadByAnotherPc()), expected);
+        if (writes >= 3) expected.push_back("10.0.0.1");
+        const HostList seen = ReadByAnotherPc();
+        EXPECT_THAT(Addresses(seen), expected);
+        EXPECT_EQ(StampState(seen.header), StampAfter(writes, 4));
         // The block of 16 + 432 bytes at the old end, the record behind it.
         const std::int32_t record = size + 16 + 432;
-        EXPECT_EQ(added, writes == 2 ? record : 0);
-        if (writes < 1) continue;
+        EXPECT_EQ(added, writes >= 3 ? record : 0);
+        if (writes < 2) continue;
         EXPECT_EQ(FieldOf(record, offsets::kDataPos), size);
         EXPECT_EQ(FieldOf(record, offsets::kFlags), kFlagsReturnedHost);
         EXPECT_EQ(FieldOf(record, offsets::kListTag), kBuiltRecordListTag);
@@ -336,11 +353,12 @@ TEST_F(HostsListTest, AnAppendStoppedAfterAnyWriteLeavesTheOldListAndAWholeRecor
     }
 }
 
-// A replace's writes: the new block's prefix and payload, then the record, once, naming it with
-// its Flags as they were; stopped before that, the record is as it was.
+// A replace's writes: the list's stamp (changing), the new block's prefix and payload, then the
+// record, once, naming it with its Flags as they were, and the stamp (settled); stopped before
+// the record's store, the record is as it was.
 TEST_F(HostsListTest, AReplaceStoresTheRecordOnceWithItsOwnFlags) {
     const HostEntry renamed = Host("10.1.0.2", "renamed");
-    for (std::uint32_t writes = 0; writes <= 3; ++writes) {
+    for (std::uint32_t writes = 0; writes <= 5; ++writes) {
         SCOPED_TRACE("stopped after " + std::to_string(writes) + " writes");
         const std::vector<std::int32_t> positions =
             BuildHostsDatabase(defaultDatabase_, {{p_}, {q_}});
@@ -348,13 +366,14 @@ TEST_F(HostsListTest, AReplaceStoresTheRecordOnceWithItsOwnFlags) {
         const std::int32_t flags = FieldOf(positions[1], offsets::kFlags);
         HostList list = OpenForWriting();
         StopAfterWrites(writes);
-        ReplaceHostRecord(database_, positions[1], renamed);
+        ReplaceHostRecord(database_, list, positions[1], renamed);
         Close();
         const HostList seen = ReadByAnotherPc();
         ASSERT_EQ(seen.records.size(), 2u);
-        EXPECT_EQ(seen.records[1].entry, writes == 3 ? renamed : q_);
+        EXPECT_EQ(seen.records[1].entry, writes >= 4 ? renamed : q_);
         EXPECT_EQ(FieldOf(positions[1], offsets::kFlags), flags);
-        if (writes < 3) {
+        EXPECT_EQ(StampState(seen.header), StampAfter(writes, 5));
+        if (writes < 4) {
             EXPECT_EQ(RecordBytes(positions[1]), before);
         }
     }

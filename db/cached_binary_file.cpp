@@ -85,7 +85,7 @@ WinError CachedBinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_
     transferred = 0;
     if (!open_) return kErrorFileNotOpen;
     auto* out = static_cast<std::uint8_t*>(buffer);
-    if (length >= kBlockSize) return ReadThrough(out, length, transferred);
+    if (direct_ || length >= kBlockSize) return ReadThrough(out, length, transferred);
     // Most reads fall whole into the block used last.
     if (last_ != nullptr && last_->start >= 0 && position_ >= last_->start &&
         position_ + length <= last_->start + last_->valid) {
@@ -171,6 +171,11 @@ void CachedBinaryFile::DropCachedBlocks() {
     last_ = nullptr;
     filePosition_ = -1;
     nextInSequence_ = -1;
+}
+
+void CachedBinaryFile::SetDirectReads(bool on) {
+    if (on) DropCachedBlocks();
+    direct_ = on;
 }
 
 WinError CachedBinaryFile::SetEnd() {

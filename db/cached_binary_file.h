@@ -49,6 +49,11 @@ public:
 
     // Forgets every cached byte and where the file stands; later reads go to the file.
     void DropCachedBlocks();
+    // While on, every read goes to the file as it is asked, and no block is filled: a few small
+    // reads (a record or two under the write lock) cost the file server what they ask for, not a
+    // block each. Turning it on drops the cached blocks, so that no read afterwards is served
+    // from bytes read before.
+    void SetDirectReads(bool on);
 
 private:
     struct Block {
@@ -75,6 +80,7 @@ private:
     std::int64_t sizeSeen_ = -1;        // the file's size as Size last gave it; -1: not known
     std::int64_t nextInSequence_ = -1;  // where the block read last ends
     std::uint32_t lastLength_ = 0;      // its length
+    bool direct_ = false;
 };
 
 }  // namespace ferrolin

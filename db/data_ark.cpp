@@ -3,6 +3,7 @@
 #include <cassert>
 #include <string>
 
+#include "db/cached_binary_file.h"
 #include "db/error_message_table.h"
 #include "db/pointer_record.h"
 #include "db/report_codes.h"
@@ -159,6 +160,13 @@ void tDataArk::WriteLockTaken() {
     lockHeld_ = true;
     endKnown_ = false;
     FileSize();
+}
+
+void tDataArk::ReadFromFile(bool direct) {
+    if (auto* cache = dynamic_cast<CachedBinaryFile*>(file_.get())) {
+        cache->DropCachedBlocks();
+        cache->SetDirectReads(direct);
+    }
 }
 
 void tDataArk::WriteLockReleased() {

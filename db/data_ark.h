@@ -109,6 +109,11 @@ public:
     // makes it be asked again).
     void WriteLockTaken();
     void WriteLockReleased();
+    // Later reads come from the file, none from bytes the read cache holds from before. With
+    // `direct` on, each read also goes to the file as it is asked (no block of the cache is
+    // filled), until it is turned off: for a few small reads. Does nothing on a file read
+    // without a cache.
+    void ReadFromFile(bool direct);
     // Asks the file for its size without moving its position, and keeps it as known: 0, or the
     // file's error with `size` 0.
     WinError AskFileSize(std::int64_t& size);

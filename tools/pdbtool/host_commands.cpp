@@ -189,7 +189,7 @@ void AddHost(ToolContext& context, const std::string& fileName, const HostEntry&
         }
         const std::int32_t position = existing->position;
         database.BeginChanges();
-        ReplaceHostRecord(database.Ark(), position, entry);
+        ReplaceHostRecord(database.Ark(), column, position, entry);
         database.RequireNoErrors("replacing " + entry.Address);
         context.out << "replaced " << entry.Address << " at position " << position << '\n';
         return;
