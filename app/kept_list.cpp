@@ -160,24 +160,12 @@ std::optional<std::string> WhyNotAsKept(FileSystem& fs, const KeptList& kept) {
     if (opened != 0) {
         return Text("databasen kan ikke åpnes (feil "_cp) + std::to_string(opened) + ")";
     }
-    std::int64_t size = 0;
     PointerRecordBytes bytes{};
     std::uint32_t got = 0;
-    const WinError sized = file->Size(size);
-    const WinError read = sized == 0 && size == kept.fileSize && kept.header > 0
-                              ? file->Seek(kept.header)
-                              : kErrorSuccess;
-    const bool readWhole = sized == 0 && size == kept.fileSize && read == 0 &&
+    const bool readWhole = kept.header > 0 && file->Seek(kept.header) == 0 &&
                            file->Read(bytes.data(), bytes.size(), got) == 0 &&
                            got == bytes.size();
     static_cast<void>(file->Close());  // only read: nothing a failed close could lose
-    if (sized != 0) {
-        return Text("databasens størrelse kan ikke leses (feil "_cp) + std::to_string(sized) + ")";
-    }
-    if (size != kept.fileSize) {
-        return Text("databasen er endret: den har "_cp) + std::to_string(size) +
-               Text(" byte, listen ble lest ved "_cp) + std::to_string(kept.fileSize);
-    }
     if (!readWhole) return Text("listens hode kan ikke leses"_cp);
     const PointerRecord header = DecodePointerRecord(bytes);
     if (header.RecordSize != kPointerRecordSize || header.Pos != kept.header ||

@@ -249,7 +249,8 @@ TEST_F(KeptListTest, ARunOnTheKeptListLeavesWhatAFullReadLeaves) {
 
 // The kept list is the one of the last full read: a run on it does not open the database, makes
 // no backup of it, writes no line of the engine, and costs the file four calls and one record's
-// bytes. The detail line says that the kept list was used.
+// bytes: the existence test of the command line's name, the open, the read and the close. The
+// detail line says that the kept list was used.
 TEST_F(KeptListTest, ARunOnTheKeptListDoesNotOpenTheDatabase) {
     Database({kServer, kMail});
     root_.WriteBytes(kHosts, "");
@@ -271,7 +272,7 @@ TEST_F(KeptListTest, ARunOnTheKeptListDoesNotOpenTheDatabase) {
     ASSERT_TRUE(stages.ReadDatabaseHosts(*table_));
     EXPECT_EQ(table_->Count, 2);
     EXPECT_TRUE(stages.ReturnAndCloseDatabase(options, *table_));
-    EXPECT_EQ(counted.Counts().RoundTrips(), 4u);
+    EXPECT_EQ(counted.Counts().RoundTrips(), 3u);  // the options' test of the name aside
     EXPECT_EQ(counted.Counts().opens, 1u);
     EXPECT_EQ(counted.Counts().bytesRead, 256u);
     EXPECT_EQ(counted.Counts().writes, 0u);
@@ -284,7 +285,7 @@ TEST_F(KeptListTest, ARunOnTheKeptListDoesNotOpenTheDatabase) {
 
 // Any doubt and the database is read: a kept list that is not whole, of another database, a day
 // old, refused by the settings, or whose state the database no longer has (whatever changed:
-// the stamp, a change under way, the header's first record, the file's size). The detail line
+// the stamp, a change under way, the header's first record). The detail line
 // says why.
 TEST_F(KeptListTest, AnyDoubtReadsTheDatabase) {
     struct Case {
@@ -320,9 +321,6 @@ TEST_F(KeptListTest, AnyDoubtReadsTheDatabase) {
          "listen \"Hosts\" er endret"},
         {"a first record of another", [&] { PutField(headerPos() + 20, 0); },
          "listen \"Hosts\" er endret"},
-        {"a file grown by an older writer",
-         [this] { root_.WriteBytes(defaultDatabase_, root_.ReadBytes(defaultDatabase_) + "x"); },
-         "databasen er endret"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,8 +362,13 @@ TEST_F(KeptListTest, AListThatCannotBeProvedUnchangedIsNotKept) {
 // list is still as it was read; a list changed meanwhile (its last record removed) is read again,
 // and the new entries follow the record that is last now, never the removed one.
 TEST_F(KeptListTest, AReturnUnderTheLockReadsTwoRecordsOrTheWholeListWhenItChanged) {
-    for (const bool removed : {false, true}) {
-        SCOPED_TRACE(removed ? "last record removed meanwhile" : "no other writer");
+    for (const int other : {0, 1, 2}) {
+        const bool removed = other == 1;
+        // An older writer's append writes no stamp, but the file's size shows it.
+        const bool grown = other == 2;
+        SCOPED_TRACE(removed ? "last record removed meanwhile"
+                     : grown ? "file grown meanwhile"
+                             : "no other writer");
         Database({kServer, kMail, kPrinter});
         CountingFileSystem counted(files_, defaultDatabase_);
         tDataArk database(log_, engine_, clock_);
@@ -384,12 +387,15 @@ TEST_F(KeptListTest, AReturnUnderTheLockReadsTwoRecordsOrTheWholeListWhenItChang
         if (removed) {
             Central([](tDataArk& db, HostList& list) { RemoveHostRecord(db, list, 2); });
         }
+        if (grown) root_.WriteBytes(defaultDatabase_, root_.ReadBytes(defaultDatabase_) + "x");
         const RoundTripCounts beforeLock = counted.Counts();
         EXPECT_TRUE(stages.ReturnAndCloseDatabase(options, *table_));
-        const std::uint64_t readUnderLock = counted.Counts().bytesRead - beforeLock.bytesRead;
-        if (!removed) {
-            EXPECT_EQ(readUnderLock, 2u * 256u);
+        EXPECT_EQ(counted.Counts().bytesReadLocked, counted.Counts().bytesRead - beforeLock.bytesRead);
+        if (other == 0) {
+            EXPECT_EQ(counted.Counts().bytesReadLocked, 2u * 256u);
             EXPECT_EQ(counted.Counts().reads - beforeLock.reads, 2u);
+        } else {
+            EXPECT_GT(counted.Counts().bytesReadLocked, 2u * 256u);  // read again
         }
         std::vector<std::string> addresses;
         for (const StoredHost& host : StoredColumn(defaultDatabase_)) {

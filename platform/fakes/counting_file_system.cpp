@@ -29,6 +29,7 @@ public:
         ++Counts().reads;
         const WinError error = Target().Read(buffer, length, transferred);
         Counts().bytesRead += transferred;
+        if (locked_) Counts().bytesReadLocked += transferred;
         return error;
     }
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
@@ -43,10 +44,13 @@ public:
     }
     WinError TryLockRange(std::int64_t offset, std::int64_t length) override {
         ++Counts().locks;
-        return Target().TryLockRange(offset, length);
+        const WinError error = Target().TryLockRange(offset, length);
+        if (error == 0) locked_ = true;
+        return error;
     }
     WinError UnlockRange(std::int64_t offset, std::int64_t length) override {
         ++Counts().unlocks;
+        locked_ = false;
         return Target().UnlockRange(offset, length);
     }
     WinError SetEnd() override {
@@ -59,6 +63,7 @@ public:
     }
     WinError Close() override {
         ++Counts().closes;
+        locked_ = false;
         return Target().Close();
     }
 
@@ -66,6 +71,7 @@ private:
     RoundTripCounts& Counts() { return tally_->counts; }
 
     std::shared_ptr<Tally> tally_;
+    bool locked_ = false;  // a lock of its own is held
 };
 
 }  // namespace

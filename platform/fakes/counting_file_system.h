@@ -35,6 +35,7 @@ struct RoundTripCounts {
     std::uint32_t closes = 0;
     std::uint32_t seeks = 0;  // not round trips
     std::uint64_t bytesRead = 0;
+    std::uint64_t bytesReadLocked = 0;  // of bytesRead, by a file while it held a lock it took
     std::uint64_t bytesWritten = 0;
 
     // Every counted call but the seeks.

@@ -112,10 +112,11 @@ TEST_F(CountingFileSystemTest, CountsOpensLocksAndClosesAndTheBytesMoved) {
               kErrorFileNotFound);
     auto file = Open(path_);
     ASSERT_TRUE(file);
-    ASSERT_EQ(file->TryLockRange(100, 1), kErrorSuccess);
-    ASSERT_EQ(file->UnlockRange(100, 1), kErrorSuccess);
     char bytes[16] = {};
     std::uint32_t got = 0;
+    ASSERT_EQ(file->TryLockRange(100, 1), kErrorSuccess);
+    ASSERT_EQ(file->Read(bytes, 4, got), kErrorSuccess);  // under the lock
+    ASSERT_EQ(file->UnlockRange(100, 1), kErrorSuccess);
     ASSERT_EQ(file->Read(bytes, sizeof bytes, got), kErrorSuccess);
     ASSERT_EQ(file->Write("abc", 3, got), kErrorSuccess);
     ASSERT_EQ(file->Close(), kErrorSuccess);
@@ -125,8 +126,9 @@ TEST_F(CountingFileSystemTest, CountsOpensLocksAndClosesAndTheBytesMoved) {
     EXPECT_EQ(counts.unlocks, 1u);
     EXPECT_EQ(counts.closes, 1u);
     EXPECT_EQ(counts.bytesRead, 10u);
+    EXPECT_EQ(counts.bytesReadLocked, 4u);
     EXPECT_EQ(counts.bytesWritten, 3u);
-    EXPECT_EQ(counts.RoundTrips(), 6u);
+    EXPECT_EQ(counts.RoundTrips(), 7u);
     EXPECT_EQ(root_.ReadBytes(path_), "0123456789abc");
 }
 
