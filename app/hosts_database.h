@@ -154,7 +154,7 @@ private:
     FileSystem* keptFs_ = nullptr;
     std::string keptFile_;
     std::optional<std::string> keptContent_;  // the kept file as OpenHostsDatabase read it
-    std::optional<KeptList> kept_;             // taken in place of the database's list
+    std::optional<KeptList> kept_;            // taken in place of the database's list
     // The list this run has and the state it was read in, when that state may be proved again
     // under the write lock (a settled stamp); fileSize aside, `records` are the list's.
     std::optional<KeptList> asRead_;

@@ -136,7 +136,8 @@ std::optional<KeptList> DecodeKeptList(std::string_view content) {
     kept.readAt = GetDouble(reinterpret_cast<const std::uint8_t*>(reader.Bytes(8).data()));
     const std::uint32_t count = reader.U32();
     const std::string_view length = reader.Bytes(2);
-    kept.database = std::string(reader.Bytes(GetU16(reinterpret_cast<const std::uint8_t*>(length.data()))));
+    kept.database =
+        std::string(reader.Bytes(GetU16(reinterpret_cast<const std::uint8_t*>(length.data()))));
     // Every record takes 12 bytes at least: a count beyond that is no whole file.
     if (count > content.size() / 12) return std::nullopt;
     kept.records.reserve(count);
@@ -163,8 +164,7 @@ std::optional<std::string> WhyNotAsKept(FileSystem& fs, const KeptList& kept) {
     PointerRecordBytes bytes{};
     std::uint32_t got = 0;
     const bool readWhole = kept.header > 0 && file->Seek(kept.header) == 0 &&
-                           file->Read(bytes.data(), bytes.size(), got) == 0 &&
-                           got == bytes.size();
+                           file->Read(bytes.data(), bytes.size(), got) == 0 && got == bytes.size();
     static_cast<void>(file->Close());  // only read: nothing a failed close could lose
     if (!readWhole) return Text("listens hode kan ikke leses"_cp);
     const PointerRecord header = DecodePointerRecord(bytes);

@@ -34,9 +34,10 @@ KeptList SampleKeptList() {
     kept.fileSize = 123456789012LL;
     kept.readAt = 46378.25;
     kept.records.push_back({2500, Host("10.0.0.1", "a", "a.example", "first"), 432, false});
-    kept.records.push_back({3200, Host("10.0.0.2", std::string(31, 'b'), std::string(127, 'c'),
-                                       std::string(255, '\xE5')),
-                            500, false});
+    kept.records.push_back(
+        {3200,
+         Host("10.0.0.2", std::string(31, 'b'), std::string(127, 'c'), std::string(255, '\xE5')),
+         500, false});
     kept.records.push_back({4000, Host("", ""), 0, false});
     return kept;
 }
@@ -179,32 +180,61 @@ TEST_F(KeptListTest, ARunOnTheKeptListLeavesWhatAFullReadLeaves) {
     const std::vector<Case> cases = {
         {"nothing new", {kServer, kMail}, own, nullptr, "", {}},
         {"an empty list", {}, own, nullptr, "", {}},
-        {"a local line the database overrides", {kServer, kMail}, own + "10.0.0.2 old\r\n",
-         nullptr, own + "10.0.0.5 stale-mail\r\n", {}},
-        {"two records with one address", {kServer, Host("10.0.0.2", "second")}, own, nullptr,
-         "", {}},
+        {"a local line the database overrides",
+         {kServer, kMail},
+         own + "10.0.0.2 old\r\n",
+         nullptr,
+         own + "10.0.0.5 stale-mail\r\n",
+         {}},
+        {"two records with one address",
+         {kServer, Host("10.0.0.2", "second")},
+         own,
+         nullptr,
+         "",
+         {}},
         {"a line the user added since", {kServer}, own, nullptr, own + "10.0.0.50 mine\r\n", {}},
         {"a remembered line the user removed", {kServer, kMail}, own, nullptr, own, {}},
         {"-unix", {kServer, kMail}, own, nullptr, "", {"-unix", "c:\\unix-hosts"}},
         {"-return with nothing to return", {kServer}, own, nullptr, "", {"-return"}},
         {"-return of a line", {kServer}, own, nullptr, own + "10.0.0.60 pc\r\n", {"-return"}},
-        {"a host added", {kServer}, own,
-         [](tDataArk& db, HostList& list) { AppendHostRecord(db, list, kMail); }, "", {}},
-        {"a host removed", {kServer, kMail}, own,
-         [](tDataArk& db, HostList& list) { RemoveHostRecord(db, list, IndexOf(list, "10.0.0.5")); },
-         "", {}},
-        {"a host moved", {kServer, kMail}, own,
+        {"a host added",
+         {kServer},
+         own,
+         [](tDataArk& db, HostList& list) { AppendHostRecord(db, list, kMail); },
+         "",
+         {}},
+        {"a host removed",
+         {kServer, kMail},
+         own,
+         [](tDataArk& db, HostList& list) {
+             RemoveHostRecord(db, list, IndexOf(list, "10.0.0.5"));
+         },
+         "",
+         {}},
+        {"a host moved",
+         {kServer, kMail},
+         own,
          [](tDataArk& db, HostList& list) {
              ReplaceHostRecord(db, list, list.Find("10.0.0.5")->position,
                                Host("10.0.0.55", "mail", "mail.example", "post"));
          },
-         "", {}},
-        {"a host removed, KeepRemovedHosts=1", {kServer, kMail}, own,
-         [](tDataArk& db, HostList& list) { RemoveHostRecord(db, list, IndexOf(list, "10.0.0.2")); },
-         "", {}, "1"},
-        {"the last host removed before -return", {kServer, kMail}, own,
+         "",
+         {}},
+        {"a host removed, KeepRemovedHosts=1",
+         {kServer, kMail},
+         own,
+         [](tDataArk& db, HostList& list) {
+             RemoveHostRecord(db, list, IndexOf(list, "10.0.0.2"));
+         },
+         "",
+         {},
+         "1"},
+        {"the last host removed before -return",
+         {kServer, kMail},
+         own,
          [](tDataArk& db, HostList& list) { RemoveHostRecord(db, list, 1); },
-         own + "10.0.0.61 pc\r\n", {"-return"}},
+         own + "10.0.0.61 pc\r\n",
+         {"-return"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,7 +420,8 @@ TEST_F(KeptListTest, AReturnUnderTheLockReadsTwoRecordsOrTheWholeListWhenItChang
         if (grown) root_.WriteBytes(defaultDatabase_, root_.ReadBytes(defaultDatabase_) + "x");
         const RoundTripCounts beforeLock = counted.Counts();
         EXPECT_TRUE(stages.ReturnAndCloseDatabase(options, *table_));
-        EXPECT_EQ(counted.Counts().bytesReadLocked, counted.Counts().bytesRead - beforeLock.bytesRead);
+        EXPECT_EQ(counted.Counts().bytesReadLocked,
+                  counted.Counts().bytesRead - beforeLock.bytesRead);
         if (other == 0) {
             EXPECT_EQ(counted.Counts().bytesReadLocked, 2u * 256u);
             EXPECT_EQ(counted.Counts().reads - beforeLock.reads, 2u);

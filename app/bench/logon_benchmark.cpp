@@ -100,7 +100,9 @@ void BM_Logon(benchmark::State& state) {
     const std::int64_t tripCeiling = state.range(2);
     const std::int64_t byteCeiling = state.range(3);
     // The list holds `hosts` records at the logon measured, the returned ones counted.
-    const int central = change == kReturn ? hosts - kReturned : change == kAdded ? hosts - 1 : hosts;
+    const int central = change == kReturn  ? hosts - kReturned
+                        : change == kAdded ? hosts - 1
+                                           : hosts;
 
     ScopedTempRoot root;
     const std::unique_ptr<SystemPlatform> system = root.CreatePlatform();
@@ -112,9 +114,10 @@ void BM_Logon(benchmark::State& state) {
     ChangeList(real.fileSystem, real.clock, fileName, hosts, kNothing);  // stamped once
     std::string hostsFile;
     for (int line = 0; line < kLogonHostsLines; ++line) {
-        hostsFile += change == kReturn && line < kReturned ? "192.168.9." + std::to_string(line + 1) + "\tpc-" +
-                                            std::to_string(line) + "\r\n"
-                                      : "# comment line " + std::to_string(line) + "\r\n";
+        hostsFile +=
+            change == kReturn && line < kReturned
+                ? "192.168.9." + std::to_string(line + 1) + "\tpc-" + std::to_string(line) + "\r\n"
+                : "# comment line " + std::to_string(line) + "\r\n";
     }
     root.WriteBytes(kLogonHosts, change == kReturn ? "" : hostsFile);  // the entries come later
 
@@ -178,9 +181,10 @@ void BM_Logon(benchmark::State& state) {
     }
     // A return opens the database as any writing run does, which reads what it reads; its
     // ceiling is what it reads under the lock.
-    const std::int64_t bytesBound = byteCeiling > 0      ? byteCeiling
-                                    : change == kReturn ? static_cast<std::int64_t>(counts.bytesRead)
-                                                        : 2 * asked + 256;
+    const std::int64_t bytesBound = byteCeiling > 0 ? byteCeiling
+                                    : change == kReturn
+                                        ? static_cast<std::int64_t>(counts.bytesRead)
+                                        : 2 * asked + 256;
     state.counters["round_trips"] = counts.RoundTrips();
     state.counters["ceiling"] = static_cast<double>(ceiling);
     state.counters["full_read"] = static_cast<double>(fullRead);

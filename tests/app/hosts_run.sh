@@ -6,7 +6,7 @@
 # test user (tests/run-as-user.sh natively, tests/wine/run-wine-as-user.sh under Wine). Natively
 # the drive folder is the work folder's own; under Wine it is a prefix's drive_c, shared with
 # other tests, so every file touched there is put back. HOSTSDB runs hostsdb_probe the same way,
-# to build the hosts databases through the engine and to read them back.
+# to build the hosts databases through the engine and to read them back, and PDBTOOL pdbtool.
 set -eu
 scenario=$1 drive=$2 work=$3
 shift 3
@@ -25,8 +25,9 @@ mkdir -p "$work" "$drive/windows" "$hosts_folder"
 rm -rf "$work/saved"
 mkdir "$work/saved"
 
-# The hosts file's companions: what the database gave, the backup copy, the lines kept aside.
-companions="ferrolin backup ferrolin-own"
+# The hosts file's companions: what the database gave, the backup copy, the lines kept aside,
+# the list kept from the last full read.
+companions="ferrolin backup ferrolin-own ferrolin-list"
 restore() {
     rm -f "$hosts_file" "$hosts_folder"/hosts.ferrolin-*.tmp "$old_hosts"
     for companion in $companions; do
@@ -69,6 +70,12 @@ hostsdb() {
     $HOSTSDB "$@" </dev/null >"$work/hostsdb.out" 2>"$work/hostsdb.err" ||
         fail "hostsdb_probe $1: $(cat "$work/hostsdb.err")"
     tr -d '\r' <"$work/hostsdb.out" >"$work/hostsdb.txt"
+}
+# pdbtool with the arguments, as an administrator runs it on the central database.
+pdbtool() {
+    # shellcheck disable=SC2086 # PDBTOOL is a command and its arguments
+    $PDBTOOL "$@" </dev/null >"$work/pdbtool.out" 2>"$work/pdbtool.err" ||
+        fail "pdbtool $1: $(cat "$work/pdbtool.err" "$work/pdbtool.out")"
 }
 # A new database with the records given ("address|host name|full name|comment", or "-").
 make_db() {
@@ -560,6 +567,46 @@ full-central)  # a central list at its capacity and 51 lines of the PC's own: al
         head -n 52 "$hosts_file" >"$work/head"
         same "$work/head" "$work/original"
     done
+    ;;
+central-change)  # a logon with nothing new takes the kept list; each pdbtool change reaches the next
+    # logon, also when the database file's size and times are what the logon before saw
+    : >"$hosts_file"
+    rm -f "$db_file"
+    pdbtool init "$db_name"
+    pdbtool hosts add "$db_name" 10.0.0.2 server
+    pdbtool hosts add "$db_name" 10.0.0.5 mail mail.example
+    log_on "$@"
+    run "$@" "$db_name"; expect_rc 0
+    expect_hosts "10.0.0.2${tab}server${tab}" "10.0.0.5${tab}mail${tab}mail.example"
+    [ -s "$hosts_file.ferrolin-list" ] || fail "no list was kept"
+    run "$@" "$db_name"; expect_rc 0
+    logs 'hosts.ferrolin-list er brukt (2 poster)'
+    # Each change is made, then the file's times put back to those of the logon before.
+    change() {
+        touch -r "$db_file" "$work/db-times"
+        pdbtool "$@"
+        touch -r "$work/db-times" "$db_file"
+        rm -f "$log"
+    }
+    change hosts add "$db_name" 10.0.0.7 printer
+    run "$@" "$db_name"; expect_rc 0
+    expect_hosts "10.0.0.2${tab}server${tab}" "10.0.0.5${tab}mail${tab}mail.example" "10.0.0.7${tab}printer${tab}"
+    size=$(stat -c %s "$db_file")
+    change hosts remove "$db_name" mail
+    [ "$(stat -c %s "$db_file")" -eq "$size" ] || fail "a removal changed the file's size"
+    run "$@" "$db_name"; expect_rc 0
+    expect_hosts "10.0.0.2${tab}server${tab}" "10.0.0.7${tab}printer${tab}"
+    logs 'Listen "Hosts" leses fra databasen C:\ferrolin-app-tests\hosts.pdb: listen "Hosts" er endret'
+    change hosts add "$db_name" 10.0.0.7 printer printer.example --replace
+    run "$@" "$db_name"; expect_rc 0
+    expect_hosts "10.0.0.2${tab}server${tab}" "10.0.0.7${tab}printer${tab}printer.example"
+    change hosts remove "$db_name" server
+    change hosts add "$db_name" 10.0.0.22 server
+    run "$@" "$db_name"; expect_rc 0
+    expect_hosts "10.0.0.7${tab}printer${tab}printer.example" "10.0.0.22${tab}server${tab}"
+    rm -f "$log"
+    run "$@" "$db_name"; expect_rc 0
+    logs 'er brukt (2 poster)'
     ;;
 damaged)  # a column that cannot be read to its end drops nothing
     : >"$hosts_file"
