@@ -69,6 +69,9 @@ TEST(KeptListFileTest, ReadsBackWhatWasWrittenAndNothingThatIsNotWhole) {
     }
 }
 
+// Under Windows these are the real system's hosts paths; the whole-program runs under Wine cover
+// them in the build's own prefix.
+#ifndef _WIN32
 // Runs `before` once, ahead of the `nth` read of any file opened through it: another PC's change
 // at that moment of a read.
 class ReadHookFileSystem final : public FileSystemWrapper {
@@ -543,6 +546,8 @@ TEST_F(KeptListTest, EveryChangeGivesTheListANewSettledStamp) {
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(stamps[i].id, stamps[j].id) << i << j;
     }
 }
+
+#endif
 
 }  // namespace
 }  // namespace ferrolin

@@ -27,7 +27,7 @@ WinError CachedBinaryFile::PositionFile(std::int64_t position) {
 CachedBinaryFile::Block* CachedBinaryFile::Find(std::int64_t position) {
     for (Block& block : blocks_) {
         if (block.start >= 0 && position >= block.start &&
-            position < block.start + static_cast<std::int64_t>(block.bytes.size())) {
+            position < block.start + static_cast<std::int64_t>(block.length)) {
             return &block;
         }
     }
@@ -53,7 +53,10 @@ WinError CachedBinaryFile::Fill(std::int64_t position, Block*& block) {
     block->start = position - position % kBlockSize;
     block->valid = 0;
     const std::uint32_t length = FillLength(block->start);
-    block->bytes.resize(length);
+    // The room only grows: a block read shorter than the one before leaves the rest unused, and
+    // a longer one is not zeroed first on every read.
+    if (block->bytes.size() < length) block->bytes.resize(length);
+    block->length = length;
     WinError error = PositionFile(block->start);
     std::uint32_t got = 0;
     if (error == 0) error = file_->Read(block->bytes.data(), length, got);
@@ -133,7 +136,7 @@ void CachedBinaryFile::Update(std::int64_t position, const std::uint8_t* bytes,
         if (block.start < 0) continue;
         const std::int64_t from = std::max(position, block.start);
         const std::int64_t to =
-            std::min(end, block.start + static_cast<std::int64_t>(block.bytes.size()));
+            std::min(end, block.start + static_cast<std::int64_t>(block.length));
         if (from >= to) continue;
         if (from > block.start + block.valid) {
             block.start = -1;  // a gap the cache has not seen

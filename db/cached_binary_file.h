@@ -57,8 +57,9 @@ public:
 
 private:
     struct Block {
-        std::int64_t start = -1;  // -1: empty
-        std::uint32_t valid = 0;  // bytes of the file held, from start
+        std::int64_t start = -1;   // -1: empty
+        std::uint32_t valid = 0;   // bytes of the file held, from start
+        std::uint32_t length = 0;  // bytes the block stands for, from start; `bytes` may be longer
         std::uint64_t lastUse = 0;
         std::vector<std::uint8_t> bytes;
     };

@@ -115,8 +115,7 @@ bool tDataArk::WriteStartsInsideFile() {
     return false;
 }
 
-bool tDataArk::PositionAllowed(std::int64_t position, const char* structure) {
-    if (position == 0 || position >= kPointerRecordSize) return true;
+bool tDataArk::RefusePosition(std::int64_t position, const char* structure) {
     if (position < 0) {
         RefuseDamage(code_position::kOutsideFile,
                      std::string(structure) + " outside the file at " + std::to_string(position));
@@ -267,8 +266,7 @@ std::int64_t tDataArk::RecordLimit() {
     return (knownSize_ >= 0 ? knownSize_ : FileSize()) / kPointerRecordSize + 1;
 }
 
-bool tDataArk::WithinRecordLimit(std::int64_t steps, std::int64_t& limit) {
-    if (steps <= limit) return true;
+bool tDataArk::WithinGrownLimit(std::int64_t steps, std::int64_t& limit) {
     limit = FileSize() / kPointerRecordSize + 1;
     return steps <= limit;
 }

@@ -22,6 +22,7 @@
 #include "db/database_engine.h"
 #include "db/datapointer.h"
 #include "db/header_object.h"
+#include "db/pointer_record.h"
 #include "platform/binary_file.h"
 #include "platform/clock.h"
 #include "textfile/logger.h"
@@ -187,7 +188,12 @@ private:
     // True for a position a `structure` may lie at: 0 (where a record is the FileHeader) or past
     // the FileHeader. Otherwise refused and reported: nothing lies before 0, and whatever claims
     // to lie inside the FileHeader would be written over it.
-    bool PositionAllowed(std::int64_t position, const char* structure);
+    bool PositionAllowed(std::int64_t position, const char* structure) {
+        return position == 0 || position >= kPointerRecordSize ||
+               RefusePosition(position, structure);
+    }
+    // Refuses and reports a position PositionAllowed does not allow; false.
+    bool RefusePosition(std::int64_t position, const char* structure);
     // After a short read without a file error: the structure lies beyond the end of the file.
     // Not reported while read-only, where the image may name structures whose writes were refused.
     void RefuseShortRead(const char* structure, std::int64_t position);
@@ -198,7 +204,10 @@ private:
     std::int64_t RecordLimit();
     // True when `steps` records fit in the file; `limit` is then raised to what the file's size
     // allows now, since another program may have grown it.
-    bool WithinRecordLimit(std::int64_t steps, std::int64_t& limit);
+    bool WithinRecordLimit(std::int64_t steps, std::int64_t& limit) {
+        return steps <= limit || WithinGrownLimit(steps, limit);
+    }
+    bool WithinGrownLimit(std::int64_t steps, std::int64_t& limit);
     WinError SeekFile(std::int64_t position);
     bool ReadPrefix(std::int32_t position, DataBlockPrefix& prefix);
     std::int32_t ReadTwoPieces(std::span<std::uint8_t> destination, const DataBlockPrefix& last);

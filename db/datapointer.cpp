@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "db/byte_order.h"
 #include "db/data_ark.h"
 #include "db/report_codes.h"
 
@@ -38,36 +39,47 @@ std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
     // Never read at a position the file was not moved to: that would load some other record.
     if (!Owner.PositionAllowed(position, "record")) return -kPointerRecordSize;
     if (SeekPos(position) < 0) return -kPointerRecordSize;
-    const PointerRecord former = Record;
-    // Read straight into the image's bytes; its fields still hold the former record.
-    std::int32_t result = Owner.ReadBlock(Record.Raw.data(), kPointerRecordSize);
-    if (result != 0) {
-        // The bytes that arrived replace the start of the former image.
-        const auto arrived = static_cast<std::size_t>(std::max(Owner.Transferred, 0));
-        const PointerRecordBytes fresh = Record.Raw;
-        Record.Raw = EncodePointerRecord(Record);
-        std::copy_n(fresh.begin(), arrived, Record.Raw.begin());
-        Owner.RefuseShortRead("record", position);
-    }
-    DecodePointerFields(Record);
+    const std::int32_t result = Owner.ReadBlock(incoming_.data(), kPointerRecordSize);
+    if (result != 0) return AfterShortLoad(position, result);
     // Every store goes to the record's own Pos: a record that is not where it says it is would
     // be written over some other structure, so it is never taken. The former image stays.
-    if (Record.Pos != position) {
-        const std::int32_t claimed = Record.Pos;
-        Record = former;
-        // A short read has been reported already.
-        if (result != 0) return result;
+    const std::int32_t claimed = GetI32(incoming_.data() + pointer_offsets::kPos);
+    if (claimed != position) {
         Owner.RefuseDamage(code_position::kRecordMisplaced,
                            "record at " + std::to_string(position) + " claims position " +
                                std::to_string(claimed));
         return -kPointerRecordSize;
     }
-    // After a short read the image is partly the former record's.
-    fromFile_ = result == 0;
+    Record.Raw = incoming_;
+    DecodePointerFields(Record);
+    fromFile_ = true;
+    FollowWhenLink();
+    return 0;
+}
+
+std::int32_t tDatapointer::AfterShortLoad(std::int32_t position, std::int32_t result) {
+    const PointerRecord former = Record;
+    // The bytes that arrived replace the start of the former image.
+    const auto arrived = static_cast<std::size_t>(std::max(Owner.Transferred, 0));
+    Record.Raw = EncodePointerRecord(Record);
+    std::copy_n(incoming_.begin(), arrived, Record.Raw.begin());
+    Owner.RefuseShortRead("record", position);
+    DecodePointerFields(Record);
+    // A short read has been reported already.
+    if (Record.Pos != position) {
+        Record = former;
+        return result;
+    }
+    // The image is partly the former record's.
+    fromFile_ = false;
+    FollowWhenLink();
+    return result;
+}
+
+void tDatapointer::FollowWhenLink() {
     if (Record.Flags == kFlagLinkRecord && FollowLinks && Owner.LinkFollower) {
         Owner.LinkFollower(true);
     }
-    return result;
 }
 
 std::int32_t tDatapointer::StorePointer(std::int32_t position) {

@@ -147,6 +147,12 @@ private:
     bool fromFile_ = false;
     // fromFile_, reported when false.
     bool FromFile();
+    // Where a record is read before it becomes the image: one that is not where its Pos says
+    // leaves the image as it was, without a copy of the image at every load.
+    PointerRecordBytes incoming_{};
+    // The rest of LoadPointer after a short read (`result`) into incoming_.
+    std::int32_t AfterShortLoad(std::int32_t position, std::int32_t result);
+    void FollowWhenLink();
     using Link = std::int32_t PointerRecord::*;
     std::int32_t Insert(Link forward, Link back, std::uint8_t repairDirection,
                         const NewRecordFields& fields);
