@@ -85,19 +85,25 @@ WinError CachedBinaryFile::ReadThrough(std::uint8_t* buffer, std::uint32_t lengt
 }
 
 WinError CachedBinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) {
-    transferred = 0;
-    if (!open_) return kErrorFileNotOpen;
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    if (direct_ || length >= kBlockSize) return ReadThrough(out, length, transferred);
-    // Most reads fall whole into the block used last.
-    if (last_ != nullptr && last_->start >= 0 && position_ >= last_->start &&
-        position_ + length <= last_->start + last_->valid) {
-        std::memcpy(out, last_->bytes.data() + (position_ - last_->start), length);
-        last_->lastUse = ++useClock_;
+    // Most reads fall whole into the block used last: served here, the rest in ReadBlocks.
+    // (Closed or reading directly, the cache has no block used last.)
+    Block* last = last_;
+    if (last != nullptr && last->start >= 0 && position_ >= last->start && length < kBlockSize &&
+        position_ + length <= last->start + last->valid) {
+        std::memcpy(buffer, last->bytes.data() + (position_ - last->start), length);
+        last->lastUse = ++useClock_;
         transferred = length;
         position_ += length;
         return kErrorSuccess;
     }
+    return ReadBlocks(static_cast<std::uint8_t*>(buffer), length, transferred);
+}
+
+WinError CachedBinaryFile::ReadBlocks(std::uint8_t* out, std::uint32_t length,
+                                      std::uint32_t& transferred) {
+    transferred = 0;
+    if (!open_) return kErrorFileNotOpen;
+    if (direct_ || length >= kBlockSize) return ReadThrough(out, length, transferred);
     while (transferred < length) {
         Block* block = Find(position_);
         if (block == nullptr || position_ >= block->start + block->valid) {

@@ -68,6 +68,8 @@ private:
     std::uint32_t FillLength(std::int64_t start) const;
     WinError Fill(std::int64_t position, Block*& block);
     WinError ReadThrough(std::uint8_t* buffer, std::uint32_t length, std::uint32_t& transferred);
+    // Read beyond the block used last.
+    WinError ReadBlocks(std::uint8_t* out, std::uint32_t length, std::uint32_t& transferred);
     WinError PositionFile(std::int64_t position);
     void Update(std::int64_t position, const std::uint8_t* bytes, std::uint32_t length);
 

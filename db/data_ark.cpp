@@ -52,23 +52,15 @@ std::unique_ptr<BinaryFile> tDataArk::DetachFile() {
     return std::move(file_);
 }
 
-std::int32_t tDataArk::ReadBlock(void* buffer, std::int32_t length) {
-    if (length < 0) {
-        RefuseLength(code_position::kReadFile, "read file");
-        return -1;
-    }
-    std::uint32_t moved = 0;
-    const WinError error = file_ == nullptr
-                               ? kErrorFileNotOpen
-                               : file_->Read(buffer, static_cast<std::uint32_t>(length), moved);
-    position_ = error == 0 && position_ >= 0 ? position_ + moved : -1;
-    if (error != 0) ReadFailure = static_cast<std::int32_t>(error);
-    Transferred = static_cast<std::int32_t>(moved);
-    ++ReadCount;
-    BytesRead += Transferred;
+std::int32_t tDataArk::RefuseNegativeRead() {
+    RefuseLength(code_position::kReadFile, "read file");
+    return -1;
+}
+
+void tDataArk::RecordReadFailure(WinError error) {
+    ReadFailure = static_cast<std::int32_t>(error);
     RecordOutcome(static_cast<std::int32_t>(error), code_position::kReadFile, "read file",
                   Counting::WhileLogging);
-    return Transferred - length;
 }
 
 std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
@@ -284,12 +276,6 @@ WinError tDataArk::AskFileSize(std::int64_t& size) {
     }
     if (size > knownSize_) knownSize_ = size;
     endKnown_ = lockHeld_;
-    return error;
-}
-
-WinError tDataArk::SeekFile(std::int64_t position) {
-    const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Seek(position);
-    position_ = error == 0 ? position : -1;
     return error;
 }
 

@@ -96,7 +96,21 @@ public:
     // Reads up to `length` bytes at the file's position: Transferred - length (0 when complete,
     // negative when short, which at the end of the file is no error). A negative length is
     // refused: -1, nothing read or counted, IoError kErrorInvalidParameter (reported).
-    std::int32_t ReadBlock(void* buffer, std::int32_t length);
+    // Inline, as every record and name the engine reads comes through here.
+    std::int32_t ReadBlock(void* buffer, std::int32_t length) {
+        if (length < 0) return RefuseNegativeRead();
+        std::uint32_t moved = 0;
+        const WinError error = file_ == nullptr
+                                   ? kErrorFileNotOpen
+                                   : file_->Read(buffer, static_cast<std::uint32_t>(length), moved);
+        position_ = error == 0 && position_ >= 0 ? position_ + moved : -1;
+        Transferred = static_cast<std::int32_t>(moved);
+        ++ReadCount;
+        BytesRead += Transferred;
+        IoError = static_cast<std::int32_t>(error);
+        if (error != 0) RecordReadFailure(error);
+        return Transferred - length;
+    }
     // Writes `length` bytes at the file's position: Transferred - length; -1, with nothing
     // written or counted, while the engine is read-only and for a negative length (reported).
     // A write that would start beyond the end of the file (or at a position not known) is
@@ -208,7 +222,14 @@ private:
         return steps <= limit || WithinGrownLimit(steps, limit);
     }
     bool WithinGrownLimit(std::int64_t steps, std::int64_t& limit);
-    WinError SeekFile(std::int64_t position);
+    WinError SeekFile(std::int64_t position) {
+        const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Seek(position);
+        position_ = error == 0 ? position : -1;
+        return error;
+    }
+    // ReadBlock's refusal of a negative length, and its record of a failed read.
+    std::int32_t RefuseNegativeRead();
+    void RecordReadFailure(WinError error);
     bool ReadPrefix(std::int32_t position, DataBlockPrefix& prefix);
     std::int32_t ReadTwoPieces(std::span<std::uint8_t> destination, const DataBlockPrefix& last);
     std::int32_t ReadPiece(std::span<std::uint8_t> destination, std::int32_t length,
@@ -231,5 +252,15 @@ private:
     bool lockHeld_ = false;
     bool endKnown_ = false;  // knownSize_ is the file's size: the lock is held and it was asked
 };
+
+inline std::int32_t tDatapointer::SeekPos(std::int32_t position) {
+    if (!setUp_) return -1;
+    if (Owner.SeekFile(position) != 0) {
+        Owner.IoError = -1;
+        Owner.log_.CountError();
+        return -1;
+    }
+    return position;
+}
 
 }  // namespace ferrolin

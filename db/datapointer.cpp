@@ -24,16 +24,6 @@ void tDatapointer::SetUp() {
     LastAccepted = 0;
 }
 
-std::int32_t tDatapointer::SeekPos(std::int32_t position) {
-    if (!setUp_) return -1;
-    if (Owner.SeekFile(position) != 0) {
-        Owner.IoError = -1;
-        Owner.log_.CountError();
-        return -1;
-    }
-    return position;
-}
-
 std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
     if (!setUp_) return -1;
     // Never read at a position the file was not moved to: that would load some other record.

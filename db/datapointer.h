@@ -66,7 +66,8 @@ public:
     bool IsSetUp() const { return setUp_; }
 
     // Positions the owner's file. The position, or -1 (IoError -1, one more ErrorCount, no line).
-    std::int32_t SeekPos(std::int32_t position);
+    // (Inline, defined in data_ark.h: every read of a record or name begins with it.)
+    inline std::int32_t SeekPos(std::int32_t position);
     // Reads the 256-byte record at `position` into the image: 0, or bytes read - 256. After a short
     // read the image holds the bytes that arrived over its former content. A negative position is
     // refused (-256, nothing read, reported), and so is a record whose Pos is not `position`
