@@ -110,10 +110,11 @@ private:
 // and through the module that owns the list.
 class KeptListTest : public Form1Fixture {
 protected:
-    const std::string kHosts = "c:\\windows\\hosts";
-    const std::string kKept = "c:\\windows\\hosts.ferrolin-list";
-    const std::string kRemembered = "c:\\windows\\hosts.ferrolin";
-    const std::string kBackup = "c:\\windows\\hosts.backup";
+    const std::string kHosts = "C:\\windows\\system32\\drivers\\etc\\hosts";
+    const std::string kKept = kHosts + ".ferrolin-list";
+    const std::string kRemembered = kHosts + ".ferrolin";
+    const std::string kBackup = kHosts + ".backup";
+    const std::string kOwn = kHosts + ".ferrolin-own";
     const std::string kUnix = "c:\\unix-hosts";
 
     // A stamped database: built, then changed once by a writer of this version.
@@ -146,23 +147,23 @@ protected:
     std::map<std::string, std::string> Files() {
         std::map<std::string, std::string> files;
         for (const std::string& name :
-             {kHosts, kKept, kRemembered, kBackup, kUnix, defaultDatabase_}) {
+             {kHosts, kKept, kRemembered, kBackup, kOwn, kUnix, defaultDatabase_}) {
             if (root_.Exists(name)) files[name] = root_.ReadBytes(name);
         }
         return files;
     }
     void Restore(const std::map<std::string, std::string>& files) {
         for (const std::string& name :
-             {kHosts, kKept, kRemembered, kBackup, kUnix, defaultDatabase_}) {
+             {kHosts, kKept, kRemembered, kBackup, kOwn, kUnix, defaultDatabase_}) {
             std::filesystem::remove(root_.NativePath(name));
         }
         for (const auto& [name, bytes] : files) root_.WriteBytes(name, bytes);
     }
 };
 
-const HostEntry kServer = Host("10.0.0.2", "server");
-const HostEntry kMail = Host("10.0.0.5", "mail", "mail.example", "post");
-const HostEntry kPrinter = Host("10.0.0.7", "printer");
+const HostEntry kCentralServer = Host("10.0.0.2", "server");
+const HostEntry kCentralMail = Host("10.0.0.5", "mail", "mail.example", "post");
+const HostEntry kCentralPrinter = Host("10.0.0.7", "printer");
 
 // Each case: a database and a hosts file, a first run (a full read, which keeps the list), maybe
 // a change of the central list or of the hosts file, and a second run made both ways: taking the
@@ -181,33 +182,48 @@ TEST_F(KeptListTest, ARunOnTheKeptListLeavesWhatAFullReadLeaves) {
     };
     const std::string own = "127.0.0.1 localhost\r\n# own comment\r\n::1 localhost\r\n";
     const std::vector<Case> cases = {
-        {"nothing new", {kServer, kMail}, own, nullptr, "", {}},
+        {"nothing new", {kCentralServer, kCentralMail}, own, nullptr, "", {}},
         {"an empty list", {}, own, nullptr, "", {}},
         {"a local line the database overrides",
-         {kServer, kMail},
+         {kCentralServer, kCentralMail},
          own + "10.0.0.2 old\r\n",
          nullptr,
          own + "10.0.0.5 stale-mail\r\n",
          {}},
         {"two records with one address",
-         {kServer, Host("10.0.0.2", "second")},
+         {kCentralServer, Host("10.0.0.2", "second")},
          own,
          nullptr,
          "",
          {}},
-        {"a line the user added since", {kServer}, own, nullptr, own + "10.0.0.50 mine\r\n", {}},
-        {"a remembered line the user removed", {kServer, kMail}, own, nullptr, own, {}},
-        {"-unix", {kServer, kMail}, own, nullptr, "", {"-unix", "c:\\unix-hosts"}},
-        {"-return with nothing to return", {kServer}, own, nullptr, "", {"-return"}},
-        {"-return of a line", {kServer}, own, nullptr, own + "10.0.0.60 pc\r\n", {"-return"}},
-        {"a host added",
-         {kServer},
+        {"a line the user added since",
+         {kCentralServer},
          own,
-         [](tDataArk& db, HostList& list) { AppendHostRecord(db, list, kMail); },
+         nullptr,
+         own + "10.0.0.50 mine\r\n",
+         {}},
+        {"a remembered line the user removed",
+         {kCentralServer, kCentralMail},
+         own,
+         nullptr,
+         own,
+         {}},
+        {"-unix", {kCentralServer, kCentralMail}, own, nullptr, "", {"-unix", "c:\\unix-hosts"}},
+        {"-return with nothing to return", {kCentralServer}, own, nullptr, "", {"-return"}},
+        {"-return of a line",
+         {kCentralServer},
+         own,
+         nullptr,
+         own + "10.0.0.60 pc\r\n",
+         {"-return"}},
+        {"a host added",
+         {kCentralServer},
+         own,
+         [](tDataArk& db, HostList& list) { AppendHostRecord(db, list, kCentralMail); },
          "",
          {}},
         {"a host removed",
-         {kServer, kMail},
+         {kCentralServer, kCentralMail},
          own,
          [](tDataArk& db, HostList& list) {
              RemoveHostRecord(db, list, IndexOf(list, "10.0.0.5"));
@@ -215,7 +231,7 @@ TEST_F(KeptListTest, ARunOnTheKeptListLeavesWhatAFullReadLeaves) {
          "",
          {}},
         {"a host moved",
-         {kServer, kMail},
+         {kCentralServer, kCentralMail},
          own,
          [](tDataArk& db, HostList& list) {
              ReplaceHostRecord(db, list, list.Find("10.0.0.5")->position,
@@ -224,7 +240,7 @@ TEST_F(KeptListTest, ARunOnTheKeptListLeavesWhatAFullReadLeaves) {
          "",
          {}},
         {"a host removed, KeepRemovedHosts=1",
-         {kServer, kMail},
+         {kCentralServer, kCentralMail},
          own,
          [](tDataArk& db, HostList& list) {
              RemoveHostRecord(db, list, IndexOf(list, "10.0.0.2"));
@@ -233,7 +249,7 @@ TEST_F(KeptListTest, ARunOnTheKeptListLeavesWhatAFullReadLeaves) {
          {},
          "1"},
         {"the last host removed before -return",
-         {kServer, kMail},
+         {kCentralServer, kCentralMail},
          own,
          [](tDataArk& db, HostList& list) { RemoveHostRecord(db, list, 1); },
          own + "10.0.0.61 pc\r\n",
@@ -285,7 +301,7 @@ TEST_F(KeptListTest, ARunOnTheKeptListLeavesWhatAFullReadLeaves) {
 // bytes: the existence test of the command line's name, the open, the read and the close. The
 // detail line says that the kept list was used.
 TEST_F(KeptListTest, ARunOnTheKeptListDoesNotOpenTheDatabase) {
-    Database({kServer, kMail});
+    Database({kCentralServer, kCentralMail});
     root_.WriteBytes(kHosts, "");
     settings_.Put("PELMORAN-SERVER", "CreateBackup", "1");
     ASSERT_EQ(Run({defaultDatabase_}), kExitSuccess);
@@ -324,7 +340,7 @@ TEST_F(KeptListTest, AnyDoubtReadsTheDatabase) {
     struct Case {
         const char* name;
         std::function<void()> doubt;
-        const char* why;
+        std::string why;
     };
     const auto headerPos = [this] {
         std::optional<KeptList> kept = DecodeKeptList(root_.ReadBytes(kKept));
@@ -332,13 +348,13 @@ TEST_F(KeptListTest, AnyDoubtReadsTheDatabase) {
     };
     const std::vector<Case> cases = {
         {"no kept list", [this] { std::filesystem::remove(root_.NativePath(kKept)); },
-         "ingen liste er lagret i c:\\windows\\hosts.ferrolin-list"},
+         "ingen liste er lagret i " + kKept},
         {"a kept list cut short",
          [this] {
              const std::string bytes = root_.ReadBytes(kKept);
              root_.WriteBytes(kKept, bytes.substr(0, bytes.size() - 1));
          },
-         "den lagrede listen i c:\\windows\\hosts.ferrolin-list er ikke hel"},
+         "den lagrede listen i " + kKept + " er ikke hel"},
         {"FullReadEveryRun=1", [this] { settings_.Put("STANDARD", "FullReadEveryRun", "1"); },
          "FullReadEveryRun=1"},
         {"a day old", [this] { clock_.now += kKeptListLifetime; },
@@ -359,7 +375,7 @@ TEST_F(KeptListTest, AnyDoubtReadsTheDatabase) {
         SCOPED_TRACE(c.name);
         settings_.Put("STANDARD", "FullReadEveryRun", "0");
         clock_.now = 46378.5;
-        Database({kServer, kMail});
+        Database({kCentralServer, kCentralMail});
         root_.WriteBytes(kHosts, "");
         ASSERT_EQ(Run({defaultDatabase_}), kExitSuccess);
         ASSERT_EQ(Run({defaultDatabase_}), kExitSuccess);
@@ -378,12 +394,12 @@ TEST_F(KeptListTest, AnyDoubtReadsTheDatabase) {
 // A list never stamped (a database of an older version) or changing while it is read is not
 // kept: the next run reads the database again.
 TEST_F(KeptListTest, AListThatCannotBeProvedUnchangedIsNotKept) {
-    BuildHostsDatabase(defaultDatabase_, {{kServer}});
+    BuildHostsDatabase(defaultDatabase_, {{kCentralServer}});
     root_.WriteBytes(kHosts, "");
     ASSERT_EQ(Run({defaultDatabase_}), kExitSuccess);
     EXPECT_FALSE(root_.Exists(kKept));
 
-    Database({kServer});
+    Database({kCentralServer});
     const std::int32_t header = StoredColumn(defaultDatabase_)[0].position;
     const std::int32_t hostsHeader = Field(std::int64_t{header} + 16);  // the first record's Left
     PutField(hostsHeader + kStampOffset + 8, HostListStamp::kChanging);
@@ -402,7 +418,7 @@ TEST_F(KeptListTest, AReturnUnderTheLockReadsTwoRecordsOrTheWholeListWhenItChang
         SCOPED_TRACE(removed ? "last record removed meanwhile"
                      : grown ? "file grown meanwhile"
                              : "no other writer");
-        Database({kServer, kMail, kPrinter});
+        Database({kCentralServer, kCentralMail, kCentralPrinter});
         CountingFileSystem counted(files_, defaultDatabase_);
         tDataArk database(log_, engine_, clock_);
         HostsDatabase stages(
@@ -450,7 +466,7 @@ TEST_F(KeptListTest, AReturnUnderTheLockReadsTwoRecordsOrTheWholeListWhenItChang
 // A run on the kept list returns its entries too: it opens the database only for that, and
 // under the lock reads no more than when it had read the list itself.
 TEST_F(KeptListTest, AReturnOnTheKeptListOpensTheDatabaseOnlyToAppend) {
-    Database({kServer});
+    Database({kCentralServer});
     root_.WriteBytes(kHosts, "");
     ASSERT_EQ(Run({defaultDatabase_, "-return"}), kExitSuccess);
     root_.WriteBytes(kHosts, "10.0.0.80 pc\r\n");
@@ -477,12 +493,13 @@ TEST_F(KeptListTest, AChangeDuringAFullReadIsNeverMissed) {
          [](tDataArk& db, HostList& list) {
              ReplaceHostRecord(db, list, list.records[1].position, Host("10.0.0.9", "moved"));
          }},
-        {"added", [](tDataArk& db, HostList& list) { AppendHostRecord(db, list, kPrinter); }},
+        {"added",
+         [](tDataArk& db, HostList& list) { AppendHostRecord(db, list, kCentralPrinter); }},
     };
     for (const auto& [name, change] : changes) {
         for (std::uint32_t nth = 1;; ++nth) {
             SCOPED_TRACE(std::string(name) + " before read " + std::to_string(nth));
-            Database({kServer, kMail, Host("10.0.0.8", "third")});
+            Database({kCentralServer, kCentralMail, Host("10.0.0.8", "third")});
             std::filesystem::remove(root_.NativePath(kKept));
             bool changed = false;
             ReadHookFileSystem hooked(files_, nth, [&, change = change] {
@@ -519,7 +536,7 @@ TEST_F(KeptListTest, AChangeDuringAFullReadIsNeverMissed) {
 // Every change of this version stamps the list anew, also within the same second and with the
 // file's size unchanged: a removal rewrites records in place.
 TEST_F(KeptListTest, EveryChangeGivesTheListANewSettledStamp) {
-    Database({kServer, kMail, kPrinter});
+    Database({kCentralServer, kCentralMail, kCentralPrinter});
     const auto stamp = [this] {
         std::optional<HostListStamp> seen;
         Central([&](tDataArk& db, HostList& list) {
@@ -534,10 +551,12 @@ TEST_F(KeptListTest, EveryChangeGivesTheListANewSettledStamp) {
     EXPECT_EQ(root_.ReadBytes(defaultDatabase_).size(), size);
     stamps.push_back(stamp());
     Central([](tDataArk& db, HostList& list) {
-        ReplaceHostRecord(db, list, list.records[0].position, kMail);
+        ReplaceHostRecord(db, list, list.records[0].position, kCentralMail);
     });
     stamps.push_back(stamp());
-    Central([](tDataArk& db, HostList& list) { AppendHostRecords(db, list, {kServer, kMail}); });
+    Central([](tDataArk& db, HostList& list) {
+        AppendHostRecords(db, list, {kCentralServer, kCentralMail});
+    });
     stamps.push_back(stamp());
     Central([](tDataArk& db, HostList& list) { RemoveHostRecord(db, list, 0); });
     stamps.push_back(stamp());
