@@ -78,7 +78,7 @@ private:
     bool whole_ = true;
 };
 
-std::string Text(std::string_view cp1252) {
+std::string Message(std::string_view cp1252) {
     return std::string(cp1252);
 }
 
@@ -159,22 +159,22 @@ std::optional<std::string> WhyNotAsKept(FileSystem& fs, const KeptList& kept) {
     std::unique_ptr<BinaryFile> file;
     const WinError opened = fs.OpenBinary(kept.database, BinaryOpenMode::Read, file);
     if (opened != 0) {
-        return Text("databasen kan ikke åpnes (feil "_cp) + std::to_string(opened) + ")";
+        return Message("databasen kan ikke åpnes (feil "_cp) + std::to_string(opened) + ")";
     }
     PointerRecordBytes bytes{};
     std::uint32_t got = 0;
     const bool readWhole = kept.header > 0 && file->Seek(kept.header) == 0 &&
                            file->Read(bytes.data(), bytes.size(), got) == 0 && got == bytes.size();
     static_cast<void>(file->Close());  // only read: nothing a failed close could lose
-    if (!readWhole) return Text("listens hode kan ikke leses"_cp);
+    if (!readWhole) return Message("listens hode kan ikke leses"_cp);
     const PointerRecord header = DecodePointerRecord(bytes);
     if (header.RecordSize != kPointerRecordSize || header.Pos != kept.header ||
         header.Right != kept.first) {
-        return Text("listen \"Hosts\" er endret"_cp);
+        return Message("listen \"Hosts\" er endret"_cp);
     }
     const HostListStamp stamp = StampOf(header);
-    if (stamp.state == HostListStamp::kChanging) return Text("listen \"Hosts\" endres nå"_cp);
-    if (!stamp.Settled() || !(stamp == kept.stamp)) return Text("listen \"Hosts\" er endret"_cp);
+    if (stamp.state == HostListStamp::kChanging) return Message("listen \"Hosts\" endres nå"_cp);
+    if (!stamp.Settled() || !(stamp == kept.stamp)) return Message("listen \"Hosts\" er endret"_cp);
     return std::nullopt;
 }
 
