@@ -34,7 +34,7 @@ namespace ferrolin {
 namespace {
 
 constexpr int kHostsLines = 150;
-const std::string kHostsFile = "c:\\windows\\hosts";
+const std::string kHostsFile = "C:\\windows\\system32\\drivers\\etc\\hosts";
 
 std::string Address(int index) {
     return "10." + std::to_string(index / 250) + "." + std::to_string(index % 250) + ".1";

@@ -76,7 +76,7 @@ void BM_LargeJob(benchmark::State& state) {
     std::int64_t written = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        root.WriteBytes("c:\\windows\\hosts", hosts);
+        root.WriteBytes("C:\\windows\\system32\\drivers\\etc\\hosts", hosts);
         state.ResumeTiming();
         const auto table = std::make_unique<HostTable>();
         tDataArk ark(log, engine, real.clock);

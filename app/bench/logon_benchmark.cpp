@@ -39,7 +39,7 @@
 namespace ferrolin {
 namespace {
 
-const std::string kLogonHosts = "c:\\windows\\hosts";
+const std::string kLogonHosts = "C:\\windows\\system32\\drivers\\etc\\hosts";
 constexpr int kLogonHostsLines = 150;
 constexpr int kReturned = 10;
 
