@@ -126,7 +126,7 @@ void BM_Logon(benchmark::State& state) {
     FixedProcess process;
     process.arguments = {fileName};
     if (change == kReturn) process.arguments.push_back("-return");
-    Platform platform{counted, real.registry, ui, real.clock, process};
+    Platform platform{counted, real.registry, ui, real.clock, process, real.eventLog};
     DiscardingLogger log;
     MemorySettingsStore settings;
     DatabaseEngine engine;
