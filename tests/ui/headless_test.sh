@@ -21,9 +21,17 @@ probe() {
     [ ! -s "$artefacts/out" ] || fail "ui_probe $*: wrote to standard output"
 }
 
-# expect_err <bytes as printf format>: standard error holds exactly these bytes.
+# expect_err <bytes as printf format>: standard error holds exactly these bytes. A note of Wine's
+# that one of its own helper processes crashed (seen once on a loaded machine while the probe
+# ended with its own exit code and output) is no output of the probe's, and is set aside.
 expect_err() {
     printf "$1" >"$artefacts/expected"
+    if grep -aq '^wine: Unhandled page fault .*starting debugger\.\.\.$' "$artefacts/err"; then
+        cp "$artefacts/err" "$artefacts/err.with-wine-note"
+        grep -av '^wine: Unhandled page fault .*starting debugger\.\.\.$' \
+            "$artefacts/err.with-wine-note" >"$artefacts/err" || true
+        echo "note: Wine reported a crash of a process of its own; see $artefacts/err.with-wine-note" >&2
+    fi
     cmp -s "$artefacts/expected" "$artefacts/err" || {
         od -c "$artefacts/err" >&2
         fail "standard error differs from: $1"
