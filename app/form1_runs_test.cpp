@@ -123,16 +123,20 @@ TEST_F(Form1RunsTest, ReturnSendsOnlyNamesTheListTakesWhole) {
         "::1 localhost\r\n127.0.0.1 localhost\r\n10.50.2.1       pc2-nas\r\n"
         "10.0.0.7 " +
         std::string(40, 'h') +
-        "\r\n10.0.0.8 alpha beta\r\n"
-        "10.0.0.9\tweb web.example.org\t www.example.org\r\n";
+        "\r\n10.0.0.8 m\xF8te beta\r\n"
+        "10.0.0.9\tweb web.example.org\t www.example.org\r\n"
+        "10.0.0.11 alpha beta\r\n";
     root_.WriteBytes(kHosts, hosts);
     log_.SetVerbose(true);
     ASSERT_EQ(Run({"-return"}), kExitSuccess);
-    EXPECT_EQ(Addresses(), (std::vector<std::string>{"10.0.0.2", "10.50.2.1", "10.0.0.9"}));
+    EXPECT_EQ(Addresses(),
+              (std::vector<std::string>{"10.0.0.2", "10.50.2.1", "10.0.0.9", "10.0.0.11"}));
     const std::vector<StoredHost> stored = StoredColumn(defaultDatabase_);
-    ASSERT_EQ(stored.size(), 3u);
+    ASSERT_EQ(stored.size(), 4u);
     EXPECT_EQ(stored[1].entry, Host("10.50.2.1", "pc2-nas"));
     EXPECT_EQ(stored[2].entry, Host("10.0.0.9", "web", "web.example.org www.example.org"));
+    // A second name without a dot is an alias, as Windows reads it.
+    EXPECT_EQ(stored[3].entry, Host("10.0.0.11", "alpha", "beta"));
     EXPECT_EQ(root_.ReadBytes(kHosts), hosts + "10.0.0.2\tserver\t\r\n");
     EXPECT_THAT(log_.lines, Contains("Oppf\xF8ringen 10.0.0.7 i hostfilen legges ikke i databasen: "
                                      "linjen eller et navn er for langt for databasen."));
@@ -146,13 +150,13 @@ TEST_F(Form1RunsTest, ReturnSendsOnlyNamesTheListTakesWhole) {
     const std::string second = root_.ReadBytes(kHosts);
     EXPECT_EQ(second,
               "::1 localhost\r\n127.0.0.1 localhost\r\n10.0.0.7 " + std::string(40, 'h') +
-                  "\r\n10.0.0.8 alpha beta\r\n10.0.0.2\tserver\t\r\n10.50.2.1\tpc2-nas\t\r\n"
-                  "10.0.0.9\tweb\tweb.example.org www.example.org\r\n");
+                  "\r\n10.0.0.8 m\xF8te beta\r\n10.0.0.2\tserver\t\r\n10.50.2.1\tpc2-nas\t\r\n"
+                  "10.0.0.9\tweb\tweb.example.org www.example.org\r\n10.0.0.11\talpha\tbeta\r\n");
     fs_.ResetCounts();
     ASSERT_EQ(Run({"-return"}), kExitSuccess);
     EXPECT_EQ(fs_.Counts().replaces, 0u);
     EXPECT_EQ(root_.ReadBytes(kHosts), second);
-    EXPECT_EQ(Addresses().size(), 3u);
+    EXPECT_EQ(Addresses().size(), 4u);
 }
 
 // A line the PC returned is its own: when the list takes its place and is then rolled back to

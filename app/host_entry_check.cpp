@@ -15,6 +15,37 @@ std::string TooLong(const char* field, std::size_t length, std::size_t width) {
            std::to_string(width) + " fit";
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+constexpr char kAsciiOnly[] =
+    " must be ASCII, as a DNS name is (an international name in its "
+    "xn-- form)";
+
+// The full name is the first name with a dot, when there is one, and the aliases after it, one
+// blank apart, as a hosts-file line gives them.
+std::string FullNameProblem(const HostEntry& entry) {
+    const std::string& full = entry.FullName;
+    if (full.size() > kFullNameWidth) return TooLong("the full name", full.size(), kFullNameWidth);
+    if (full.find('#') != std::string::npos) return "the full name must not hold \"#\"";
+    if (full.empty()) return {};
+    if (full.front() == ' ' || full.back() == ' ' || full.find("  ") != std::string::npos) {
+        return "the names of the full name must be one blank apart";
+    }
+    const std::string_view first = std::string_view(full).substr(0, full.find(' '));
+    if (first.find('.') != std::string_view::npos) return {};
+    if (entry.HostName.empty()) {
+        return "the full name must hold a dot (a name without one is a host name)";
+    }
+    if (full.find('.') != std::string::npos) {
+        return "the first name of the full name must be the one with a dot (the names after it "
+               "are its aliases)";
+    }
+    return {};
+}
+
 std::string NamesProblem(const HostEntry& entry) {
     if (entry.HostName.empty() && entry.FullName.empty()) return "the entry needs a name";
     if (entry.HostName.size() > kHostNameWidth) {
@@ -24,16 +55,7 @@ std::string NamesProblem(const HostEntry& entry) {
         return "the host name must not hold a dot, a blank or \"#\" (a name with a dot is a full "
                "name: give it as FULLNAME)";
     }
-    if (entry.FullName.size() > kFullNameWidth) {
-        return TooLong("the full name", entry.FullName.size(), kFullNameWidth);
-    }
-    if (!entry.FullName.empty() && entry.FullName.find('.') == std::string::npos) {
-        return "the full name must hold a dot (a name without one is a host name)";
-    }
-    if (entry.FullName.find('#') != std::string::npos) {
-        return "the full name must not hold \"#\"";
-    }
-    return {};
+    return FullNameProblem(entry);
 }
 
 // The text as a message may show it: controls as "?", and no more than a screen line holds.
@@ -106,6 +128,12 @@ std::string HostEntryProblem(const HostEntry& entry) {
         return "the hosts-file line of this entry would not read back the same (a line holds at "
                "most 255 characters, and a comment cannot end in a blank)";
     }
+    return {};
+}
+
+std::string NewNameProblem(const HostEntry& entry) {
+    if (!IsAscii(entry.HostName)) return std::string("the host name") + kAsciiOnly;
+    if (!IsAscii(entry.FullName)) return std::string("the full name") + kAsciiOnly;
     return {};
 }
 

@@ -26,4 +26,10 @@ bool HasControlCharacter(std::string_view text);
 // Empty when `entry` is fine; otherwise what is wrong with it, as a sentence for the user.
 std::string HostEntryProblem(const HostEntry& entry);
 
+// Empty when every name of `entry` is ASCII, as DNS names are (an international name in its
+// "xn--" form); otherwise which is not. Names that come into the list (hosts add, import,
+// -return) are held to it besides HostEntryProblem; the records a list holds already are read and
+// written as they stand.
+std::string NewNameProblem(const HostEntry& entry);
+
 }  // namespace ferrolin

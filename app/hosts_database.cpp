@@ -53,7 +53,7 @@ std::string NotReturnable(const HostEntry& entry, const PcLine* line, bool share
     if (line != nullptr && !line->whole) {
         return Text("linjen eller et navn er for langt for databasen"_cp);
     }
-    if (!HostEntryProblem(entry).empty()) {
+    if (!HostEntryProblem(entry).empty() || !NewNameProblem(entry).empty()) {
         return Text("navnene kan ikke stå i databasen slik de står i linjen"_cp);
     }
     if (sharedAddress) return Text("adressen står på flere linjer i hostfilen"_cp);

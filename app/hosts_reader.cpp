@@ -37,13 +37,8 @@ std::vector<std::string_view> Words(std::string_view text) {
 
 // The names as the system's resolver takes them: each word a name; the first without a dot is
 // the host name, the first with a dot leads the full name and every other follows it.
-struct Names {
-    std::string host;
-    std::string full;
-};
-
-Names SplitNames(std::string_view text) {
-    Names names;
+HostLineNames SplitNames(std::string_view text) {
+    HostLineNames names;
     bool haveHost = false;
     bool haveDotted = false;
     std::vector<std::string_view> others;
@@ -104,7 +99,7 @@ bool ParseHostLine(std::string_view line, HostEntry& entry) {
         entry.Comment = CommentAfterHash(std::string_view(rest).substr(hash + 1));
         rest.resize(hash);
     }
-    Names names = SplitNames(rest);
+    HostLineNames names = SplitNames(rest);
     entry.HostName = names.host.substr(0, kHostNameWidth);
     entry.FullName = names.full.substr(0, kFullNameWidth);
     return true;
@@ -122,13 +117,17 @@ HostLine ReadHostLine(std::string_view line) {
         read.entry = HostEntry{};
         return read;
     }
-    std::string ignored;
-    std::string rest;
-    static_cast<void>(SplitAddress(line, ignored, rest));  // taken above
-    const Names names = SplitNames(rest.substr(0, rest.find('#')));
+    const HostLineNames names = ReadHostLineNames(line);
     read.whole = line.size() <= kHostLineLimit && names.host.size() <= kHostNameWidth &&
                  names.full.size() <= kFullNameWidth;
     return read;
+}
+
+HostLineNames ReadHostLineNames(std::string_view line) {
+    std::string address;
+    std::string rest;
+    if (!SplitAddress(line, address, rest)) return {};
+    return SplitNames(std::string_view(rest).substr(0, rest.find('#')));
 }
 
 std::vector<std::string> HostsFileLines(std::string_view content) {

@@ -43,6 +43,14 @@ struct HostLine {
 };
 HostLine ReadHostLine(std::string_view line);
 
+// The names of a line that ParseHostLine takes, as it splits them but not cut to their fields'
+// widths (of the line's first 255 characters); empty when it takes none.
+struct HostLineNames {
+    std::string host;
+    std::string full;
+};
+HostLineNames ReadHostLineNames(std::string_view line);
+
 // The lines of a hosts file's content as the reader takes them: ended by LF, CR LF or, in a file
 // with no other line end, CR; without their line ends.
 std::vector<std::string> HostsFileLines(std::string_view content);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ferrolin {
@@ -31,6 +32,11 @@ public:
     // The system's own text for the error number `error` (Windows-1252, in the system's language),
     // without its line end or closing full stop; empty when the system has none.
     virtual std::string ErrorMessage(std::uint32_t error) = 0;
+    // Writes `text` to the standard stream `stream` (1 output, 2 error) through the console's
+    // wide-character call when that stream is a console window, so that every letter shows
+    // whatever the console's code page: true then (an empty text tells whether it is one). False,
+    // with nothing written, when the stream is no console (a file, a pipe) or the write failed.
+    virtual bool WriteToConsole(int stream, std::u16string_view text) = 0;
 };
 
 // Forwards every call to another process, so that a test double overrides only what it fakes.
@@ -47,6 +53,9 @@ public:
     OsVersion GetOsVersion() override { return target_.GetOsVersion(); }
     std::string SystemFolder() override { return target_.SystemFolder(); }
     std::string ErrorMessage(std::uint32_t error) override { return target_.ErrorMessage(error); }
+    bool WriteToConsole(int stream, std::u16string_view text) override {
+        return target_.WriteToConsole(stream, text);
+    }
 
 protected:
     Process& Target() { return target_; }

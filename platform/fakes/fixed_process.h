@@ -24,6 +24,8 @@ public:
         const auto it = errorMessages.find(error);
         return it == errorMessages.end() ? std::string() : it->second;
     }
+    // No console: the text is for the stream's bytes.
+    bool WriteToConsole(int /*stream*/, std::u16string_view /*text*/) override { return false; }
 
     std::vector<std::string> arguments;
     std::map<std::string, std::string> variables;

@@ -95,6 +95,9 @@ Win32Api SystemWin32Api() {
     api.DeregisterEventSource = ::DeregisterEventSource;
     api.RegCreateKeyExA = ::RegCreateKeyExA;
     api.RegSetValueExA = ::RegSetValueExA;
+    api.GetStdHandle = ::GetStdHandle;
+    api.GetConsoleMode = ::GetConsoleMode;
+    api.WriteConsoleW = ::WriteConsoleW;
     return api;
 }
 

@@ -81,6 +81,10 @@ struct Win32Api {
                           LPDWORD)>
         RegCreateKeyExA;
     std::function<LSTATUS(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD)> RegSetValueExA;
+    // The console (kernel32).
+    std::function<HANDLE(DWORD)> GetStdHandle;
+    std::function<BOOL(HANDLE, LPDWORD)> GetConsoleMode;
+    std::function<BOOL(HANDLE, const VOID*, DWORD, LPDWORD, LPVOID)> WriteConsoleW;
 };
 
 // The table of the system's own functions.

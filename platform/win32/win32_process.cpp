@@ -1,5 +1,7 @@
 #include "platform/win32/win32_process.h"
 
+#include <algorithm>
+
 #include "platform/win32/win32_command_line.h"
 #include "platform/win32/win32_text.h"
 
@@ -79,6 +81,25 @@ OsVersion Win32Process::GetOsVersion() {
                             : reported.dwBuildNumber & 0xFFFF;
     }
     return version;
+}
+
+bool Win32Process::WriteToConsole(int stream, std::u16string_view text) {
+    const HANDLE handle = api_.GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    // Only a console has a console mode; a file or a pipe takes the bytes instead.
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        !api_.GetConsoleMode(handle, &mode)) {
+        return false;
+    }
+    while (!text.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 8192));
+        DWORD written = 0;
+        if (!api_.WriteConsoleW(handle, text.data(), chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        text.remove_prefix(written);
+    }
+    return true;
 }
 
 }  // namespace ferrolin

@@ -17,6 +17,7 @@ public:
     OsVersion GetOsVersion() override;
     std::string SystemFolder() override;
     std::string ErrorMessage(std::uint32_t error) override;
+    bool WriteToConsole(int stream, std::u16string_view text) override;
 
     Win32Process(const Win32Process&) = delete;
     Win32Process& operator=(const Win32Process&) = delete;

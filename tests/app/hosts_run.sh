@@ -97,7 +97,7 @@ write_input() {
     printf '10.0.0.1\talpha\talpha.example\t# note\r\n' >>"$1"
     printf '10.0.0.2 beta beta.example #tight comment\n' >>"$1"
     printf '192.168.100.100 fifteen.example\r\n#10.0.0.3 disabled.example\r\n' >>"$1"
-    printf '10.0.0.4 dup-old\r\n10.0.0.5 m\370te.example  # \346\370\345\r\n' >>"$1"
+    printf '10.0.0.4 dup-old\r\n10.0.0.5 mote.example  # \346\370\345\r\n' >>"$1"
     printf '10.0.0.4 dup-new\r\n1.2.3.4 seven' >>"$1"
 }
 # The input's lines but the last, as they stand, with the line end $2.
@@ -106,7 +106,7 @@ write_own_lines() {
     printf "10.0.0.1\talpha\talpha.example\t# note$2" >>"$1"
     printf "10.0.0.2 beta beta.example #tight comment$2" >>"$1"
     printf "192.168.100.100 fifteen.example$2#10.0.0.3 disabled.example$2" >>"$1"
-    printf "10.0.0.4 dup-old$2""10.0.0.5 m\370te.example  # \346\370\345$2" >>"$1"
+    printf "10.0.0.4 dup-old$2""10.0.0.5 mote.example  # \346\370\345$2" >>"$1"
     printf "10.0.0.4 dup-new$2" >>"$1"
 }
 # What ferrolin writes from it with make_plain_db, with the line end $2: the PC's lines as they
@@ -392,7 +392,7 @@ merge)  # database records behind the local lines, then -return; a second run ad
       printf '0 7 |||\n2 7 10.9.0.1|lower|lower.example|\n'
       printf '10 7 10.0.0.2|beta|beta.example|tight comment\n'
       printf '10 7 192.168.100.100||fifteen.example|\n'
-      printf '10 7 10.0.0.5||m\370te.example|\346\370\345\n'
+      printf '10 7 10.0.0.5||mote.example|\346\370\345\n'
       printf '10 7 1.2.3.4|seven||\n'; } >"$work/expected-dump"
     same "$work/hostsdb.txt" "$work/expected-dump"
     write_input "$hosts_file"

@@ -74,7 +74,7 @@ roundtrip)  # init, add, import, list and check, as an administrator starts a da
     printf '10.0.0.21 mail # mail and calendar\r\n' >>"$folder/hosts"
     run "$@" hosts import "$db" 'c:\pdbtool-tests\hosts'
     expect_rc 0; quiet
-    expect_out 'line 1: comment\nline 2: 10.0.0.2 is in the list already (position 21652)\nline 3: 10.0.0.20 added\nline 4: 10.0.0.21 added\n2 added, 1 in the list already, 0 duplicates, 0 refused, 1 comment\n'
+    expect_out 'encoding: UTF-8 without a byte-order mark\nline 1: comment\nline 2: 10.0.0.2 is in the list already (position 21652)\nline 3: 10.0.0.20 added\nline 4: 10.0.0.21 added\n2 added, 1 in the list already, 0 duplicates, 0 refused, 1 comment, 0 blank lines, 0 disabled entries\n'
     run "$@" hosts list "$db"; expect_rc 0; quiet
     expect_out '21652\t10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n22356\t10.0.0.20\tintranet\tintranet.example.org\n23060\t10.0.0.21\tmail\t\t# mail and calendar\n'
     run "$@" check "$db"; expect_rc 0; quiet
@@ -93,16 +93,16 @@ ferrolin)  # the hosts that init, add and import put in are what a ferrolin run 
     # a later one with the same address overrides.
     { printf '# office\r\n10.0.0.20\tintranet\tintranet.example.org\r\n'
       printf '10.0.0.21 old-mail\r\n10.0.0.22 printer\n'
-      printf '10.0.0.23 kj\370kken.example # \346\370\345\r\n10.0.0.21 mail # mail and calendar'
+      printf '10.0.0.23 kitchen.example # \346\370\345\r\n10.0.0.21 mail # mail and calendar'
     } >"$folder/office-hosts"
     run "$@" hosts import "$db" 'c:\pdbtool-tests\office-hosts'
     expect_rc 0; quiet
-    [ "$(tail -n 1 "$work/stdout")" = '4 added, 0 in the list already, 1 duplicate, 0 refused, 1 comment' ] ||
+    [ "$(tail -n 1 "$work/stdout")" = '4 added, 0 in the list already, 1 duplicate, 0 refused, 1 comment, 0 blank lines, 0 disabled entries' ] ||
         fail "import summary: $(tail -n 1 "$work/stdout")"
     run "$@" hosts list "$db"; expect_rc 0; quiet
     { printf '10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n'
       printf '10.0.0.20\tintranet\tintranet.example.org\n10.0.0.22\tprinter\t\n'
-      printf '10.0.0.23\t\tkj\370kken.example\t# \346\370\345\n10.0.0.21\tmail\t\t# mail and calendar\n'
+      printf '10.0.0.23\t\tkitchen.example\t# \346\370\345\n10.0.0.21\tmail\t\t# mail and calendar\n'
     } >"$work/expected-lf"
     cut -f 2- "$work/stdout" >"$work/listed"
     same "$work/listed" "$work/expected-lf"
@@ -179,7 +179,7 @@ usage)  # exit codes and where the texts go
     # The system's error texts in English, whatever the language of the program's messages.
     run "$@" init "$db"; expect_rc 0
     run "$@" hosts import "$db" 'c:\nosuch.txt'; expect_rc 1
-    expect_err 'pdbtool: cannot open c:\nosuch.txt: The system cannot find the file specified (error 2)'
+    expect_err 'pdbtool: cannot read c:\nosuch.txt: The system cannot find the file specified (error 2)'
     rm -f "$folder/hosts.pdb"
     run "$@" help; expect_rc 0; quiet
     grep -qF 'Usage: pdbtool [--verbose] COMMAND [ARGUMENTS]' "$work/stdout" || fail "no usage"
@@ -235,6 +235,40 @@ console)  # a list of 10,000 hosts reaches a terminal in whole blocks, not line 
     [ "$writes" -ge "$blocks" ] || fail "only $writes write calls to the terminal: not counted"
     [ "$writes" -le $((2 * blocks + 8)) ] ||
         fail "$writes write calls to the terminal for $bytes bytes ($blocks blocks of 4 KiB)"
+    ;;
+edits)  # a file in UTF-16 as Windows PowerShell 5 writes it, a move, a search, a dry run
+    run "$@" init "$db"; expect_rc 0
+    # "10.0.0.2 mail mail.example.org smtp # post", "10.0.0.3 files", "10.0.0.4 print files2" and
+    # "10.0.0.5 kj" with U+00F8 in its comment, in UTF-16 LE after its byte-order mark.
+    printf '10.0.0.2 mail mail.example.org smtp # post\r\n10.0.0.3 files\r\n\f\r\n10.0.0.4 print FILES\r\n10.0.0.5 kj # k\303\270kken\r\n' |
+        iconv -f UTF-8 -t UTF-16LE | { printf '\377\376'; cat; } >"$folder/hosts16"
+    run "$@" hosts import "$db" 'c:\pdbtool-tests\hosts16'; expect_rc 0; quiet
+    grep -qxF 'encoding: UTF-16 LE with a byte-order mark' "$work/stdout" || fail "no encoding"
+    grep -qxF 'line 3: blank' "$work/stdout" || fail "the form feed line: $(cat "$work/stdout")"
+    run "$@" hosts list "$db" --format hosts; expect_rc 0; quiet
+    printf '10.0.0.2\tmail\tmail.example.org smtp\t# post\r\n10.0.0.3\tfiles\t\r\n10.0.0.4\tprint\tFILES\r\n10.0.0.5\tkj\t\t# k\370kken\r\n' \
+        >"$work/expected-export"
+    same "$work/stdout.raw" "$work/expected-export"
+    run "$@" hosts find "$db" smtp; expect_rc 0; quiet
+    expect_out '21652\t10.0.0.2\tmail\tmail.example.org smtp\t# post\n'
+    run "$@" hosts find "$db" nobody; expect_rc 1
+    [ ! -s "$work/stdout" ] || fail "find of no record printed something"
+    cp "$folder/hosts.pdb" "$work/before.pdb"
+    run "$@" hosts move "$db" files 10.0.1.3; expect_rc 1
+    expect_err 'pdbtool: files is a name of 2 records'
+    run "$@" hosts remove "$db" files; expect_rc 1
+    expect_err 'pdbtool: files matches 2 records'
+    run "$@" hosts move "$db" mail 10.0.1.2 --dry-run; expect_rc 0; quiet
+    run "$@" hosts remove "$db" files --all --dry-run; expect_rc 0; quiet
+    run "$@" hosts add "$db" 10.0.0.9 nine --dry-run; expect_rc 0; quiet
+    same "$folder/hosts.pdb" "$work/before.pdb"
+    run "$@" hosts move "$db" MAIL.example.org 10.0.1.2; expect_rc 0; quiet
+    expect_out 'moved MAIL.example.org from 10.0.0.2 to 10.0.1.2 at position 21652\n'
+    run "$@" hosts list "$db" --format csv; expect_rc 0; quiet
+    printf '\357\273\277position,address,hostname,fullname,comment\n21652,10.0.1.2,mail,mail.example.org smtp,post\n22356,10.0.0.3,files,,\n23060,10.0.0.4,print,FILES,\n23764,10.0.0.5,kj,,k\303\270kken\n' \
+        >"$work/expected-csv"
+    same "$work/stdout.raw" "$work/expected-csv"
+    run "$@" check "$db"; expect_rc 0; quiet
     ;;
 *)
     echo "unknown scenario $scenario" >&2

@@ -20,7 +20,9 @@ public:
         app_.fallthrough();
         app_.require_subcommand(0, 1);
 
-        Database(Command(app_, "init"));
+        CLI::App& init = Command(app_, "init");
+        Database(init);
+        DryRun(init);
         Database(Command(app_, "dump"));
         Database(Command(app_, "check"));
         CLI::App& salvage = Command(app_, "salvage");
@@ -39,6 +41,10 @@ public:
         Database(list);
         list.add_option("--format", command_.format)
             ->check(CLI::IsMember({"tsv", "csv", "json", "hosts"}));
+        list.add_option("--encoding", command_.encoding)->check(CLI::IsMember({"utf-8"}));
+        CLI::App& find = Command(hosts, "find");
+        Database(find);
+        Operand(find, "NAME|ADDRESS");
         CLI::App& add = Command(hosts, "add");
         Database(add);
         Operand(add, "ADDRESS");
@@ -47,16 +53,28 @@ public:
         add.add_option("--comment", command_.comment)->each([this](const std::string&) {
             command_.hasComment = true;
         });
+        add.add_option("--alias", command_.aliases);
         add.add_flag("--replace", command_.replace);
         add.add_flag("--force", command_.force);
+        DryRun(add);
+        CLI::App& move = Command(hosts, "move");
+        Database(move);
+        Operand(move, "NAME");
+        Operand(move, "ADDRESS");
+        move.add_flag("--force", command_.force);
+        DryRun(move);
         CLI::App& import = Command(hosts, "import");
         Database(import);
         Operand(import, "HOSTSFILE");
-        import.add_flag("--dry-run", command_.dryRun);
+        import.add_option("--format", command_.format)
+            ->check(CLI::IsMember({"hosts", "tsv", "csv", "json"}));
+        DryRun(import);
         import.add_flag("--force", command_.force);
         CLI::App& remove = Command(hosts, "remove");
         Database(remove);
         Operand(remove, "ADDRESS|NAME");
+        remove.add_flag("--all", command_.all);
+        DryRun(remove);
     }
 
     void Parse(const std::vector<std::string>& arguments) {
@@ -87,7 +105,8 @@ public:
         command_.name = SelectedName();
         if (command_.name.empty()) throw UsageError("missing command", "");
         if (command_.name == "hosts") {
-            throw UsageError("hosts: missing command (list, add, import, remove)", "hosts");
+            throw UsageError("hosts: missing command (list, find, add, move, import, remove)",
+                             "hosts");
         }
     }
 
@@ -98,6 +117,7 @@ private:
         return *command;
     }
     void Database(CLI::App& command) { Operand(command, "DATABASE"); }
+    void DryRun(CLI::App& command) { command.add_flag("--dry-run", command_.dryRun); }
     void Operand(CLI::App& command, const std::string& name, bool required = true) {
         // Operands are numbered in the order of their declaration, which is their order on the
         // line; only one command's operands are ever given.

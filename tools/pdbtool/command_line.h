@@ -19,7 +19,10 @@ struct ToolCommand {
     bool force = false;
     bool dryRun = false;
     bool includeUnlinked = false;
-    std::string format = "tsv";
+    bool all = false;
+    std::vector<std::string> aliases;
+    std::string format;    // empty: the command's own default
+    std::string encoding;  // "utf-8", or empty for Windows-1252
 };
 
 // Reads `arguments` (without the program name). Throws UsageError, naming the command when one

@@ -55,9 +55,32 @@ std::string Describe(tDataArk& ark) {
     return line;
 }
 
+// What init would do, with the file only read.
+void InitDryRun(ToolContext& context, const std::string& fileName) {
+    constexpr char kDryRun[] = " (dry run: nothing was written)\n";
+    if (!context.platform.fileSystem.FileExists(fileName)) {
+        context.out << fileName << ": would be a new database with an empty \"Hosts\" list"
+                    << kDryRun;
+        return;
+    }
+    ToolDatabase database(context, fileName, OpenPurpose::Read);
+    tDataArk& ark = database.Ark();
+    if (FindHostsHeader(ark)) {
+        throw CommandFailed(fileName + " has a \"Hosts\" list already");
+    }
+    if (ark.HeaderObject.ScanForString("Data", true) < 1) {
+        throw CommandFailed(fileName + " has no \"Data\" branch to put a \"Hosts\" list in");
+    }
+    context.out << fileName << ": would get an empty \"Hosts\" list" << kDryRun;
+}
+
 }  // namespace
 
-void InitDatabase(ToolContext& context, const std::string& fileName) {
+void InitDatabase(ToolContext& context, const std::string& fileName, bool dryRun) {
+    if (dryRun) {
+        InitDryRun(context, fileName);
+        return;
+    }
     // A new database is written whole with its list, beside its name, and only then takes it.
     bool listInNew = false;
     ToolDatabase database(context, fileName, OpenPurpose::Create, [&listInNew](tDataArk& ark) {

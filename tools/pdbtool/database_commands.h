@@ -9,8 +9,9 @@ namespace ferrolin {
 
 // Creates a new database through the engine's open, seeded as the program seeds it, and adds an
 // empty "Hosts" list in its "Data" branch. An existing database that has no "Hosts" list gets
-// one; any other existing file is refused.
-void InitDatabase(ToolContext& context, const std::string& fileName);
+// one; any other existing file is refused. With `dryRun` it says what it would do and writes
+// nothing.
+void InitDatabase(ToolContext& context, const std::string& fileName, bool dryRun = false);
 
 // The whole tree, one record a line, each child indented under its parent: position, name,
 // Flags and payload size. Nothing is written. False when a record, or the "Hosts" list, could

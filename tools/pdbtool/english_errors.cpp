@@ -56,6 +56,8 @@ const std::map<std::int64_t, const char*> kTexts = {
     {1236, "The network connection was aborted by the local system"},
     {1314, "A required privilege is not held by the client"},
     {1920, "The file cannot be accessed by the system"},
+    // The database engine's own: a step it skipped for want of a slot on its position stack.
+    {202, "The database engine's position stack is full"},
 };
 
 const char* OperationWords(FileOperation operation) {

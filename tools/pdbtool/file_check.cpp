@@ -32,11 +32,29 @@ public:
                     " bytes long, shorter than its 256-byte file header");
             return std::move(report_);
         }
+        if (const std::string why = NoDatabase(); !why.empty()) {
+            Problem("not a database: " + why);
+            return std::move(report_);
+        }
         Walk();
         return std::move(report_);
     }
 
 private:
+    // Why the file is no database at all, rather than one with a damaged file header: neither
+    // the header's size nor its signature is there. Empty otherwise.
+    std::string NoDatabase() {
+        const std::optional<PointerRecord> header = Record(0);
+        if (!header) return "its first 256 bytes cannot be read";
+        if (header->RecordSize == kPointerRecordSize ||
+            header->Signature.View() == kFileSignature) {
+            return {};
+        }
+        return "it does not begin with a database file header (its first 256 bytes hold neither "
+               "the header's size nor its signature \"" +
+               std::string(kFileSignature) + "\"); nothing further was read";
+    }
+
     void Problem(std::string text) { report_.problems.push_back(std::move(text)); }
 
     bool Read(std::int64_t position, void* buffer, std::uint32_t length) {

@@ -127,6 +127,19 @@ TEST_F(Check, AFileTooShortForItsHeader) {
                                        ": The system cannot find the file specified (error 2)\n"));
 }
 
+// A file that is some other program's, such as an executable: said so, not its bytes read as
+// records.
+TEST_F(Check, AFileThatIsNoDatabaseIsSaidToBeNone) {
+    root_.WriteBytes(db_, "MZ\x90" + std::string(600, '\0'));
+    const ToolRun run = Run({"check", db_});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, db_ +
+                           ": not a database: it does not begin with a database file header (its "
+                           "first 256 bytes hold neither the header's size nor its signature "
+                           "\"PELMORAN-POINTER-RECORD-K271804\"); nothing further was read\n" +
+                           db_ + ": 0 records, 603 bytes, 1 problem\n");
+}
+
 TEST_F(Check, ACycleEndsTheDumpAndTheList) {
     PokeI32(23060 + 12, 21652);
     const ToolRun dump = Run({"dump", db_});

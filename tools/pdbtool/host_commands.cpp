@@ -32,7 +32,7 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
+bool SameName(std::string_view a, std::string_view b) {
     if (a.empty() || a.size() != b.size()) return false;
     for (std::size_t index = 0; index < a.size(); ++index) {
         if (Lower(a[index]) != Lower(b[index])) return false;
@@ -40,23 +40,63 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool HasName(const HostEntry& entry, const std::string& name) {
-    return SameName(entry.HostName, name) || SameName(entry.FullName, name);
+// The names of an entry: its host name and each word of its full name (the aliases included).
+std::vector<std::string_view> NamesOf(const HostEntry& entry) {
+    std::vector<std::string_view> names;
+    if (!entry.HostName.empty()) names.emplace_back(entry.HostName);
+    std::string_view full = entry.FullName;
+    while (!full.empty()) {
+        const std::size_t blank = std::min(full.find(' '), full.size());
+        if (blank > 0) names.push_back(full.substr(0, blank));
+        full.remove_prefix(std::min(blank + 1, full.size()));
+    }
+    return names;
 }
 
-std::string ElsewhereWarning(const std::string& name, const std::string& address,
-                             std::int32_t position) {
-    return "the name \"" + name + "\" is in the list under " + address + " already (position " +
-           std::to_string(position) + ")";
+bool HasName(const HostEntry& entry, std::string_view name) {
+    const std::vector<std::string_view> names = NamesOf(entry);
+    return std::any_of(names.begin(), names.end(),
+                       [name](std::string_view own) { return SameName(own, name); });
+}
+
+bool Matches(const HostEntry& entry, const std::string& what) {
+    return entry.Address == what || HasName(entry, what);
+}
+
+std::vector<HostListRecord> Matching(const HostList& column, const std::string& what) {
+    std::vector<HostListRecord> found;
+    for (const HostListRecord& record : column.records) {
+        if (Matches(record.entry, what)) found.push_back(record);
+    }
+    return found;
+}
+
+// "10.0.0.1 (files, position 21652)" for each record, for a message.
+std::string Named(const std::vector<HostListRecord>& records) {
+    std::string text;
+    for (const HostListRecord& record : records) {
+        const std::vector<std::string_view> names = NamesOf(record.entry);
+        text += (text.empty() ? "" : ", ") + record.entry.Address + " (" +
+                (names.empty() ? std::string() : std::string(names.front()) + ", ") + "position " +
+                std::to_string(record.position) + ")";
+    }
+    return text;
+}
+
+std::string ElsewhereWarning(std::string_view name, const std::string& address,
+                             const std::string& where) {
+    return "the name \"" + std::string(name) + "\" is in the list under " + address + " already (" +
+           where + ")";
 }
 
 // The warnings for names of `entry` that the list holds under another address.
 std::vector<std::string> NamesElsewhere(const HostList& column, const HostEntry& entry) {
     std::vector<std::string> warnings;
-    for (const std::string* name : {&entry.HostName, &entry.FullName}) {
+    for (const std::string_view name : NamesOf(entry)) {
         for (const HostListRecord& record : column.records) {
-            if (record.entry.Address == entry.Address || !HasName(record.entry, *name)) continue;
-            warnings.push_back(ElsewhereWarning(*name, record.entry.Address, record.position));
+            if (record.entry.Address == entry.Address || !HasName(record.entry, name)) continue;
+            warnings.push_back(ElsewhereWarning(name, record.entry.Address,
+                                                "position " + std::to_string(record.position)));
             break;
         }
     }
@@ -64,22 +104,23 @@ std::vector<std::string> NamesElsewhere(const HostList& column, const HostEntry&
 }
 
 // The entries of a list by address and by name, for an import that looks up every line: the
-// same answers as HostList::Find and NamesElsewhere, each in constant time.
+// same answers as HostList::Find and NamesElsewhere, each in constant time. An entry the import
+// adds is named by its line.
 class ListIndex final {
 public:
-    explicit ListIndex(const HostList& list, std::size_t more) {
+    ListIndex(const HostList& list, std::size_t more, std::string unit) : unit_(std::move(unit)) {
         byAddress_.reserve(list.records.size() + more);
         byName_.reserve(2 * (list.records.size() + more));
-        for (const HostListRecord& record : list.records) Add(record.entry, record.position);
+        for (const HostListRecord& record : list.records) Add(record.entry, record.position, 0);
     }
 
-    // Takes `entry` at `position` in, after those already in: it must outlive the index.
-    void Add(const HostEntry& entry, std::int32_t position) {
-        const Indexed indexed{&entry, position};
+    // Takes `entry` in, after those already in, at `position` in the list or added by the line
+    // `line` of the import: it must outlive the index.
+    void Add(const HostEntry& entry, std::int32_t position, std::size_t line) {
+        const Indexed indexed{&entry, position, line};
         byAddress_.try_emplace(entry.Address, indexed);
-        for (const std::string* name : {&entry.HostName, &entry.FullName}) {
-            if (name->empty()) continue;
-            Named& named = byName_[Key(*name)];
+        for (const std::string_view name : NamesOf(entry)) {
+            Named& named = byName_[Key(name)];
             if (named.first.entry == nullptr) {
                 named.first = indexed;
             } else if (named.other.entry == nullptr &&
@@ -89,26 +130,24 @@ public:
         }
     }
 
-    // The position of the first entry of `address`; nothing when the list has none.
+    // The position of the first entry of `address` in the list; nothing when the list has none.
     std::optional<std::int32_t> Find(const std::string& address) const {
         const auto found = byAddress_.find(address);
-        if (found == byAddress_.end()) return std::nullopt;
+        if (found == byAddress_.end() || found->second.line != 0) return std::nullopt;
         return found->second.position;
     }
 
     // As NamesElsewhere.
     std::vector<std::string> NamesElsewhere(const HostEntry& entry) const {
         std::vector<std::string> warnings;
-        for (const std::string* name : {&entry.HostName, &entry.FullName}) {
-            if (name->empty()) continue;
-            const auto found = byName_.find(Key(*name));
+        for (const std::string_view name : NamesOf(entry)) {
+            const auto found = byName_.find(Key(name));
             if (found == byName_.end()) continue;
             const Named& named = found->second;
             const Indexed& elsewhere =
                 named.first.entry->Address != entry.Address ? named.first : named.other;
             if (elsewhere.entry == nullptr) continue;
-            warnings.push_back(
-                ElsewhereWarning(*name, elsewhere.entry->Address, elsewhere.position));
+            warnings.push_back(ElsewhereWarning(name, elsewhere.entry->Address, Where(elsewhere)));
         }
         return warnings;
     }
@@ -117,6 +156,7 @@ private:
     struct Indexed {
         const HostEntry* entry = nullptr;
         std::int32_t position = 0;
+        std::size_t line = 0;  // from 1 for an entry the import adds
     };
     // Of the entries with one name the first, and the first whose address differs from the
     // first's: for any address one of them is the first entry of the name under another.
@@ -125,15 +165,29 @@ private:
         Indexed other;
     };
 
-    static std::string Key(const std::string& name) {
-        std::string key = name;
+    std::string Where(const Indexed& indexed) const {
+        if (indexed.line == 0) return "position " + std::to_string(indexed.position);
+        return "added by " + unit_ + " " + std::to_string(indexed.line) + " of this import";
+    }
+
+    static std::string Key(std::string_view name) {
+        std::string key(name);
         for (char& c : key) c = Lower(c);
         return key;
     }
 
+    std::string unit_;
     std::unordered_map<std::string_view, Indexed> byAddress_;
     std::unordered_map<std::string, Named> byName_;
 };
+
+void Warn(ToolContext& context, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+        context.err << "pdbtool: warning: " << warning << '\n';
+    }
+}
+
+constexpr char kDryRun[] = " (dry run: nothing was written)";
 
 // The entry problems of `add` in the words of its command line: which operand was wrong.
 void RequireAddable(const std::string& fileName, const HostEntry& entry, bool force) {
@@ -147,8 +201,8 @@ void RequireAddable(const std::string& fileName, const HostEntry& entry, bool fo
         }
         throw UsageError("ADDRESS: " + problem, "hosts add");
     }
-    if (const std::string problem = HostEntryProblem(entry); !problem.empty()) {
-        throw UsageError(problem, "hosts add");
+    for (const std::string& problem : {HostEntryProblem(entry), NewNameProblem(entry)}) {
+        if (!problem.empty()) throw UsageError(problem, "hosts add");
     }
     if (const std::string problem = EveryPcProblem(entry.Address); !force && !problem.empty()) {
         throw UsageError(problem, "hosts add");
@@ -161,26 +215,65 @@ std::string Counted(std::size_t count, const std::string& one, const std::string
 
 }  // namespace
 
-bool ListHosts(ToolContext& context, const std::string& fileName, const std::string& format) {
+bool ListHosts(ToolContext& context, const std::string& fileName, const std::string& format,
+               const std::string& encoding) {
     ToolDatabase database(context, fileName, OpenPurpose::Read);
     const HostList column = RequireHostList(database);
-    WriteHostList(context.out, column, format);
+    WriteHostList(context.out, column, format, encoding == "utf-8");
     context.out.flush();
     WarnOfDamage(context.err, database, column);
     return ReadWhole(column);
 }
 
+bool FindHosts(ToolContext& context, const std::string& fileName, const std::string& what) {
+    ToolDatabase database(context, fileName, OpenPurpose::Read);
+    HostList column = RequireHostList(database);
+    WarnOfDamage(context.err, database, column);
+    column.records = Matching(column, what);
+    WriteHostList(context.out, column, "tsv", false);
+    return !column.records.empty();
+}
+
+HostEntry AddedEntry(const std::string& address, const std::string& hostName,
+                     const std::string& fullName, const std::vector<std::string>& aliases,
+                     const std::string& comment) {
+    if (!fullName.empty() && fullName.find('.') == std::string::npos) {
+        throw UsageError(
+            "FULLNAME must hold a dot (a name without one is a host name; an alias "
+            "without one goes with --alias)",
+            "hosts add");
+    }
+    std::vector<std::string> names;
+    if (!fullName.empty()) names.push_back(fullName);
+    for (const std::string& alias : aliases) {
+        if (alias.empty() || alias.find_first_of(" \t") != std::string::npos) {
+            throw UsageError("--alias \"" + alias + "\": an alias is one name, without blanks",
+                             "hosts add");
+        }
+        names.push_back(alias);
+    }
+    // The name with a dot leads, as the reader of a hosts-file line takes the names.
+    const auto dotted = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+        return name.find('.') != std::string::npos;
+    });
+    if (dotted != names.end()) std::rotate(names.begin(), dotted, dotted + 1);
+    HostEntry entry{address, "", hostName, comment};
+    for (const std::string& name : names) {
+        entry.FullName += (entry.FullName.empty() ? "" : " ") + name;
+    }
+    return entry;
+}
+
 void AddHost(ToolContext& context, const std::string& fileName, const HostEntry& entry,
              const AddOptions& options) {
     RequireAddable(fileName, entry, options.force);
-    ToolDatabase database(context, fileName, OpenPurpose::Write);
-    database.BeginWriting();
+    ToolDatabase database(context, fileName,
+                          options.dryRun ? OpenPurpose::Read : OpenPurpose::Write);
+    if (!options.dryRun) database.BeginWriting();
     HostList column = RequireHostList(database);
     WarnOfDamage(context.err, database, column);
     RequireChangeable(database, column);
-    for (const std::string& warning : NamesElsewhere(column, entry)) {
-        context.err << "pdbtool: warning: " << warning << '\n';
-    }
+    Warn(context, NamesElsewhere(column, entry));
     if (const HostListRecord* existing = column.Find(entry.Address)) {
         if (!options.replace) {
             throw CommandFailed(entry.Address + " is in the \"Hosts\" list already, at position " +
@@ -188,6 +281,11 @@ void AddHost(ToolContext& context, const std::string& fileName, const HostEntry&
                                 " (--replace gives it the new names)");
         }
         const std::int32_t position = existing->position;
+        if (options.dryRun) {
+            context.out << "would replace " << entry.Address << " at position " << position
+                        << kDryRun << '\n';
+            return;
+        }
         database.BeginChanges();
         ReplaceHostRecord(database.Ark(), column, position, entry);
         database.RequireNoErrors("replacing " + entry.Address);
@@ -195,24 +293,111 @@ void AddHost(ToolContext& context, const std::string& fileName, const HostEntry&
         return;
     }
     RequireRoom(database, column.records.size() + 1);
+    if (options.dryRun) {
+        context.out << "would add " << entry.Address << " at the bottom of the list" << kDryRun
+                    << '\n';
+        return;
+    }
     database.BeginChanges();
     const std::int32_t position = AppendHostRecord(database.Ark(), column, entry);
     database.RequireNoErrors("adding " + entry.Address);
     context.out << "added " << entry.Address << " at position " << position << '\n';
 }
 
+void MoveHost(ToolContext& context, const std::string& fileName, const std::string& name,
+              const std::string& address, const AddOptions& options) {
+    if (const std::string problem = AddressProblem(address); !problem.empty()) {
+        throw UsageError("ADDRESS: " + problem, "hosts move");
+    }
+    if (const std::string problem = EveryPcProblem(address); !options.force && !problem.empty()) {
+        throw UsageError(problem, "hosts move");
+    }
+    ToolDatabase database(context, fileName,
+                          options.dryRun ? OpenPurpose::Read : OpenPurpose::Write);
+    if (!options.dryRun) database.BeginWriting();
+    HostList column = RequireHostList(database);
+    WarnOfDamage(context.err, database, column);
+    RequireChangeable(database, column);
+    std::vector<HostListRecord> named;
+    for (const HostListRecord& record : column.records) {
+        if (HasName(record.entry, name)) named.push_back(record);
+    }
+    if (named.empty()) {
+        throw CommandFailed(name + " is no name in the \"Hosts\" list of " + fileName +
+                            ": nothing was changed");
+    }
+    if (named.size() > 1) {
+        throw CommandFailed(name + " is a name of " + std::to_string(named.size()) +
+                            " records: " + Named(named) +
+                            "; nothing was changed (hosts add --replace changes one address)");
+    }
+    const HostListRecord& record = named.front();
+    if (record.entry.Address == address) {
+        context.out << name << " is at " << address << " already (position " << record.position
+                    << "): nothing to change\n";
+        return;
+    }
+    if (const HostListRecord* holder = column.Find(address)) {
+        throw CommandFailed(address + " is held by another record: " + Named({*holder}) +
+                            "; nothing was changed");
+    }
+    HostEntry moved = record.entry;
+    moved.Address = address;
+    if (const std::string problem = HostEntryProblem(moved); !problem.empty()) {
+        throw CommandFailed("the record of " + name + " at " + address + ": " + problem);
+    }
+    if (options.dryRun) {
+        context.out << "would move " << name << " from " << record.entry.Address << " to "
+                    << address << " at position " << record.position << kDryRun << '\n';
+        return;
+    }
+    database.BeginChanges();
+    ReplaceHostRecord(database.Ark(), record.position, moved);
+    database.RequireNoErrors("moving " + name);
+    context.out << "moved " << name << " from " << record.entry.Address << " to " << address
+                << " at position " << record.position << '\n';
+}
+
+namespace {
+
+struct ImportCounts {
+    std::size_t added = 0;
+    std::size_t known = 0;
+    std::size_t duplicates = 0;
+    std::size_t refused = 0;
+    std::size_t comments = 0;
+    std::size_t blank = 0;
+    std::size_t disabled = 0;
+    std::size_t headings = 0;
+};
+
+std::string Summary(const ImportCounts& counts) {
+    std::string summary = Counted(counts.added, "added", "added") + ", " +
+                          Counted(counts.known, "in the list already", "in the list already") +
+                          ", " + Counted(counts.duplicates, "duplicate", "duplicates") + ", " +
+                          Counted(counts.refused, "refused", "refused") + ", " +
+                          Counted(counts.comments, "comment", "comments") + ", " +
+                          Counted(counts.blank, "blank line", "blank lines") + ", " +
+                          Counted(counts.disabled, "disabled entry", "disabled entries");
+    if (counts.headings > 0) summary += ", " + Counted(counts.headings, "heading", "headings");
+    return summary;
+}
+
+}  // namespace
+
 bool ImportHosts(ToolContext& context, const std::string& fileName, const std::string& hostsFile,
                  const ImportOptions& options) {
-    std::vector<ImportLine> lines;
+    ImportFile file;
     try {
-        lines = ReadImportFile(context.platform.fileSystem, hostsFile, options.force);
+        file =
+            ReadImportFile(context.platform.fileSystem, hostsFile, options.format, options.force);
     } catch (const HostsError& error) {
         throw CommandFailed(EnglishFileErrorText(error));
     }
     // Of several entry lines with one address the last counts, as in the program.
     std::unordered_map<std::string_view, std::size_t> lastLine;
-    lastLine.reserve(lines.size());
-    for (const ImportLine& line : lines) {
+    lastLine.reserve(file.lines.size());
+    for (const ImportLine& line : file.lines) {
         if (line.kind == LineKind::Entry) lastLine[line.entry.Address] = line.number;
     }
 
@@ -221,40 +406,56 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
     if (!options.dryRun) database.BeginWriting();
     HostList column = RequireHostList(database);
     WarnOfDamage(context.err, database, column);
-    // The list as it will be, for the warnings about names: the entries added are at position 0.
-    ListIndex index(column, lines.size());
+    // The list as it will be, for the warnings about names.
+    ListIndex index(column, file.lines.size(), file.unit);
     std::vector<const HostEntry*> missing;
     std::ostringstream report;
-    std::size_t known = 0;
-    std::size_t duplicates = 0;
-    std::size_t refused = 0;
-    std::size_t comments = 0;
-    for (const ImportLine& line : lines) {
-        const std::string at = "line " + std::to_string(line.number) + ": ";
+    report << "encoding: " << file.encoding << '\n';
+    ImportCounts counts;
+    for (const ImportLine& line : file.lines) {
+        const std::string at = file.unit + " " + std::to_string(line.number) + ": ";
         const HostEntry& entry = line.entry;
-        if (line.kind == LineKind::Empty) continue;
-        if (line.kind == LineKind::Comment) {
-            report << at << "comment\n";
-            ++comments;
-        } else if (line.kind == LineKind::Refused) {
-            report << at << "refused: " << line.problem << '\n';
-            ++refused;
-        } else if (lastLine[entry.Address] != line.number) {
-            report << at << entry.Address << " is a duplicate: line " << lastLine[entry.Address]
-                   << " has the same address and counts\n";
-            ++duplicates;
+        switch (line.kind) {
+            case LineKind::Blank:
+                report << at << "blank\n";
+                ++counts.blank;
+                continue;
+            case LineKind::Comment:
+                report << at << "comment\n";
+                ++counts.comments;
+                continue;
+            case LineKind::DisabledEntry:
+                report << at << "disabled entry (not imported)\n";
+                ++counts.disabled;
+                continue;
+            case LineKind::Heading:
+                report << at << "heading\n";
+                ++counts.headings;
+                continue;
+            case LineKind::Refused:
+                report << at << "refused: " << line.problem << '\n';
+                ++counts.refused;
+                continue;
+            case LineKind::Entry:
+                break;
+        }
+        if (lastLine[entry.Address] != line.number) {
+            report << at << entry.Address << " is a duplicate: " << file.unit << ' '
+                   << lastLine[entry.Address] << " has the same address and counts\n";
+            ++counts.duplicates;
         } else if (const std::optional<std::int32_t> position = index.Find(entry.Address)) {
             report << at << entry.Address << " is in the list already (position " << *position
                    << ")\n";
-            ++known;
+            ++counts.known;
         } else {
             report << at << entry.Address << " added";
             for (const std::string& warning : index.NamesElsewhere(entry)) {
                 report << " (warning: " << warning << ")";
             }
             report << '\n';
+            ++counts.added;
             missing.push_back(&entry);
-            index.Add(entry, 0);
+            index.Add(entry, 0, line.number);
         }
     }
     RequireRoom(database, column.records.size() + missing.size());
@@ -268,28 +469,41 @@ bool ImportHosts(ToolContext& context, const std::string& fileName, const std::s
         AppendHostRecords(database.Ark(), column, entries);
         database.RequireNoErrors("importing " + hostsFile);
     }
-    context.out << report.str() << Counted(missing.size(), "added", "added") << ", "
-                << Counted(known, "in the list already", "in the list already") << ", "
-                << Counted(duplicates, "duplicate", "duplicates") << ", "
-                << Counted(refused, "refused", "refused") << ", "
-                << Counted(comments, "comment", "comments")
-                << (options.dryRun ? " (dry run: nothing was written)\n" : "\n");
-    if (refused > 0) {
-        context.err << "pdbtool: " << Counted(refused, "line", "lines") << " of " << hostsFile
-                    << (options.dryRun ? " would be refused\n" : " refused\n");
+    context.out << report.str() << Summary(counts) << (options.dryRun ? kDryRun : "") << '\n';
+    if (counts.refused > 0) {
+        context.err << "pdbtool: " << Counted(counts.refused, "line", "lines") << " of "
+                    << hostsFile << (options.dryRun ? " would be refused\n" : " refused\n");
     }
-    return refused == 0;
+    return counts.refused == 0;
 }
 
-void RemoveHost(ToolContext& context, const std::string& fileName, const std::string& what) {
-    ToolDatabase database(context, fileName, OpenPurpose::Write);
-    database.BeginWriting();
+void RemoveHost(ToolContext& context, const std::string& fileName, const std::string& what,
+                const RemoveOptions& options) {
+    ToolDatabase database(context, fileName,
+                          options.dryRun ? OpenPurpose::Read : OpenPurpose::Write);
+    if (!options.dryRun) database.BeginWriting();
     HostList column = RequireHostList(database);
     WarnOfDamage(context.err, database, column);
-    const auto matches = [&what](const HostListRecord& record) {
-        return record.entry.Address == what || HasName(record.entry, what);
-    };
     RequireChangeable(database, column);
+    const std::vector<HostListRecord> matching = Matching(column, what);
+    if (matching.empty()) {
+        throw CommandFailed(what + " is not in the \"Hosts\" list of " + fileName +
+                            " (neither an address nor a name of it)");
+    }
+    if (matching.size() > 1 && !options.all) {
+        throw CommandFailed(what + " matches " + std::to_string(matching.size()) + " records: " +
+                            Named(matching) + "; nothing was removed (--all removes them all)");
+    }
+    if (options.dryRun) {
+        for (const HostListRecord& record : matching) {
+            context.out << "would remove " << record.entry.Address << " at position "
+                        << record.position << kDryRun << '\n';
+        }
+        return;
+    }
+    const auto matches = [&what](const HostListRecord& record) {
+        return Matches(record.entry, what);
+    };
     std::vector<HostListRecord> removed;
     database.BeginChanges();
     // One at a time: each removal takes its record out of the column, so that none is handled
@@ -302,10 +516,6 @@ void RemoveHost(ToolContext& context, const std::string& fileName, const std::st
                               static_cast<std::size_t>(found - column.records.begin()))) {
             break;
         }
-    }
-    if (removed.empty()) {
-        throw CommandFailed(what + " is not in the \"Hosts\" list of " + fileName +
-                            " (neither an address nor a name of it)");
     }
     database.RequireNoErrors("removing " + what);
     for (const HostListRecord& record : removed) {

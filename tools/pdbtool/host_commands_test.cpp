@@ -37,15 +37,17 @@ const char kOfficeHosts[] =
     "10.0.0.22 FILES\r\n";
 
 const char kOfficeReport[] =
+    "encoding: UTF-8 without a byte-order mark\n"
     "line 1: comment\n"
     "line 2: refused: 127.0.0.1 is a loopback address: its central entry would replace the line "
     "of 127.0.0.1 in every PC's hosts file (localhost too); --force adds it all the same\n"
     "line 3: 10.0.0.1 is in the list already (position 21652)\n"
-    "line 4: comment\n"
+    "line 4: disabled entry (not imported)\n"
     "line 5: refused: \"10.0.0.300\" is not an IPv4 address (four numbers 0 to 255 separated by "
     "dots, without leading zeros, such as 10.0.0.21)\n"
     "line 6: refused: the host name has 36 characters; at most 31 fit\n"
     "line 7: 10.0.0.20 is a duplicate: line 10 has the same address and counts\n"
+    "line 8: blank\n"
     "line 9: 10.0.0.21 added\n"
     "line 10: 10.0.0.20 added\n"
     "line 11: 10.0.0.22 added (warning: the name \"FILES\" is in the list under 10.0.0.1 already "
@@ -57,16 +59,16 @@ TEST_F(HostCommands, ImportReportsEveryLineAddsWhatItAcceptsAndFailsForTheRefuse
     const ToolRun dry = Run({"hosts", "import", db_, hosts, "--dry-run"});
     EXPECT_EQ(dry.code, 1);
     EXPECT_EQ(dry.out, std::string(kOfficeReport) +
-                           "3 added, 1 in the list already, 1 duplicate, 3 refused, 2 comments "
-                           "(dry run: nothing was written)\n");
+                           "3 added, 1 in the list already, 1 duplicate, 3 refused, 1 comment, 1 "
+                           "blank line, 1 disabled entry (dry run: nothing was written)\n");
     EXPECT_EQ(dry.err, "pdbtool: 3 lines of " + hosts + " would be refused\n");
     EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(SizeWith(1)));
 
     const ToolRun import = Run({"hosts", "import", db_, hosts});
     EXPECT_EQ(import.code, 1);
     EXPECT_EQ(import.out, std::string(kOfficeReport) +
-                              "3 added, 1 in the list already, 1 duplicate, 3 refused, 2 "
-                              "comments\n");
+                              "3 added, 1 in the list already, 1 duplicate, 3 refused, 1 "
+                              "comment, 1 blank line, 1 disabled entry\n");
     EXPECT_EQ(import.err, "pdbtool: 3 lines of " + hosts + " refused\n");
     EXPECT_EQ(RunOk({"hosts", "list", db_, "--format", "hosts"}),
               "10.0.0.1\tfiles\t\r\n"
@@ -79,7 +81,8 @@ TEST_F(HostCommands, ImportReportsEveryLineAddsWhatItAcceptsAndFailsForTheRefuse
     EXPECT_EQ(forced.code, 1);
     EXPECT_THAT(forced.out, HasSubstr("line 2: 127.0.0.1 added\n"));
     EXPECT_THAT(forced.out,
-                HasSubstr("1 added, 4 in the list already, 1 duplicate, 2 refused, 2 comments\n"));
+                HasSubstr("1 added, 4 in the list already, 1 duplicate, 2 refused, 1 comment, "
+                          "1 blank line, 1 disabled entry\n"));
 }
 
 TEST_F(HostCommands, ADryRunLeavesEveryByteAsItWas) {
@@ -87,8 +90,9 @@ TEST_F(HostCommands, ADryRunLeavesEveryByteAsItWas) {
     const std::string before = Bytes();
     const std::string hosts = WriteHosts("10.0.0.1 a\r\n10.0.0.2 b\r\n");
     EXPECT_EQ(RunOk({"hosts", "import", db_, hosts, "--dry-run"}),
-              "line 1: 10.0.0.1 added\nline 2: 10.0.0.2 added\n2 added, 0 in the list already, 0 "
-              "duplicates, 0 refused, 0 comments (dry run: nothing was written)\n");
+              "encoding: UTF-8 without a byte-order mark\nline 1: 10.0.0.1 added\nline 2: 10.0.0.2 "
+              "added\n2 added, 0 in the list already, 0 duplicates, 0 refused, 0 comments, 0 blank "
+              "lines, 0 disabled entries (dry run: nothing was written)\n");
     EXPECT_EQ(Bytes(), before);
     EXPECT_FALSE(root_.Exists(db_ + ".backup"));
     // Nor does it need the right to write.
@@ -103,7 +107,7 @@ TEST_F(HostCommands, TheHostsExportIsTakenBackUnchanged) {
         "10.0.0.1 alpha alpha.example.org # file server\r\n"
         "10.0.0.2\t\tbeta.example.org\r\n"
         "10.0.0.3 gamma\r\n"
-        "10.0.0.4 kj\xf8kken.example #  \xe6\xf8\xe5, \"quoted\"\r\n"
+        "10.0.0.4 kitchen.example #  \xe6\xf8\xe5, \"quoted\"\r\n"
         "10.10.100.200 " +
         std::string(31, 'h') + " " + std::string(123, 'f') + ".com\r\n");
     RunOk({"hosts", "import", db_, hosts});
@@ -112,7 +116,7 @@ TEST_F(HostCommands, TheHostsExportIsTakenBackUnchanged) {
               "10.0.0.1\talpha\talpha.example.org\t# file server\r\n"
               "10.0.0.2\t\tbeta.example.org\r\n"
               "10.0.0.3\tgamma\t\r\n"
-              "10.0.0.4\t\tkj\xf8kken.example\t#  \xe6\xf8\xe5, \"quoted\"\r\n"
+              "10.0.0.4\t\tkitchen.example\t#  \xe6\xf8\xe5, \"quoted\"\r\n"
               "10.10.100.200\t" +
                   std::string(31, 'h') + "\t" + std::string(123, 'f') + ".com\r\n");
     const std::string tsv = RunOk({"hosts", "list", db_});
@@ -131,8 +135,8 @@ TEST_F(HostCommands, TheListInCsvAndJson) {
            "a, \"b\" \xe6\x80"});
     RunOk({"hosts", "add", db_, "10.0.0.2", "", "beta.example"});
     EXPECT_EQ(RunOk({"hosts", "list", db_, "--format", "csv"}),
-              "position,address,hostname,fullname,comment\n" + At(0) +
-                  ",10.0.0.1,alpha,alpha.example,\"a, \"\"b\"\" \xe6\x80\"\n" + At(1) +
+              "\xef\xbb\xbfposition,address,hostname,fullname,comment\n" + At(0) +
+                  ",10.0.0.1,alpha,alpha.example,\"a, \"\"b\"\" \xc3\xa6\xe2\x82\xac\"\n" + At(1) +
                   ",10.0.0.2,,beta.example,\n");
     EXPECT_EQ(RunOk({"hosts", "list", db_, "--format", "json"}),
               "[\n"
@@ -159,7 +163,7 @@ TEST_F(HostCommands, TheListInCsvAndJson) {
     RunOk({"init", db_});
     EXPECT_EQ(RunOk({"hosts", "list", db_, "--format", "json"}), "[]\n");
     EXPECT_EQ(RunOk({"hosts", "list", db_, "--format", "csv"}),
-              "position,address,hostname,fullname,comment\n");
+              "\xef\xbb\xbfposition,address,hostname,fullname,comment\n");
     EXPECT_EQ(RunOk({"hosts", "list", db_, "--format", "hosts"}), "");
 }
 
@@ -178,6 +182,8 @@ TEST_F(HostCommands, CsvCellsThatLookLikeFormulasAreNotRun) {
         {"@SUM(1)", "\"'@SUM(1)\"", "@SUM(1)"},
         {"|calc", "\"'|calc\"", "|calc"},
         {"a=b", "a=b", "a=b"},
+        // A leading ' of the text itself is kept: the import takes exactly one off.
+        {"'=1", "\"''=1\"", "'=1"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -186,8 +192,8 @@ TEST_F(HostCommands, CsvCellsThatLookLikeFormulasAreNotRun) {
         RunOk({"init", db_});
         RunOk({"hosts", "add", db_, "10.0.0.1", "alpha", std::string("--comment=") + c.comment});
         EXPECT_EQ(RunOk({"hosts", "list", db_, "--format", "csv"}),
-                  "position,address,hostname,fullname,comment\n" + At(0) + ",10.0.0.1,alpha,," +
-                      c.cell + "\n");
+                  "\xef\xbb\xbfposition,address,hostname,fullname,comment\n" + At(0) +
+                      ",10.0.0.1,alpha,," + c.cell + "\n");
         EXPECT_THAT(RunOk({"hosts", "list", db_}), HasSubstr(std::string("# ") + c.comment));
         EXPECT_THAT(RunOk({"hosts", "list", db_, "--format", "json"}),
                     HasSubstr(std::string("\"comment\": \"") + c.json + "\""));
@@ -199,8 +205,21 @@ TEST_F(HostCommands, RemoveTakesAHostNameOrAFullNameAsWellAsAnAddress) {
     RunOk({"hosts", "add", db_, "10.0.0.2", "files"});
     EXPECT_EQ(Run({"hosts", "add", db_, "10.0.0.3", "MAIL"}).code, 0);
     RunOk({"hosts", "add", db_, "10.0.0.4", "", "files.example.org"});
+    // A name of two records: refused with both named, nothing written.
+    const std::string before = Bytes();
+    const ToolRun ambiguous = Run({"hosts", "remove", db_, "Mail"});
+    EXPECT_EQ(ambiguous.code, 1);
+    EXPECT_EQ(ambiguous.err, "pdbtool: Mail matches 2 records: 10.0.0.1 (mail, position " + At(0) +
+                                 "), 10.0.0.3 (MAIL, position " + At(2) +
+                                 "); nothing was removed (--all removes them all)\n");
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(RunOk({"hosts", "remove", db_, "Mail", "--all", "--dry-run"}),
+              "would remove 10.0.0.1 at position " + At(0) +
+                  " (dry run: nothing was written)\nwould remove 10.0.0.3 at position " + At(2) +
+                  " (dry run: nothing was written)\n");
+    EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(
-        RunOk({"hosts", "remove", db_, "Mail"}),
+        RunOk({"hosts", "remove", db_, "Mail", "--all"}),
         "removed 10.0.0.1 at position " + At(0) + "\nremoved 10.0.0.3 at position " + At(2) + "\n");
     EXPECT_EQ(RunOk({"hosts", "remove", db_, "files.example.org"}),
               "removed 10.0.0.4 at position " + At(3) + "\n");

@@ -4,32 +4,22 @@
 #include <string_view>
 
 #include "app/hosts_writer.h"
-#include "platform/cp1252.h"
+#include "tools/pdbtool/text_encoding.h"
 
 namespace ferrolin {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // A spreadsheet takes a cell that begins with one of these for a formula and runs it.
 bool LooksLikeFormula(const std::string& text) {
     return !text.empty() && std::string_view("=+-@|").find(text.front()) != std::string_view::npos;
 }
 
-std::string CsvField(const std::string& text) {
-    const bool formula = LooksLikeFormula(text);
+// The cell of `text`, in UTF-8. A "'" in front keeps a formula from running; a text that begins
+// with "'" gets one too, so that an import knows to take exactly one off.
+std::string CsvField(const std::string& cp1252) {
+    const std::string text = Utf8FromCp1252(cp1252);
+    const bool formula = LooksLikeFormula(text) || text.starts_with('\'');
     if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = formula ? "\"'" : "\"";
     for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -51,33 +41,26 @@ void WriteJson(std::ostream& out, const HostList& list) {
 
 }  // namespace
 
-std::string Utf8FromCp1252(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const char32_t mapped =
-            byte >= 0x80 && byte < 0xA0 ? cp1252_detail::kHighControls[byte - 0x80] : 0;
-        AppendUtf8(out, mapped != 0 ? mapped : byte);
-    }
-    return out;
-}
-
-void WriteHostList(std::ostream& out, const HostList& list, const std::string& format) {
+void WriteHostList(std::ostream& out, const HostList& list, const std::string& format, bool utf8) {
     if (format == "json") {
         WriteJson(out, list);
         return;
     }
-    if (format == "csv") out << "position,address,hostname,fullname,comment\n";
+    // What a spreadsheet opens as UTF-8.
+    if (format == "csv") out << "\xEF\xBB\xBFposition,address,hostname,fullname,comment\n";
+    const auto line = [utf8](const HostEntry& entry) {
+        return utf8 ? Utf8FromCp1252(FormatHostLine(entry)) : FormatHostLine(entry);
+    };
     for (const HostListRecord& record : list.records) {
         const HostEntry& entry = record.entry;
         if (format == "hosts") {
-            out << FormatHostLine(entry) << "\r\n";
+            out << line(entry) << "\r\n";
         } else if (format == "csv") {
             out << record.position << ',' << CsvField(entry.Address) << ','
                 << CsvField(entry.HostName) << ',' << CsvField(entry.FullName) << ','
                 << CsvField(entry.Comment) << '\n';
         } else {
-            out << record.position << '\t' << FormatHostLine(entry) << '\n';
+            out << record.position << '\t' << line(entry) << '\n';
         }
     }
 }

@@ -31,19 +31,27 @@ int RunHelp(ToolContext& context, const std::vector<std::string>& words) {
 int RunHostsCommand(ToolContext& context, const ToolCommand& command) {
     const std::vector<std::string>& operands = command.operands;
     if (command.name == "hosts list") {
-        if (!ListHosts(context, operands[0], command.format)) return kExitFailure;
+        if (!ListHosts(context, operands[0], command.format.empty() ? "tsv" : command.format,
+                       command.encoding)) {
+            return kExitFailure;
+        }
+    } else if (command.name == "hosts find") {
+        if (!FindHosts(context, operands[0], operands[1])) return kExitFailure;
     } else if (command.name == "hosts add") {
-        HostEntry entry;
-        entry.Address = operands[1];
-        entry.HostName = operands[2];
-        if (operands.size() > 3) entry.FullName = operands[3];
-        if (command.hasComment) entry.Comment = command.comment;
-        AddHost(context, operands[0], entry, AddOptions{command.replace, command.force});
+        const HostEntry entry =
+            AddedEntry(operands[1], operands[2], operands.size() > 3 ? operands[3] : "",
+                       command.aliases, command.hasComment ? command.comment : "");
+        AddHost(context, operands[0], entry,
+                AddOptions{command.replace, command.force, command.dryRun});
+    } else if (command.name == "hosts move") {
+        MoveHost(context, operands[0], operands[1], operands[2],
+                 AddOptions{false, command.force, command.dryRun});
     } else if (command.name == "hosts import") {
-        const ImportOptions options{command.dryRun, command.force};
+        const ImportOptions options{command.dryRun, command.force,
+                                    command.format.empty() ? "hosts" : command.format};
         if (!ImportHosts(context, operands[0], operands[1], options)) return kExitFailure;
     } else {
-        RemoveHost(context, operands[0], operands[1]);
+        RemoveHost(context, operands[0], operands[1], RemoveOptions{command.all, command.dryRun});
     }
     return kExitSuccess;
 }
@@ -76,7 +84,7 @@ int RunCommand(ToolContext& context, const ToolCommand& command) {
     }
     const std::string& file = command.operands[0];
     if (command.name == "init") {
-        InitDatabase(context, file);
+        InitDatabase(context, file, command.dryRun);
     } else if (command.name == "dump") {
         if (!DumpDatabase(context, file)) return kExitFailure;
     } else if (!CheckDatabase(context, file)) {

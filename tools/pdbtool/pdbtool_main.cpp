@@ -13,6 +13,7 @@
 #include "env/settings_location.h"
 #include "platform/platform.h"
 #include "tools/pdbtool/block_output.h"
+#include "tools/pdbtool/console_output.h"
 #include "tools/pdbtool/pdbtool.h"
 
 int main() {
@@ -34,14 +35,20 @@ int main() {
     load.loadError = settings.Load();
     if (load.loadError != ferrolin::kErrorSuccess) load.unreadableSettings = location.fileName;
 
-    // Standard output in whole blocks; every message on standard error comes after what was
-    // written before it, and what is left goes out before the program ends.
-    ferrolin::BlockOutputBuffer buffer(ferrolin::BlockOutputBuffer::FileSink(stdout));
+    // Standard output in whole blocks, to a console window through its wide-character call;
+    // every message on standard error comes after what was written before it, and what is left
+    // goes out before the program ends.
+    ferrolin::BlockOutputBuffer buffer(
+        ferrolin::ConsoleSink(platform.process, 1, ferrolin::BlockOutputBuffer::FileSink(stdout)));
     std::ostream out(&buffer);
+    ferrolin::ConsoleStreamBuffer errBuffer(platform.process, 2, *std::cerr.rdbuf());
+    std::ostream err(&errBuffer);
+    err.tie(&out);
     std::ostream* const formerTie = std::cerr.tie(&out);
     const int code = ferrolin::RunPdbTool(platform.process.Arguments(), platform, settings, out,
-                                          std::cerr, ferrolin::kLockBusyRetry, load);
+                                          err, ferrolin::kLockBusyRetry, load);
     out.flush();
+    err.flush();
     // The runtime flushes std::cerr's tie as the program ends, after `out` is gone.
     std::cerr.tie(formerTie);
     return code;

@@ -112,14 +112,17 @@ TEST_F(PdbTool, AddedAndImportedHostsListInColumnOrder) {
                      "\t10.0.0.4\tdelta\tdelta.example\r\n"
                      "10.0.0.3 gamma gamma.example # new\r\n");
     EXPECT_EQ(RunOk({"hosts", "import", db_, root_.Path("hosts")}),
+              "encoding: UTF-8 without a byte-order mark\n"
               "line 1: comment\n"
               "line 2: 10.0.0.1 is in the list already (position " +
                   At(0) +
                   ")\n"
                   "line 3: 10.0.0.3 is a duplicate: line 6 has the same address and counts\n"
+                  "line 4: blank\n"
                   "line 5: 10.0.0.4 added\n"
                   "line 6: 10.0.0.3 added\n"
-                  "2 added, 1 in the list already, 1 duplicate, 0 refused, 1 comment\n");
+                  "2 added, 1 in the list already, 1 duplicate, 0 refused, 1 comment, 1 blank "
+                  "line, 0 disabled entries\n");
     EXPECT_EQ(RunOk({"hosts", "list", db_}),
               At(0) + "\t10.0.0.1\talpha\talpha.example\t# file server\n" + At(1) +
                   "\t10.0.0.2\t\tbeta.example\n" + At(2) + "\t10.0.0.4\tdelta\tdelta.example\n" +
@@ -179,8 +182,8 @@ struct RefusedEntry {
 };
 
 const char kAddUsage[] =
-    "Usage: pdbtool hosts add DATABASE ADDRESS HOSTNAME [FULLNAME] [--comment TEXT]\n"
-    "       [--replace] [--force]\n";
+    "Usage: pdbtool hosts add DATABASE ADDRESS HOSTNAME [FULLNAME] [--alias NAME]...\n"
+    "       [--comment TEXT] [--replace] [--force] [--dry-run]\n";
 
 TEST_F(PdbTool, EntriesThatDoNotFitAreRefusedNotCut) {
     Init();
@@ -217,7 +220,16 @@ TEST_F(PdbTool, EntriesThatDoNotFitAreRefusedNotCut) {
          "the host name must not hold a dot, a blank or \"#\" (a name with a dot is a full name: "
          "give it as FULLNAME)"},
         {{"10.0.0.1", "a", "example"},
+         "FULLNAME must hold a dot (a name without one is a host name; an alias without one goes "
+         "with --alias)"},
+        {{"10.0.0.1", "", "--alias", "example"},
          "the full name must hold a dot (a name without one is a host name)"},
+        {{"10.0.0.1", "a", "--alias", "b c"},
+         "--alias \"b c\": an alias is one name, without blanks"},
+        {{"10.0.0.1", "a", "a.example", "--alias", std::string(118, 'b')},
+         "the full name has 128 characters; at most 127 fit"},
+        {{"10.0.0.1", "a", "a.example", "--alias", "k\xf8k"},
+         "the full name must be ASCII, as a DNS name is (an international name in its xn-- form)"},
         {{"10.0.0.1", "a", std::string(124, 'f') + ".com"},
          "the full name has 128 characters; at most 127 fit"},
         {{"10.0.0.1", ""}, "the entry needs a name"},
@@ -360,8 +372,9 @@ TEST_F(PdbTool, AListCutShortShowsItsWholeRecordsAndAnAddReplacesTheDamagedLink)
         EXPECT_EQ(add.code, 0);
         EXPECT_EQ(add.out, "added 10.0.0.9 at position " + At(damage.records) + "\n");
         // Open for writing, the engine reports a link outside the file it is asked to follow.
-        const std::string report = "PELAPI: ERROR 13 Feil i data FILENAME:" + db_ +
-                                   " TASK:record outside the file at 1000000 CODE POSITION:15\n";
+        const std::string report =
+            "pdbtool: the database engine reported: The data is invalid (error 13) on " + db_ +
+            ", task \"record outside the file at 1000000\", code position 15\n";
         EXPECT_EQ(add.err, (damage.link == 1000000 ? report : "") + warning);
         EXPECT_EQ(RunOk({"hosts", "list", db_}),
                   listed + At(damage.records) + "\t10.0.0.9\tnew\t\n");
@@ -512,8 +525,10 @@ TEST_F(PdbTool, TheListNeverGrowsBeyondWhatTheProgramCanTake) {
                                "every PC writes beside its own entries: nothing was written\n");
     EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
     root_.WriteBytes(root_.Path("hosts"), hosts.substr(0, hosts.rfind("10.1.")));
-    EXPECT_EQ(Lines(RunOk({"hosts", "import", db_, root_.Path("hosts")})).back(),
-              "10000 added, 0 in the list already, 0 duplicates, 0 refused, 0 comments");
+    EXPECT_EQ(
+        Lines(RunOk({"hosts", "import", db_, root_.Path("hosts")})).back(),
+        "10000 added, 0 in the list already, 0 duplicates, 0 refused, 0 comments, 0 blank lines, "
+        "0 disabled entries");
     const ToolRun oneMore = Run({"hosts", "add", db_, "10.2.0.1", "h"});
     EXPECT_EQ(oneMore.code, 1);
     EXPECT_THAT(oneMore.err, HasSubstr("would hold 10001 records"));
@@ -665,7 +680,7 @@ TEST_F(PdbTool, ImportReportsAHostsFileItCannotReadInEnglish) {
     const std::string missing = root_.Path("no-such-hosts");
     const ToolRun run = Run({"hosts", "import", db_, missing});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "pdbtool: cannot open " + missing +
+    EXPECT_EQ(run.err, "pdbtool: cannot read " + missing +
                            ": The system cannot find the file specified (error 2)\n");
     EXPECT_EQ(Bytes().size(), static_cast<std::size_t>(kInitSize));
 }
@@ -681,7 +696,7 @@ TEST_F(PdbTool, UsageErrorsExitWith2AndSayWhatWasExpectedWhere) {
         {{}, "missing command", ""},
         {{"--verbose"}, "missing command", ""},
         {{"bogus"}, "unknown command \"bogus\"", ""},
-        {{"hosts"}, "hosts: missing command (list, add, import, remove)", "hosts"},
+        {{"hosts"}, "hosts: missing command (list, find, add, move, import, remove)", "hosts"},
         {{"hosts", "bogus", "x"}, "unknown command \"hosts bogus\"", "hosts"},
         {{"init"}, "init: DATABASE is required", "init"},
         {{"check", "a", "b"}, "check: The following argument was not expected: b", "check"},
@@ -781,6 +796,28 @@ TEST_F(PdbTool, VerboseShowsTheEnginesLog) {
     const ToolRun verbose = Run({"--verbose", "hosts", "list", db_});
     EXPECT_EQ(verbose.code, 0);
     EXPECT_THAT(verbose.err, HasSubstr("PELAPI: Database filename is set to " + db_ + "\n"));
+}
+
+// pdbtool speaks English: a failure the engine reports is told in English, with its number, file
+// and task; the engine's own Norwegian line goes to standard error only with --verbose.
+TEST_F(PdbTool, TheEnginesOwnLinesGoToStandardErrorOnlyWithVerbose) {
+    Init();
+    RunOk({"hosts", "add", db_, "10.0.0.1", "a"});
+    PokeI32(HostAt(0) + pointer_offsets::kDown, 1000000);
+    const ToolRun quiet = Run({"hosts", "add", db_, "10.0.0.2", "b"});
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_THAT(
+        quiet.err,
+        HasSubstr("pdbtool: the database engine reported: The data is invalid (error 13) on " +
+                  db_ + ", task \"record outside the file at 1000000\", code position 15\n"));
+    EXPECT_THAT(quiet.err, Not(HasSubstr("PELAPI")));
+    PokeI32(HostAt(1) + pointer_offsets::kDown, 1000000);
+    const ToolRun verbose = Run({"--verbose", "hosts", "add", db_, "10.0.0.3", "c"});
+    EXPECT_EQ(verbose.code, 0);
+    EXPECT_THAT(verbose.err,
+                HasSubstr("PELAPI: ERROR 13 Feil i data FILENAME:" + db_ +
+                          " TASK:record outside the file at 1000000 CODE POSITION:15\n"));
+    EXPECT_THAT(verbose.err, Not(HasSubstr("pdbtool: the database engine reported")));
 }
 
 }  // namespace

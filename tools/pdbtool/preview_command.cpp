@@ -153,7 +153,8 @@ PreviewOutcome PreviewHosts(ToolContext& context, const std::string& fileName,
     }
     std::string text;
     for (const std::string& line : written.lines) text += line + "\r\n";
-    for (const std::string& line : written.lines) out << line << '\n';
+    // The lines as the run writes them, with CR LF.
+    out << text;
 
     dtl::Diff<std::string, std::vector<std::string>> diff(old.lines, written.lines);
     diff.compose();

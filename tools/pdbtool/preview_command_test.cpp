@@ -23,6 +23,7 @@ protected:
 };
 
 // The PC's own lines stay as they stand, of one address too; only a central entry displaces one.
+// The file is shown with the CR LF line ends the run writes; the changes after it end in LF.
 TEST_F(Preview, ShowsTheFileWrittenAndEachLineAddedOrReplaced) {
     const std::string pc =
         Pc("# this PC\r\n"
@@ -37,13 +38,13 @@ TEST_F(Preview, ShowsTheFileWrittenAndEachLineAddedOrReplaced) {
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
-              "# this PC\n"
-              "127.0.0.1\tlocalhost\t\n"
-              "10.0.0.7 scanner\n"
-              "10.0.0.9\tnas\t\n"
-              "10.0.0.7 scanner scanner.example.org\n"
-              "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n"
-              "10.0.0.21\tmail\t\n"
+              "# this PC\r\n"
+              "127.0.0.1\tlocalhost\t\r\n"
+              "10.0.0.7 scanner\r\n"
+              "10.0.0.9\tnas\t\r\n"
+              "10.0.0.7 scanner scanner.example.org\r\n"
+              "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n"
+              "10.0.0.21\tmail\t\r\n"
               "changes to " +
                   pc +
                   ":\n"
@@ -68,10 +69,10 @@ TEST_F(Preview, AHostRemovedFromTheListLeavesThePcAsInTheProgram) {
     root_.WriteBytes(pc + ".ferrolin", given);
     RunOk({"hosts", "remove", db_, "old-printer"});
     const std::string removed =
-        "127.0.0.1\tlocalhost\t\n"
-        "10.0.0.31\tmy-printer\t\n"
-        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n"
-        "10.0.0.21\tmail\t\n"
+        "127.0.0.1\tlocalhost\t\r\n"
+        "10.0.0.31\tmy-printer\t\r\n"
+        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n"
+        "10.0.0.21\tmail\t\r\n"
         "changes to " +
         pc +
         ":\n"
@@ -84,11 +85,11 @@ TEST_F(Preview, AHostRemovedFromTheListLeavesThePcAsInTheProgram) {
 
     // The line stays without what the last run remembered, and with KeepRemovedHosts.
     const std::string kept =
-        "127.0.0.1\tlocalhost\t\n"
-        "10.0.0.31\tmy-printer\t\n"
-        "10.0.0.30\told-printer\t\n"
-        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n"
-        "10.0.0.21\tmail\t\n";
+        "127.0.0.1\tlocalhost\t\r\n"
+        "10.0.0.31\tmy-printer\t\r\n"
+        "10.0.0.30\told-printer\t\r\n"
+        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n"
+        "10.0.0.21\tmail\t\r\n";
     settings_.Put("STANDARD", "KeepRemovedHosts", "1");
     const ToolRun keep = Run({"preview", db_, pc});
     EXPECT_EQ(keep.code, 1);  // the lines keep their order only after the program wrote them
@@ -115,10 +116,10 @@ TEST_F(Preview, AKeptAsideLineComesBackAsInTheProgram) {
     const ToolRun run = Run({"preview", db_, pc});
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.substr(0, run.out.find("changes to ")),
-              "# printers\n"
-              "10.0.0.30 my-printer\n"
-              "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\n"
-              "10.0.0.21\tmail\t\n");
+              "# printers\r\n"
+              "10.0.0.30 my-printer\r\n"
+              "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n"
+              "10.0.0.21\tmail\t\r\n");
 
     root_.WriteBytes(pc + ".ferrolin-own", "garbage\r\n");
     const ToolRun damaged = Run({"preview", db_, pc});

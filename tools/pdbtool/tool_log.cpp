@@ -1,14 +1,41 @@
 #include "tools/pdbtool/tool_log.h"
 
+#include <cstdlib>
 #include <string_view>
+
+#include "tools/pdbtool/english_errors.h"
 
 namespace ferrolin {
 
 namespace {
+
+constexpr std::string_view kEngineError = "PELAPI: ERROR ";
+constexpr std::string_view kFileName = " FILENAME:";
+constexpr std::string_view kTask = " TASK:";
+constexpr std::string_view kCodePosition = " CODE POSITION:";
+
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
+
 }  // namespace
+
+std::string EnglishEngineReport(const std::string& line) {
+    if (!StartsWith(line, kEngineError)) return {};
+    const std::size_t file = line.find(kFileName);
+    const std::size_t task = line.find(kTask, file == std::string::npos ? 0 : file);
+    const std::size_t position = line.rfind(kCodePosition);
+    if (file == std::string::npos || task == std::string::npos || position == std::string::npos ||
+        position < task) {
+        return {};
+    }
+    const long long code = std::strtoll(line.c_str() + kEngineError.size(), nullptr, 10);
+    const std::string fileName =
+        line.substr(file + kFileName.size(), task - file - kFileName.size());
+    return "the database engine reported: " + EnglishErrorText(code) + " on " + fileName +
+           ", task \"" + line.substr(task + kTask.size(), position - task - kTask.size()) +
+           "\", code position " + line.substr(position + kCodePosition.size());
+}
 
 ToolLog::ToolLog(std::ostream& err, bool verbose) : err_(err) {
     SetLogEnabled(true);
@@ -16,13 +43,20 @@ ToolLog::ToolLog(std::ostream& err, bool verbose) : err_(err) {
 }
 
 void ToolLog::LogMessage(const std::string& message) {
+    const bool english = StartsWith(message, "ERROR:") || StartsWith(message, "WARNING:");
     const bool error = StartsWith(message, "ERROR:") || StartsWith(message, "FEIL:");
     const bool warning = StartsWith(message, "WARNING:") || StartsWith(message, "ADVARSEL:");
     if (error) CountError();
     if (warning) CountWarning();
-    // The engine's failure reports begin "PELAPI: ERROR" and are counted by the engine itself.
-    if (error || warning || Verbose() || StartsWith(message, "PELAPI: ERROR")) {
+    if (Verbose()) {
         err_ << message << '\n';
+    } else if (english) {
+        err_ << message << '\n';
+    } else if (const std::string report = EnglishEngineReport(message); !report.empty()) {
+        // The engine's failure reports are counted by the engine itself.
+        err_ << "pdbtool: " << report << '\n';
+    } else if (error || warning) {
+        err_ << "pdbtool: the database engine reported: " << message << '\n';
     }
 }
 
