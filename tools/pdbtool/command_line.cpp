@@ -29,6 +29,7 @@ public:
         Operand(salvage, "DAMAGED");
         Operand(salvage, "NEW");
         salvage.add_flag("--include-unlinked", command_.includeUnlinked);
+        DryRun(salvage);
         CLI::App& preview = Command(app_, "preview");
         Database(preview);
         Operand(preview, "HOSTSFILE");

@@ -40,8 +40,7 @@ private:
 // The sink of standard output's blocks: to a console window each block's whole lines through the
 // wide-character call (one call for a block), the rest of a line with the next block or the
 // flush; to a file or a pipe `fallback` with the bytes.
-BlockOutputBuffer::Sink ConsoleSink(Process& process, int stream,
-                                    BlockOutputBuffer::Sink fallback);
+BlockOutputBuffer::Sink ConsoleSink(Process& process, int stream, BlockOutputBuffer::Sink fallback);
 
 // The text of one line for the console: UTF-8 when the bytes are UTF-8 with a character beyond
 // ASCII, otherwise Windows-1252.

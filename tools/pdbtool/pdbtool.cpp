@@ -69,7 +69,7 @@ int RunCommand(ToolContext& context, const ToolCommand& command) {
     if (command.name.starts_with("hosts ")) return RunHostsCommand(context, command);
     if (command.name == "salvage") {
         SalvageDatabase(context, command.operands[0], command.operands[1],
-                        SalvageOptions{command.includeUnlinked});
+                        SalvageOptions{command.includeUnlinked, command.dryRun});
         return kExitSuccess;
     }
     if (command.name == "preview") {

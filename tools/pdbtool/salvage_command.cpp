@@ -119,7 +119,7 @@ std::size_t WriteList(tDataArk& ark, const std::vector<Salvaged>& records) {
 
 void SalvageDatabase(ToolContext& context, const std::string& damaged, const std::string& newFile,
                      const SalvageOptions& options) {
-    RequireReadableSettings(context, newFile);
+    if (!options.dryRun) RequireReadableSettings(context, newFile);
     if (context.platform.fileSystem.FileExists(newFile)) {
         throw CommandFailed(newFile + " exists already: salvage writes a new database only");
     }
@@ -149,6 +149,13 @@ void SalvageDatabase(ToolContext& context, const std::string& damaged, const std
             << (refused[i].empty() ? "taken" : refused[i]) << '\n';
     }
 
+    if (options.dryRun) {
+        out << newFile << ": would be a new database with " << taken.size()
+            << (taken.size() == 1 ? " host" : " hosts") << " in its \"Hosts\" list (" << reached
+            << " reached, " << taken.size() - reached
+            << " not linked) (dry run: nothing was written)\n";
+        return;
+    }
     std::size_t written = 0;
     ToolDatabase target(context, newFile, OpenPurpose::Create,
                         [&](tDataArk& created) { written = WriteList(created, taken); });

@@ -11,6 +11,7 @@ struct SalvageOptions {
     // Records of the list that no link reaches are taken too: removed hosts, hosts that a -return
     // or an import cut short appended, and hosts that damage cut off alike.
     bool includeUnlinked = false;
+    bool dryRun = false;  // the report and what would be written; nothing is written
 };
 
 // Writes the new database `newFile`, which must not exist, whole beside its name before it takes

@@ -175,6 +175,16 @@ TEST_F(Salvage, WritesOnlyANewDatabaseAndReadsTheDamagedOneOnly) {
     EXPECT_EQ(Bytes(), before);
     EXPECT_FALSE(root_.Exists(db_ + ".backup"));
     EXPECT_EQ(Run({"salvage", db_}).code, 2);
+    // A dry run reports and writes nothing.
+    ASSERT_EQ(platform_.fileSystem.RemoveFile(new_), kErrorSuccess);
+    const ToolRun dry = Run({"salvage", db_, new_, "--dry-run"});
+    EXPECT_EQ(dry.code, 0);
+    EXPECT_THAT(dry.out,
+                ::testing::HasSubstr(new_ + ": would be a new database with 2 hosts in its "
+                                            "\"Hosts\" list (2 reached, 0 not linked) (dry run: "
+                                            "nothing was written)\n"));
+    EXPECT_FALSE(root_.Exists(new_));
+    EXPECT_EQ(Bytes(), before);
 }
 
 }  // namespace

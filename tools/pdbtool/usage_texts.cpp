@@ -27,7 +27,7 @@ const char kToolUsage[] =
     "  preview DATABASE HOSTSFILE      the hosts file Ferrolin would write on a PC, and a diff\n"
     "  dump DATABASE                   every record of the file, as a tree\n"
     "  check DATABASE                  verify the file without changing it\n"
-    "  salvage DAMAGED NEW [--include-unlinked]\n"
+    "  salvage DAMAGED NEW [--include-unlinked] [--dry-run]\n"
     "                                  a new database with the hosts a damaged one still holds\n"
     "  help [COMMAND]                  this text, or the help of one command\n"
     "\n"
@@ -139,7 +139,7 @@ const std::map<std::string, std::string> kHelp = {
      "links and their back links, cycles, names and data blocks. Prints each problem;\n"
      "the exit code is 1 when there is one.\n"},
     {"salvage",
-     "Usage: pdbtool salvage DAMAGED NEW [--include-unlinked]\n"
+     "Usage: pdbtool salvage DAMAGED NEW [--include-unlinked] [--dry-run]\n"
      "\n"
      "Writes the new database NEW (which must not exist) with every host record that the\n"
      "\"Hosts\" list of DAMAGED still reaches, in the list's order, and reports each host\n"
@@ -148,7 +148,8 @@ const std::map<std::string, std::string> kHelp = {
      "removed (a removal leaves its record in the file) or one that a -return or an import\n"
      "cut short appended; nothing tells them apart. --include-unlinked takes them too (of\n"
      "several with one address the last in the file, none whose address the list holds):\n"
-     "read the report and remove what should stay removed. DAMAGED is only read.\n"},
+     "read the report and remove what should stay removed. DAMAGED is only read. --dry-run\n"
+     "reports the same and writes nothing.\n"},
     {"help",
      "Usage: pdbtool help [COMMAND]\n"
      "\n"
