@@ -48,9 +48,7 @@ void ToolLog::LogMessage(const std::string& message) {
     const bool warning = StartsWith(message, "WARNING:") || StartsWith(message, "ADVARSEL:");
     if (error) CountError();
     if (warning) CountWarning();
-    if (Verbose()) {
-        err_ << message << '\n';
-    } else if (english) {
+    if (Verbose() || english) {
         err_ << message << '\n';
     } else if (const std::string report = EnglishEngineReport(message); !report.empty()) {
         // The engine's failure reports are counted by the engine itself.
