@@ -117,6 +117,17 @@ TEST_F(Form1RunsTest, AnUnchangedRunWritesNothingAndLogsWhatItDid) {
 
 // "-return" sends a line's names as the system reads them, and only names that the list takes
 // whole; the file keeps every line as it stands, and the run after changes nothing.
+// A record that an earlier pdbtool took with a name beyond ASCII, and one with aliases only, still
+// reach every PC as they stand: only names that come into the list new are held to ASCII.
+TEST_F(Form1RunsTest, RecordsTheListHoldsReachThePcAsTheyStand) {
+    Database({Host("10.0.0.5", "kj\xF8kken", "kj\xF8kken.example"), Host("10.0.0.6", "a", "b c")});
+    root_.WriteBytes(kHosts, "127.0.0.1 localhost\r\n");
+    ASSERT_EQ(Run({}), kExitSuccess);
+    EXPECT_EQ(
+        root_.ReadBytes(kHosts),
+        "127.0.0.1 localhost\r\n10.0.0.5\tkj\xF8kken\tkj\xF8kken.example\r\n10.0.0.6\ta\tb c\r\n");
+}
+
 TEST_F(Form1RunsTest, ReturnSendsOnlyNamesTheListTakesWhole) {
     Database({kServer});
     const std::string hosts =
