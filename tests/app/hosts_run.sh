@@ -604,6 +604,10 @@ central-change)  # a logon with nothing new takes the kept list; each pdbtool ch
     change hosts add "$db_name" 10.0.0.22 server
     run "$@" "$db_name"; expect_rc 0
     expect_hosts "10.0.0.7${tab}printer${tab}printer.example" "10.0.0.22${tab}server${tab}"
+    # A move changes the one record in place: the same size of list, a new address.
+    change hosts move "$db_name" printer.example 10.0.0.8
+    run "$@" "$db_name"; expect_rc 0
+    expect_hosts "10.0.0.8${tab}printer${tab}printer.example" "10.0.0.22${tab}server${tab}"
     rm -f "$log"
     run "$@" "$db_name"; expect_rc 0
     logs 'er brukt (2 poster)'

@@ -352,7 +352,7 @@ void MoveHost(ToolContext& context, const std::string& fileName, const std::stri
         return;
     }
     database.BeginChanges();
-    ReplaceHostRecord(database.Ark(), record.position, moved);
+    ReplaceHostRecord(database.Ark(), column, record.position, moved);
     database.RequireNoErrors("moving " + name);
     context.out << "moved " << name << " from " << record.entry.Address << " to " << address
                 << " at position " << record.position << '\n';
