@@ -12,7 +12,8 @@
 # tree) and runs it as the user in that folder, with the caller's environment. Started by anyone
 # else it does the same as that user, who is an ordinary user already. The program is stopped
 # after $FERROLIN_USER_TIMEOUT seconds (default 60); the exit code is the program's (124 when it
-# was stopped).
+# was stopped). Started by root, the program's temporary folder (TMPDIR) is <work folder>.tmp, the
+# user's own, whatever the caller's is.
 set -eu
 
 user="${FERROLIN_TEST_USER:-ferrolintest}"
@@ -53,6 +54,7 @@ shift 2
 cd "$work"
 limit="${FERROLIN_USER_TIMEOUT:-60}"
 if [ "$(id -u)" -eq 0 ]; then
-    exec timeout -k 5 "$limit" runuser -u "$user" -- "$program" "$@"
+    own_temporary_folder "$work.tmp"
+    exec timeout -k 5 "$limit" runuser -u "$user" -- env TMPDIR="$work.tmp" "$program" "$@"
 fi
 exec timeout -k 5 "$limit" "$program" "$@"

@@ -50,3 +50,11 @@ copy_program() {
         echo "$1"
     fi
 }
+
+# Makes <folder> the user's own temporary folder (root only), for its TMPDIR: the caller's TMPDIR
+# may be one only root may write to, where Wine cannot make its server's folder. Needs
+# own_folder().
+own_temporary_folder() {
+    own_folder "$1"
+    chmod 700 "$1"
+}

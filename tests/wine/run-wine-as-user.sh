@@ -8,6 +8,7 @@
 # Started by root it
 #   - creates the system user $FERROLIN_TEST_USER (default "ferrolintest") when it is missing;
 #   - makes <prefix> that user's Wine prefix, once: later calls find it ready and go on at once;
+#     the user's temporary folder (TMPDIR) is <prefix>.tmp, whatever the caller's is;
 #   - starts that user's wineserver and Wine's service processes away from the caller's output (a
 #     service process holding a test's output pipe would keep CTest waiting);
 #   - with a program: makes <work folder> (owned by the user), copies <program> there when it is a
@@ -43,7 +44,7 @@ as_user() {
     fi
     if [ "$(id -u)" -eq 0 ]; then
         runuser -u "$user" -- env -u DISPLAY HOME="$home" USER="$user" LOGNAME="$user" \
-            WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=" \
+            TMPDIR="$prefix.tmp" WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=" \
             "$@"
     else
         env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" \
@@ -65,6 +66,7 @@ ensure_user() {
 
 ensure_prefix() {
     make_parents "$prefix"
+    [ "$(id -u)" -ne 0 ] || own_temporary_folder "$prefix.tmp"
     (
         flock 9
         if [ ! -f "$prefix/system.reg" ]; then
