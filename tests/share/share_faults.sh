@@ -37,12 +37,6 @@ fault_start() {
     cp "$work/$kind/faults.pdb" "$1/hosts.pdb"
     chown "$lab_user" "$1/hosts.pdb"
 }
-fault_settings() {
-    case $kind in
-    native) echo "$work/$kind/pc1/root/c/run/TARVOLEN.INI" ;;
-    wine) echo "$work/$kind/pc1/run/TARVOLEN.INI" ;;
-    esac
-}
 # The files of PC 1 and the list into <folder>.
 fault_keep() {
     mkdir -p "$1"
@@ -67,7 +61,7 @@ fault_case() {
     mkdir -p "$folder"
     fault_database
     printf '[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n[FOLDERS]\r\nlog_folder=C:\\ferrolin-log\r\n' \
-        >"$(fault_settings)"
+        >"$(pc_settings 1)"
 
     # What a run never hindered does, on the local folder: the new files.
     fault_start "$work/local" "$return_option"

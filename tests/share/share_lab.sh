@@ -83,6 +83,28 @@ lab_up() {
     lab_mount
 }
 
+# What a run that was killed left: its namespaces and processes, from the state it recorded in
+# <work folder>/state. Only processes whose command line names that folder are ended.
+lab_clear_leftovers() {
+    lab=$1
+    [ -f "$lab/state" ] || return 0
+    . "$lab/state"
+    for pid in $lab_processes; do
+        if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$lab/"; then
+            for child in $(lab_children "$pid"); do kill -KILL "$child" 2>/dev/null || true; done
+            lab_end KILL "$pid" || true
+        fi
+    done
+    lab_smbd= lab_smbnetfs= lab_vde= lab_wirefilter=
+    lab_down
+}
+# The state lab_clear_leftovers reads.
+lab_record() {
+    printf 'lab_id=%s lab_server_ns=%s lab_client_ns=%s\nlab_processes="%s"\n' "$lab_id" \
+        "$lab_server_ns" "$lab_client_ns" "$lab_smbd $lab_smbnetfs $lab_vde $lab_wirefilter" \
+        >"$lab/state"
+}
+
 lab_net_up() {
     ip netns add "$lab_server_ns" || fail "ip netns add $lab_server_ns failed"
     ip netns add "$lab_client_ns" || fail "ip netns add $lab_client_ns failed"
@@ -113,6 +135,7 @@ lab_start_wirefilter() {
         -v "$lab/vde/switch:tap://$lab_tap_b" -d "$lab_delay" </dev/null \
         >"$lab/vde/wirefilter.log" 2>&1 || fail "wirefilter: $(cat "$lab/vde/wirefilter.log")"
     lab_wirefilter=$(cat "$lab/vde/wirefilter.pid")
+    lab_record
 }
 # Another one-way delay from now on: a new wirefilter in the old one's place (the connections
 # wait the moment between).
@@ -170,6 +193,7 @@ lab_start_server() {
         [ "$tries" -lt 200 ] || fail "smbd does not listen: $(cat "$lab/server/smbd.out")"
         sleep 0.05
     done
+    lab_record
 }
 
 # The server stopped as a crash or a power cut stops it: every smbd process killed by its id, no
@@ -218,6 +242,7 @@ EOF
         [ "$tries" -lt 100 ] || fail "the share is not seen in $lab/mnt: $(cat "$lab/client/smbnetfs.log")"
         sleep 0.1
     done
+    lab_record
 }
 lab_unmount() {
     if [ -n "$lab_smbnetfs" ]; then
@@ -285,5 +310,6 @@ lab_down() {
     fi
     ip netns delete "$lab_server_ns" 2>/dev/null || true
     ip netns delete "$lab_client_ns" 2>/dev/null || true
+    rm -f "$lab/state"
     lab_id=
 }

@@ -43,6 +43,7 @@ while [ $# -gt 1 ]; do
 done
 [ $# -eq 1 ] && [ -n "$kinds" ] || { echo "usage: see the head of $0" >&2; exit 2; }
 work=$(realpath -m "$1")
+[ -z "${FERROLIN_SHARE_FAULTS+set}" ] || faults=$FERROLIN_SHARE_FAULTS
 [ "$faults" != all ] || faults=$all_faults
 export LC_ALL=C
 
@@ -53,82 +54,13 @@ fail() { printf "FAIL (%s): %s\n" "$phase" "$*" >&2; exit 1; }
 share_db='\\server\data\hosts.pdb'
 local_db='S:\hosts.pdb'
 
-# --- PCs ---------------------------------------------------------------------------------
-# make_pc <pc>: a PC of the kind in use, whose drive S: is the local folder $work/local and whose
-# \\server\data is the share. pc_drive <pc>: the Linux folder of its drive C:. on_pc <pc>
-# <program> [arguments...]: runs a program there, in the PC's working folder; its settings file
-# there logs verbosely into C:\ferrolin-log and keeps a backup of the database.
-pcs_made=""
-make_pc() {
-    pc_folder=$work/$kind/pc$1
-    case $kind in
-    native)
-        mkdir -p "$pc_folder/root/c/windows" "$pc_folder/root/unc/server"
-        ln -sfn "$work/local" "$pc_folder/root/s"
-        ln -sfn "$lab_data" "$pc_folder/root/unc/server/data"
-        run_folder=$pc_folder/root/c/run
-        ;;
-    wine)
-        "$here/../wine/clone-prefix.sh" "$base_prefix" "$pc_folder/prefix" s "$work/local" ||
-            fail "cannot clone the Wine prefix"
-        pcs_made="$pcs_made $pc_folder/prefix"
-        mkdir -p "$pc_folder/prefix/dosdevices/unc/server"
-        ln -sfn "$lab_data" "$pc_folder/prefix/dosdevices/unc/server/data"
-        run_folder=$pc_folder/run
-        ;;
-    esac
-    mkdir -p "$run_folder" "$(pc_drive "$1")/ferrolin-log"
-    printf '[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n[FOLDERS]\r\nlog_folder=C:\\ferrolin-log\r\n' \
-        >"$run_folder/TARVOLEN.INI"
-    # The database's backup is a temporary file renamed into place (see new_share_database).
-    [ "$kind" = wine ] || printf '[PELMORAN-SERVER]\r\nCreateBackup=1\r\n' >>"$run_folder/TARVOLEN.INI"
-}
-pc_drive() {
-    case $kind in
-    native) echo "$work/$kind/pc$1/root/c" ;;
-    wine) echo "$work/$kind/pc$1/prefix/drive_c" ;;
-    esac
-}
-pc_log() { echo "$(pc_drive "$1")/ferrolin-log/ferrolin.log"; }
-on_pc() {
-    pc_folder=$work/$kind/pc$1
-    shift
-    case $kind in
-    native) (cd "$pc_folder/root/c/run" && exec env FERROLIN_ROOT="$pc_folder/root" timeout -k 5 120 "$@") ;;
-    wine) (cd "$pc_folder/run" && FERROLIN_WINEPREFIX="$pc_folder/prefix" FERROLIN_WINE_TIMEOUT=120 \
-        exec "$run_wine" "$@") ;;
-    esac
-}
-stop_pcs() {
-    for prefix in $pcs_made; do WINEPREFIX="$prefix" timeout -k 5 30 wineserver -k 2>/dev/null || true; done
-    pcs_made=""
-}
-ferrolin() { on_pc "$1" "$ferrolin_program" "$2" ${3:+"$3"}; }
-pdbtool() { pc=$1; shift; on_pc "$pc" "$pdbtool_program" "$@"; }
+. "$here/share_pcs.sh"
 cleanup() {
     stop_pcs
     lab_down
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-
-# --- what the PCs hold -------------------------------------------------------------------
-# central_hosts <n>: the central records, a hosts file for pdbtool import.
-central_hosts() {
-    for n in $(seq "$1"); do
-        printf '10.1.%d.%d central%d central%d.example.org # central\r\n' $((n / 250)) $((n % 250 + 1)) "$n" "$n"
-    done
-}
-# A PC's hosts file before its first run: a comment, the loopback line, entries of its own, and a
-# central address under another name (the database wins).
-first_hosts() {
-    printf '# the PC'"'"'s own notes\r\n127.0.0.1 localhost\r\n'
-    printf '10.1.0.2 old-name\r\n10.7.0.1 own1 own1.example.org # own\r\n10.7.0.2 own2\r\n'
-}
-# Ten entries more, for -return.
-more_hosts() {
-    for n in $(seq 10); do printf '10.8.0.%d new%d new%d.example.org # new\r\n' "$n" "$n" "$n"; done
-}
 
 # keep <place folder> <step> <pc> <exit code>: the files of a step, to be compared.
 keep() {
@@ -290,6 +222,12 @@ many_pcs() {
 # --- faults ------------------------------------------------------------------------------
 . "$here/share_faults.sh"
 
+# What a killed run of this folder left: its server, link and mount.
+lab_clear_leftovers "$work/lab"
+for mount in $(awk -v w="$work/" 'index($2, w) == 1 { print $2 }' /proc/mounts); do
+    umount -l "$mount" || fail "cannot unmount $mount, left by an earlier run"
+done
+rm -rf "$work"
 for delay in $delays; do
     phase="starting the share at $delay ms"
     lab_up "$work/lab" "$delay"
