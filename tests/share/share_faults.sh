@@ -39,10 +39,10 @@ fault_start() {
 }
 # The files of PC 1 and the list into <folder>.
 fault_keep() {
+    rm -rf "$1"
     mkdir -p "$1"
-    for file in hosts hosts.ferrolin hosts.backup; do
-        rm -f "$1/$file"
-        [ ! -e "$(pc_drive 1)/windows/$file" ] || cp "$(pc_drive 1)/windows/$file" "$1/"
+    for file in "$(pc_drive 1)"/windows/hosts*; do
+        [ ! -e "$file" ] || cp "$file" "$1/"
     done
 }
 same_files() { diff -r "$1" "$2" >/dev/null 2>&1; }
@@ -126,7 +126,7 @@ fault_case() {
     printf "%s\n" "$kind, $case: exit code $rc after $took s; the log says: $(grep -E "FEIL|ADVARSEL" "$folder/log" | tr "\n" " ")"
 
     # Every file is the old one or the new one.
-    for file in hosts hosts.ferrolin hosts.backup; do
+    for file in $(ls "$folder/old" "$folder/new" "$folder/after" | grep '^hosts' | sort -u); do
         if [ -e "$folder/after/$file" ]; then
             cmp -s "$folder/after/$file" "$folder/old/$file" 2>/dev/null ||
                 cmp -s "$folder/after/$file" "$folder/new/$file" 2>/dev/null ||

@@ -62,12 +62,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# keep <place folder> <step> <pc> <exit code>: the files of a step, to be compared.
+# keep <place folder> <step> <pc> <exit code>: the files of a step and the central list, to be
+# compared.
 keep() {
     mkdir -p "$1/$2"
     echo "$4" >"$1/$2/rc"
-    for file in hosts hosts.ferrolin hosts.backup; do
-        [ ! -e "$(pc_drive "$3")/windows/$file" ] || cp "$(pc_drive "$3")/windows/$file" "$1/$2/"
+    # The hosts file and every companion beside it (remembered lines, backup, ...).
+    for file in "$(pc_drive "$3")"/windows/hosts*; do
+        [ ! -e "$file" ] || cp "$file" "$1/$2/"
     done
     rc=0
     pdbtool "$3" hosts list "$db" >"$1/$2/list" 2>&1 || rc=$?
