@@ -98,8 +98,8 @@ fault_case() {
         rc=0
         wait "$run" || rc=$?
         took=$(($(date +%s) - started))
-        # Did the fault land in the phase? The list read must have had more to read; the last
-        # write's reply must not have reached the program (which then ends with 0).
+        # Did the fault land in the phase? The list read must have had more to read; a -return
+        # that ended with 0 got every reply before the fault.
         late=""
         case $case in
         list-read-*)
@@ -109,7 +109,7 @@ fault_case() {
                 awk 'BEGIN { m = 0 } { if ($1 + $2 > m) m = $1 + $2 } END { print m }')
             [ "$served" -lt "$size" ] || late="the whole list was served before the fault"
             ;;
-        return-write-cut) [ "$rc" -ne 0 ] || late="the last write's reply came through" ;;
+        return-write-*) [ "$rc" -ne 0 ] || late="the run ended before the fault" ;;
         esac
         case $case in
         *-stop) lab_start_server ;;

@@ -53,6 +53,16 @@ lab_end() {
         sleep 0.1
     done
 }
+# The id in a daemon's pid file, which the daemon writes after its starter has returned.
+lab_pid_file() {
+    tries=0
+    until [ -s "$1" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || return 1
+        sleep 0.05
+    done
+    cat "$1"
+}
 lab_children() { ps -o pid= --ppid "$1" 2>/dev/null | tr -d ' '; }
 lab_in_server() { nsenter --net="/run/netns/$lab_server_ns" "$@"; }
 lab_in_client() { nsenter --net="/run/netns/$lab_client_ns" "$@"; }
@@ -74,6 +84,7 @@ lab_up() {
             id -u "$lab_user" >/dev/null 2>&1 || fail "cannot create the user $lab_user"
     fi
     chown "$lab_user" "$lab/share"
+    lab_record
     lab_net_up
     lab_write_server_conf
     printf '%s\n%s\n' "$lab_password" "$lab_password" |
@@ -83,26 +94,25 @@ lab_up() {
     lab_mount
 }
 
-# What a run that was killed left: its namespaces and processes, from the state it recorded in
-# <work folder>/state. Only processes whose command line names that folder are ended.
+# The ids of the processes whose command line names this lab's folder: only this run's own
+# daemons do, its folder being its own.
+lab_own_processes() {
+    grep -alF "$lab/" /proc/[0-9]*/cmdline 2>/dev/null | sed 's|^/proc/\([0-9]*\)/cmdline$|\1|'
+    return 0
+}
+# What a run that was killed left in <work folder>: its processes, mount and namespaces (named
+# in the state it recorded).
 lab_clear_leftovers() {
     lab=$1
     [ -f "$lab/state" ] || return 0
     . "$lab/state"
-    for pid in $lab_processes; do
-        if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$lab/"; then
-            for child in $(lab_children "$pid"); do kill -KILL "$child" 2>/dev/null || true; done
-            lab_end KILL "$pid" || true
-        fi
-    done
     lab_smbd= lab_smbnetfs= lab_vde= lab_wirefilter=
     lab_down
 }
 # The state lab_clear_leftovers reads.
 lab_record() {
-    printf 'lab_id=%s lab_server_ns=%s lab_client_ns=%s\nlab_processes="%s"\n' "$lab_id" \
-        "$lab_server_ns" "$lab_client_ns" "$lab_smbd $lab_smbnetfs $lab_vde $lab_wirefilter" \
-        >"$lab/state"
+    printf 'lab_id=%s lab_server_ns=%s lab_client_ns=%s\n' "$lab_id" "$lab_server_ns" \
+        "$lab_client_ns" >"$lab/state"
 }
 
 lab_net_up() {
@@ -126,7 +136,7 @@ lab_net_up() {
     lab_in_client vde_switch --daemon --hub --tap "$lab_tap_a" --sock "$lab/vde/switch" \
         --pidfile "$lab/vde/switch.pid" </dev/null >"$lab/vde/switch.log" 2>&1 ||
         fail "vde_switch: $(cat "$lab/vde/switch.log")"
-    lab_vde=$(cat "$lab/vde/switch.pid")
+    lab_vde=$(lab_pid_file "$lab/vde/switch.pid") || fail "vde_switch wrote no pid file"
     lab_start_wirefilter
 }
 lab_start_wirefilter() {
@@ -134,8 +144,7 @@ lab_start_wirefilter() {
     lab_in_client wirefilter --daemon --pidfile "$lab/vde/wirefilter.pid" \
         -v "$lab/vde/switch:tap://$lab_tap_b" -d "$lab_delay" </dev/null \
         >"$lab/vde/wirefilter.log" 2>&1 || fail "wirefilter: $(cat "$lab/vde/wirefilter.log")"
-    lab_wirefilter=$(cat "$lab/vde/wirefilter.pid")
-    lab_record
+    lab_wirefilter=$(lab_pid_file "$lab/vde/wirefilter.pid") || fail "wirefilter wrote no pid file"
 }
 # Another one-way delay from now on: a new wirefilter in the old one's place (the connections
 # wait the moment between).
@@ -193,7 +202,6 @@ lab_start_server() {
         [ "$tries" -lt 200 ] || fail "smbd does not listen: $(cat "$lab/server/smbd.out")"
         sleep 0.05
     done
-    lab_record
 }
 
 # The server stopped as a crash or a power cut stops it: every smbd process killed by its id, no
@@ -242,7 +250,6 @@ EOF
         [ "$tries" -lt 100 ] || fail "the share is not seen in $lab/mnt: $(cat "$lab/client/smbnetfs.log")"
         sleep 0.1
     done
-    lab_record
 }
 lab_unmount() {
     if [ -n "$lab_smbnetfs" ]; then
@@ -304,6 +311,10 @@ lab_down() {
         for pid in $helpers; do lab_end KILL "$pid" || true; done
         lab_smbd=
     fi
+    # Whatever did not end with its id known (a daemon that failed before its pid file was read).
+    for pid in $(lab_own_processes); do
+        [ "$pid" = "$$" ] || lab_end KILL "$pid" || true
+    done
     if [ -e "/run/netns/$lab_server_ns" ]; then
         ! lab_in_server ss -Htan "sport = :445" | grep -q LISTEN ||
             echo "share_lab: port 445 still taken in $lab_server_ns" >&2
