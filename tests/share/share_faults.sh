@@ -146,6 +146,9 @@ fault_case() {
         ;;
     return-write-*)
         [ "$rc" -eq 1 ] || fail "exit code $rc, not 1, after -return's write failed"
+        # The database is written in place: whole after the fault, whatever it holds.
+        pdbtool 1 check "$share_db" | tr -d '\r' | grep -q ', no problems$' ||
+            fail "pdbtool check right after the fault: $(pdbtool 1 check "$share_db")"
         pdbtool 1 hosts list "$share_db" | tr -d '\r' | cut -f2 >"$folder/listed"
         in_list=$(grep -c '^10\.8\.0\.' "$folder/listed" || true)
         if [ "$in_list" -gt 0 ] && grep -qF 'ikke er lagt til i databasen' "$folder/log"; then
