@@ -53,9 +53,9 @@ measure() {
     for run in $(seq "$runs"); do
         cp "$work/bench.pdb" "$lab/share/hosts.pdb"
         chown "$lab_user" "$lab/share/hosts.pdb"
-        cp "$work/$kind/start-hosts" "$(pc_drive 1)/windows/hosts"
-        cp "$work/$kind/start-remembered" "$(pc_drive 1)/windows/hosts.ferrolin"
-        [ -z "$2" ] || more_hosts >>"$(pc_drive 1)/windows/hosts"
+        cp "$work/$kind/start-hosts" "$(pc_etc 1)/hosts"
+        cp "$work/$kind/start-remembered" "$(pc_etc 1)/hosts.ferrolin"
+        [ -z "$2" ] || more_hosts >>"$(pc_etc 1)/hosts"
         before=$(settled_operations)
         started=$(date +%s%N)
         ferrolin 1 "$share_db" $2 >/dev/null 2>&1 || fail "$kind $1 at $lab_delay ms failed"
@@ -80,7 +80,6 @@ for delay in $delays; do
         esac
         [ -d "$work/$kind" ] || {
             make_pc 1
-            on_pc 1 "$ferrolin_program" -help >/dev/null 2>&1 || true
             # The settings of most PCs: no log, no backup of the database.
             printf '[STANDARD]\r\nLogToFile=0\r\n' >"$(pc_settings 1)"
         }
@@ -94,10 +93,10 @@ for delay in $delays; do
         if [ ! -f "$work/$kind/start-hosts" ]; then
             cp "$work/bench.pdb" "$lab/share/hosts.pdb"
             chown "$lab_user" "$lab/share/hosts.pdb"
-            printf '127.0.0.1 localhost\r\n' >"$(pc_drive 1)/windows/hosts"
+            printf '127.0.0.1 localhost\r\n' >"$(pc_etc 1)/hosts"
             ferrolin 1 "$share_db" >/dev/null 2>&1 || fail "the first run failed"
-            cp "$(pc_drive 1)/windows/hosts" "$work/$kind/start-hosts"
-            cp "$(pc_drive 1)/windows/hosts.ferrolin" "$work/$kind/start-remembered"
+            cp "$(pc_etc 1)/hosts" "$work/$kind/start-hosts"
+            cp "$(pc_etc 1)/hosts.ferrolin" "$work/$kind/start-remembered"
         fi
         measure plain ""
         measure -return -return

@@ -29,10 +29,10 @@ fault_database() {
 # fault_start <database folder> <-return or "">: PC 1 as before its first run on that database,
 # which is the large one.
 fault_start() {
-    drive=$(pc_drive 1)
-    rm -f "$drive/windows"/hosts* "$(pc_log 1)"
-    first_hosts >"$drive/windows/hosts"
-    [ -z "$2" ] || more_hosts >>"$drive/windows/hosts"
+    drive=$(pc_drive 1) etc=$(pc_etc 1)
+    rm -f "$etc"/hosts* "$(pc_log 1)"
+    first_hosts >"$etc/hosts"
+    [ -z "$2" ] || more_hosts >>"$etc/hosts"
     rm -f "$1"/hosts.pdb*
     cp "$work/$kind/faults.pdb" "$1/hosts.pdb"
     chown "$lab_user" "$1/hosts.pdb"
@@ -41,7 +41,7 @@ fault_start() {
 fault_keep() {
     rm -rf "$1"
     mkdir -p "$1"
-    for file in "$(pc_drive 1)"/windows/hosts*; do
+    for file in "$(pc_etc 1)"/hosts*; do
         [ ! -e "$file" ] || cp "$file" "$1/"
     done
 }

@@ -6,13 +6,13 @@
 # make_pc <pc>: a PC of the kind in use, whose drive S: is the local folder $work/local and whose
 # \\server\data is the share. pc_drive <pc>: the Linux folder of its drive C:. on_pc <pc>
 # <program> [arguments...]: runs a program there, in the PC's working folder; its settings file
-# there logs verbosely into C:\ferrolin-log and keeps a backup of the database.
+# there logs verbosely into C:\ferrolin-log and, natively, keeps a backup of the database.
 pcs_made=""
 make_pc() {
     pc_folder=$work/$kind/pc$1
     case $kind in
     native)
-        mkdir -p "$pc_folder/root/c/windows" "$pc_folder/root/unc/server"
+        mkdir -p "$pc_folder/root/c/windows/system32/drivers/etc" "$pc_folder/root/unc/server"
         ln -sfn "$work/local" "$pc_folder/root/s"
         ln -sfn "$lab_data" "$pc_folder/root/unc/server/data"
         run_folder=$pc_folder/root/c/run
@@ -27,10 +27,13 @@ make_pc() {
         ;;
     esac
     mkdir -p "$run_folder" "$(pc_drive "$1")/ferrolin-log"
+    # The first logon makes the profile's folders and registers its own log folder; the settings
+    # of the runs that count come after it.
+    on_pc "$1" "$ferrolin_program" -help >/dev/null 2>&1 || true
     printf '[STANDARD]\r\nLogToFile=1\r\nVerboseLogging=1\r\n[FOLDERS]\r\nlog_folder=C:\\ferrolin-log\r\n' \
-        >"$run_folder/TARVOLEN.INI"
+        >"$(pc_settings "$1")"
     # The database's backup is a temporary file renamed into place (see new_share_database).
-    [ "$kind" = wine ] || printf '[PELMORAN-SERVER]\r\nCreateBackup=1\r\n' >>"$run_folder/TARVOLEN.INI"
+    [ "$kind" = wine ] || printf '[PELMORAN-SERVER]\r\nCreateBackup=1\r\n' >>"$(pc_settings "$1")"
 }
 pc_drive() {
     case $kind in
@@ -38,6 +41,8 @@ pc_drive() {
     wine) echo "$work/$kind/pc$1/prefix/drive_c" ;;
     esac
 }
+# The folder of the hosts file Windows reads, and Ferrolin with it.
+pc_etc() { echo "$(pc_drive "$1")/windows/system32/drivers/etc"; }
 pc_settings() {
     case $kind in
     native) echo "$work/$kind/pc$1/root/c/run/TARVOLEN.INI" ;;

@@ -68,7 +68,7 @@ keep() {
     mkdir -p "$1/$2"
     echo "$4" >"$1/$2/rc"
     # The hosts file and every companion beside it (remembered lines, backup, ...).
-    for file in "$(pc_drive "$3")"/windows/hosts*; do
+    for file in "$(pc_etc "$3")"/hosts*; do
         [ ! -e "$file" ] || cp "$file" "$1/$2/"
     done
     rc=0
@@ -124,10 +124,10 @@ place() {
     esac
     rm -rf "$results" "$db_folder"/hosts.pdb*
     mkdir -p "$results"
-    drive=$(pc_drive 1)
-    rm -f "$drive/windows"/hosts*
+    drive=$(pc_drive 1) etc=$(pc_etc 1)
+    rm -f "$etc"/hosts*
     central_hosts 200 >"$drive/central.txt"
-    first_hosts >"$drive/windows/hosts"
+    first_hosts >"$etc/hosts"
     phase="$kind, $1, pdbtool"
     if [ "$1" = share ]; then
         new_share_database "$results" init
@@ -140,17 +140,17 @@ place() {
     tool_step "$results" remove hosts remove "$db" 10.0.0.22
     tool_step "$results" list hosts list "$db"
     tool_step "$results" check check "$db"
-    tool_step "$results" preview preview "$db" 'C:\windows\hosts'
+    tool_step "$results" preview preview "$db" 'C:\windows\system32\drivers\etc\hosts'
     for step in plain unchanged return; do
         phase="$kind, $1, $step run"
-        [ "$step" != return ] || more_hosts >>"$drive/windows/hosts"
-        before=$(stat -c %.9Y "$drive/windows/hosts" 2>/dev/null || true)
+        [ "$step" != return ] || more_hosts >>"$etc/hosts"
+        before=$(stat -c %.9Y "$etc/hosts" 2>/dev/null || true)
         rc=0
         case $step in
         return) ferrolin 1 "$db" -return >/dev/null 2>&1 || rc=$? ;;
         *) ferrolin 1 "$db" >/dev/null 2>&1 || rc=$? ;;
         esac
-        [ "$step" != unchanged ] || [ "$(stat -c %.9Y "$drive/windows/hosts")" = "$before" ] ||
+        [ "$step" != unchanged ] || [ "$(stat -c %.9Y "$etc/hosts")" = "$before" ] ||
             fail "a run with nothing to change wrote the hosts file"
         keep "$results" "$step" 1 "$rc"
     done
@@ -194,8 +194,8 @@ many_pcs() {
             {
                 printf '127.0.0.1 localhost\r\n10.99.0.1 printer # every PC\r\n'
                 for n in $(seq 10); do printf '10.%d.%d.%d pc%d-%d\r\n' $((20 + round)) "$pc" "$n" "$pc" "$n"; done
-            } >"$(pc_drive "$pc")/windows/hosts"
-            tr -d '\r' <"$(pc_drive "$pc")/windows/hosts" | cut -d' ' -f1 | grep -v '^127\.' >>"$work/$kind/expected"
+            } >"$(pc_etc "$pc")/hosts"
+            tr -d '\r' <"$(pc_etc "$pc")/hosts" | cut -d' ' -f1 | grep -v '^127\.' >>"$work/$kind/expected"
             (
                 until [ -e "$work/$kind/go" ]; do sleep 0.01; done
                 rc=0
@@ -241,8 +241,6 @@ for delay in $delays; do
         esac
         rm -rf "${work:?}/$kind"
         for pc in $(seq "$((pcs > 1 ? pcs : 1))"); do make_pc "$pc"; done
-        # Each PC's first logon makes its folders; the runs compared are later ones.
-        for pc in $(seq "$((pcs > 1 ? pcs : 1))"); do on_pc "$pc" "$ferrolin_program" -help >/dev/null 2>&1 || true; done
         place local
         place share
         check_equal
