@@ -45,6 +45,8 @@ fault_keep() {
         [ ! -e "$file" ] || cp "$file" "$1/"
     done
 }
+# The entries of a hosts file, one blank between fields, sorted.
+entries() { tr -d '\r' <"$1" | tr -s ' \t' '  ' | sed 's/ $//' | sort; }
 same_files() { diff -r "$1" "$2" >/dev/null 2>&1; }
 log_text() { tr -d '\r' <"$(pc_log 1)" 2>/dev/null || true; }
 
@@ -150,10 +152,9 @@ fault_case() {
         pdbtool 1 check "$share_db" | tr -d '\r' | grep -q ', no problems$' ||
             fail "pdbtool check right after the fault: $(pdbtool 1 check "$share_db")"
         pdbtool 1 hosts list "$share_db" | tr -d '\r' | cut -f2 >"$folder/listed"
-        in_list=$(grep -c '^10\.8\.0\.' "$folder/listed" || true)
-        if [ "$in_list" -gt 0 ] && grep -qF 'ikke er lagt til i databasen' "$folder/log"; then
-            fail "$in_list returned entries are in the list, and the log says they were not added"
-        fi
+        # The connection went: the run cannot know what the server wrote, and says so.
+        grep 'FEIL: ' "$folder/log" | grep -qF "$(printf 'oppf\370ringene kan v\346re kommet inn i listen eller ikke')" ||
+            fail "$(grep -c '^10\.8\.0\.' "$folder/listed" || true) returned entries are in the list, and no FEIL: line says they may be"
         ;;
     esac
 
@@ -163,7 +164,15 @@ fault_case() {
     ferrolin 1 "$share_db" $return_option >"$folder/out" 2>&1 || rc=$?
     [ "$rc" -eq 0 ] || fail "the next run ended with $rc: $(log_text | grep FEIL)"
     fault_keep "$folder/next"
-    same_files "$folder/next" "$folder/new" || fail "the next run's files differ from a run never hindered"
+    if [ "$case" = return-write-cut ]; then
+        # The entries went into the list without the run knowing: the next run finds the PC's
+        # own lines in the list and writes the list's copies of them, so the hosts file holds the
+        # same entries as after a run never hindered, not the same bytes.
+        [ "$(entries "$folder/next/hosts")" = "$(entries "$folder/new/hosts")" ] ||
+            fail "the next run's hosts file holds other entries than a run never hindered"
+    else
+        same_files "$folder/next" "$folder/new" || fail "the next run's files differ from a run never hindered"
+    fi
     if [ -n "$return_option" ]; then
         pdbtool 1 hosts list "$share_db" | tr -d '\r' | cut -f2 | grep '^10\.8\.0\.' | sort >"$folder/returned"
         [ "$(wc -l <"$folder/returned")" -eq 10 ] && [ -z "$(uniq -d "$folder/returned")" ] ||

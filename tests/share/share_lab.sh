@@ -238,8 +238,11 @@ EOF
     printf 'smb_query_browsers "false"\nauth "%s" "%s" "%s"\n' \
         "$lab_server_ip" "$lab_user" "$lab_password" >"$lab/client/.smb/smbnetfs.conf"
     chmod 600 "$lab/client/.smb/smbnetfs.conf"
+    # direct_io: every read and write goes to the server. With the kernel's page cache in front of
+    # smbnetfs, a PC that takes the write lock can be served pages of the database older than
+    # another PC's writes through the same mount, which a Windows client never serves.
     HOME=$lab/client lab_in_client smbnetfs "$lab/mnt" -f \
-        -o "config=$lab/client/.smb/smbnetfs.conf,use_libsecret=false" \
+        -o "config=$lab/client/.smb/smbnetfs.conf,use_libsecret=false,direct_io" \
         </dev/null >"$lab/client/smbnetfs.log" 2>&1 &
     lab_smbnetfs=$!
     lab_data=$lab/mnt/$lab_server_ip/data
