@@ -5,8 +5,8 @@
 #                                       read part of the list (a read beyond its first 300,000
 #                                       bytes served), more is to come
 #   return-write-stop                   -return, once the first write of its entries is served
-#   return-write-cut                    -return, once its last write is served: the write was
-#                                       done, its reply is lost
+#   return-write-cut                    -return, once the write that links its records into the
+#                                       list is served: the write was done, its reply is lost
 # Expected: no file is half written (each is the old one or the new one); a list read that failed
 # writes nothing and ends with exit code 2 and a "FEIL:" line naming the database; a -return whose
 # write failed ends with exit code 1 and a "FEIL:" line, and says no more than that its entries
@@ -41,7 +41,9 @@ fault_start() {
 fault_keep() {
     rm -rf "$1"
     mkdir -p "$1"
+    # Not hosts.ferrolin-list, the list's copy, which names the database and differs with it.
     for file in "$(pc_etc 1)"/hosts*; do
+        case $file in *.ferrolin-list) continue ;; esac
         [ ! -e "$file" ] || cp "$file" "$1/"
     done
 }
@@ -76,7 +78,13 @@ fault_case() {
     fault_start "$lab/share" "$return_option"
     mark=$(lab_log_mark)
     ferrolin 1 "$share_db" $return_option >/dev/null 2>&1 || fail "the run on the share failed"
-    writes=$(tail -n "+$((mark + 1))" "$lab/server/smbd.log" | grep -cE 'file hosts\.pdb, .* wrote=' || true)
+    # Which of its writes links the appended records into the list: the first write inside the
+    # old file after one beyond its end.
+    size=$(stat -c %s "$work/$kind/faults.pdb")
+    linking=$(tail -n "+$((mark + 1))" "$lab/server/smbd.log" |
+        sed -n 's/.*file hosts\.pdb, length=[0-9]* offset=\([0-9]*\) wrote=.*/\1/p' |
+        awk -v size="$size" '{ n++ } $1 >= size { appended = 1 } appended && $1 < size { print n; exit }')
+    [ -n "$linking" ] || fail "the unhindered -return on the share wrote no link to its records"
     fault_keep "$folder/share-new"
     same_files "$folder/new" "$folder/share-new" || fail "an unhindered run on the share gave other files"
 
@@ -86,7 +94,7 @@ fault_case() {
         case $case in
         list-read-*) count=1 pattern='file hosts\.pdb, length=[0-9]+ offset=([3-9][0-9][0-9][0-9][0-9][0-9]|[1-9][0-9][0-9][0-9][0-9][0-9][0-9]+) read=' ;;
         return-write-stop) count=1 pattern='file hosts\.pdb, .* wrote=' ;;
-        return-write-cut) count=$writes pattern='file hosts\.pdb, .* wrote=' ;;
+        return-write-cut) count=$linking pattern='file hosts\.pdb, .* wrote=' ;;
         esac
         mark=$(lab_log_mark)
         started=$(date +%s)

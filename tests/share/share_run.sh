@@ -158,8 +158,14 @@ place() {
 }
 check_equal() {
     phase="$kind, share and local compared"
-    diff -r "$work/$kind/local" "$work/$kind/share" >"$work/$kind/differences" ||
+    # hosts.ferrolin-list keeps the list with the database's name and stamp: one for each place.
+    diff -r -x hosts.ferrolin-list "$work/$kind/local" "$work/$kind/share" >"$work/$kind/differences" ||
         fail "the share gave other results than the local folder: $(head -40 "$work/$kind/differences")"
+    for step in plain unchanged return; do
+        if [ -e "$work/$kind/local/$step/hosts.ferrolin-list" ] && [ ! -e "$work/$kind/share/$step/hosts.ferrolin-list" ]; then
+            fail "the $step run on the share kept no copy of the list"
+        fi
+    done
     # The runs did their work: a whole list, and the returned entries in it.
     grep -q ', no problems$' "$work/$kind/local/check.out" ||
         fail "pdbtool check: $(cat "$work/$kind/local/check.out")"
