@@ -41,12 +41,20 @@ WinError Win32BinaryFile::Seek(std::int64_t position) {
 WinError Win32BinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) {
     transferred = 0;
     if (!IsOpen()) return kErrorFileNotOpen;
-    DWORD done = 0;
-    const BOOL ok = api_.ReadFile(handle_, buffer, length, &done, nullptr);
-    const WinError error = ok ? kErrorSuccess : ::GetLastError();
-    // Never report more than was asked for, whatever the call said.
-    transferred = done < length ? done : length;
-    return error;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    // A read may come back short before the end of the file (a file server's client that hands
+    // on part of a block): read on until the end (nothing read) or an error, as every backend
+    // does, so that a failure of the server is seen as one and not as a file cut short.
+    while (transferred < length) {
+        DWORD done = 0;
+        const BOOL ok =
+            api_.ReadFile(handle_, bytes + transferred, length - transferred, &done, nullptr);
+        // Never count more than was asked for, whatever the call said.
+        transferred += done < length - transferred ? done : length - transferred;
+        if (!ok) return ::GetLastError();
+        if (done == 0) break;
+    }
+    return kErrorSuccess;
 }
 
 WinError Win32BinaryFile::Write(const void* buffer, std::uint32_t length,

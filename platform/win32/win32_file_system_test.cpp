@@ -175,6 +175,42 @@ TEST_F(Win32FileSystemTest, AFullDiskReportsWhatWasWritten) {
     EXPECT_EQ(root_.ReadBytes(Path("db")), "0123");
 }
 
+// A file server's client may hand on part of a read before the end of the file: the read goes
+// on, and a server that then fails is an error with what came before it, not a short file.
+TEST_F(Win32FileSystemTest, AReadThatComesBackShortGoesOnToTheEndOrTheError) {
+    root_.WriteBytes(Path("db"), "0123456789");
+    std::unique_ptr<BinaryFile> file;
+    ASSERT_EQ(fs_.OpenBinary(Path("db"), BinaryOpenMode::Read, file), kErrorSuccess);
+    const auto realRead = api_.ReadFile;
+    int calls = 0;
+    api_.ReadFile = [&](HANDLE handle, LPVOID data, DWORD length, LPDWORD done,
+                        LPOVERLAPPED overlapped) {
+        ++calls;
+        return realRead(handle, data, length < 3 ? length : 3, done, overlapped);
+    };
+    char buffer[16] = {};
+    std::uint32_t got = 0;
+    EXPECT_EQ(file->Read(buffer, sizeof buffer, got), kErrorSuccess);
+    EXPECT_EQ(std::string(buffer, got), "0123456789");
+    EXPECT_EQ(calls, 5);  // 3, 3, 3, 1, then the end
+
+    ASSERT_EQ(file->Seek(0), kErrorSuccess);
+    calls = 0;
+    api_.ReadFile = [&](HANDLE handle, LPVOID data, DWORD length, LPDWORD done,
+                        LPOVERLAPPED overlapped) {
+        if (++calls > 1) {
+            *done = 0;
+            SetLastError(ERROR_NETNAME_DELETED);
+            return FALSE;
+        }
+        return realRead(handle, data, length < 4 ? length : 4, done, overlapped);
+    };
+    EXPECT_EQ(file->Read(buffer, sizeof buffer, got), static_cast<WinError>(ERROR_NETNAME_DELETED));
+    EXPECT_EQ(got, 4u);
+    api_.ReadFile = realRead;
+    EXPECT_EQ(file->Close(), kErrorSuccess);
+}
+
 TEST_F(Win32FileSystemTest, AFailingSearchGivesNoHalfList) {
     for (const char* name : {"a", "b", "c"}) root_.WriteBytes(Path(name), "x");
     std::vector<FolderEntry> entries;

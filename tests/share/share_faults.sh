@@ -84,7 +84,9 @@ fault_case() {
     linking=$(tail -n "+$((mark + 1))" "$lab/server/smbd.log" |
         sed -n 's/.*file hosts\.pdb, length=[0-9]* offset=\([0-9]*\) wrote=.*/\1/p' |
         awk -v size="$size" '{ n++ } $1 >= size { appended = 1 } appended && $1 < size { print n; exit }')
-    [ -n "$linking" ] || fail "the unhindered -return on the share wrote no link to its records"
+    # Only a -return writes; a plain run's phase is a read.
+    [ -n "$linking" ] || [ -z "$return_option" ] ||
+        fail "the unhindered -return on the share wrote no link to its records"
     fault_keep "$folder/share-new"
     same_files "$folder/new" "$folder/share-new" || fail "an unhindered run on the share gave other files"
 
