@@ -28,6 +28,12 @@ std::string Text(std::string_view cp1252) {
     return std::string(cp1252);
 }
 
+// After a write that may have reached the list all the same.
+std::string PerhapsNotReturned(std::int32_t count) {
+    return Text(". Lokale oppføringer som kanskje ikke er lagt til i databasen: "_cp) +
+           std::to_string(count) + ".";
+}
+
 std::string NotReturned(std::int32_t count) {
     return Text(". Lokale oppføringer som ikke er lagt til i databasen: "_cp) +
            std::to_string(count) + ".";
@@ -413,9 +419,10 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
                       "; forbindelsen kan være brutt, så oppføringene kan være kommet inn i "
                       "listen eller ikke, og neste kjøring med -return ser etter"_cp)
                 : std::string();
-        log_.LogMessage(Text("FEIL: Databasen "_cp) + database_.FileName +
-                        Text(" tok ikke imot nye poster ("_cp) + why + ")" + unsure +
-                        NotReturned(outcome.refused));
+        log_.LogMessage(
+            Text("FEIL: Databasen "_cp) + database_.FileName +
+            Text(" tok ikke imot nye poster ("_cp) + why + ")" + unsure +
+            (unsure.empty() ? NotReturned(outcome.refused) : PerhapsNotReturned(outcome.refused)));
     }
     return outcome.leftOut == 0 && outcome.refused == 0;
 }

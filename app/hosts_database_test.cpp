@@ -876,6 +876,11 @@ TEST_F(FailingReadsTest, AReturnWhoseWriteFailsSaysWhetherItMayHaveArrived) {
         EXPECT_EQ(errors[0].find("kan v\xE6re kommet inn i listen eller ikke") != std::string::npos,
                   c.unsure)
             << errors[0];
+        const std::string ending = c.unsure ? ". Lokale oppf\xF8ringer som kanskje ikke er lagt "
+                                              "til i databasen: 1."
+                                            : ". Lokale oppf\xF8ringer som ikke er lagt til i "
+                                              "databasen: 1.";
+        EXPECT_TRUE(errors[0].ends_with(ending)) << errors[0];
         faults_.ClearFaults();
     }
 }
