@@ -18,6 +18,8 @@ inline constexpr std::size_t kShortestAddress = 7;
 inline constexpr std::size_t kLongestAddress = kAddressWidth;
 // The characters of a line that its entry is read from; a longer line is still written whole.
 inline constexpr std::size_t kHostLineLimit = 255;
+// The UTF-8 byte-order mark that a hosts file may begin with; it stays there.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The text without leading and trailing blanks; only the blank (code 32) counts, a tab does not.
 std::string TrimSpaces(std::string_view text);

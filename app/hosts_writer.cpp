@@ -10,8 +10,6 @@ namespace ferrolin {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The running sums of the field widths and the two tabs: 16, 47, 48 and 175.
 constexpr std::size_t kAfterAddress = kAddressWidth + 1;
 constexpr std::size_t kAfterHostName = kAfterAddress + kHostNameWidth;
@@ -71,14 +69,17 @@ std::string FormatHostLine(const HostEntry& entry) {
     return line;
 }
 
+std::string HostsFileContent(const HostTable& table) {
+    return (table.byteOrderMark ? std::string(kUtf8ByteOrderMark) : std::string()) +
+           HostsFileText(table, "\r\n");
+}
+
 std::string BackupFileName(const std::string& hostsFileName) {
     return hostsFileName + ".backup";
 }
 
 bool WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& path, Logger& log) {
-    const std::string content =
-        (table.byteOrderMark ? std::string(kByteOrderMark) : std::string()) +
-        HostsFileText(table, "\r\n");
+    const std::string content = HostsFileContent(table);
     const std::optional<std::string> current = ReadFileContent(fs, path);
     // A file that holds these lines already is left alone, whatever its line ends.
     if (current && HostsFileLines(*current) == HostsFileLines(content)) return false;

@@ -22,6 +22,10 @@ std::string FormatHostLine(const HostEntry& entry);
 // duplicate (the database's). No byte-order mark.
 std::string HostsFileText(const HostTable& table, const std::string& lineEnd);
 
+// The content of the PC's hosts file written from the table: its byte-order mark when it began
+// with one, then HostsFileText with CR LF.
+std::string HostsFileContent(const HostTable& table);
+
 // "c:\windows\hosts.backup" for "c:\windows\hosts": the hosts file's content before its last
 // change.
 std::string BackupFileName(const std::string& hostsFileName);

@@ -21,7 +21,7 @@ struct PcFileCase {
 };
 
 std::string FileOf(const HostMerge& merge) {
-    return (merge.table.byteOrderMark ? "\xEF\xBB\xBF" : "") + HostsFileText(merge.table, "\r\n");
+    return HostsFileContent(merge.table);
 }
 
 class PcFileTest : public ::testing::TestWithParam<PcFileCase> {};

@@ -145,12 +145,10 @@ void CheckWrittenFile(const HostTable& table, std::vector<std::string>& broken) 
 // The file as the program writes it back, read again and written again, is the same: a second
 // run over its own output changes nothing.
 void CheckSecondRun(const HostTable& table, std::vector<std::string>& broken) {
-    const std::string mark = table.byteOrderMark ? "\xEF\xBB\xBF" : "";
-    const std::string first = mark + HostsFileText(table, "\r\n");
+    const std::string first = HostsFileContent(table);
     HostTable again;
     AddPcLines(again, HostsFileLines(first));
-    const std::string second =
-        (again.byteOrderMark ? "\xEF\xBB\xBF" : "") + HostsFileText(again, "\r\n");
+    const std::string second = HostsFileContent(again);
     if (second != first) broken.push_back("the file written back changes when run again");
     if (again.entries != table.entries) broken.push_back("the file written back reads otherwise");
     if (HostsFileLines(first).size() != table.pcLines.size()) {

@@ -102,13 +102,7 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
                    remembered ? RememberedLines(*remembered) : std::vector<std::string>{},
                    dropRemoved, kept.kept)
             .table;
-    const std::string text =
-        (table.byteOrderMark ? "\xEF\xBB\xBF" : "") + HostsFileText(table, "\n");
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        written.lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    written.lines = HostsFileLines(HostsFileContent(table));
     // Each written line's origin, in the order HostsFileText writes them.
     for (const PcLine& line : table.pcLines) {
         if (line.entry < 0 ||
