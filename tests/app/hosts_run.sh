@@ -511,6 +511,19 @@ pc-file)  # today's default file and the user's own lines stay as they stand, th
     { cat "$work/original"; printf '10.0.0.8\tweb\t\r\n'; } >"$work/expected"
     same "$hosts_file" "$work/expected"
     ;;
+utf16)  # a hosts file saved as UTF-16 (Windows PowerShell 5's "> hosts"): refused, with a clear
+    # error, run after run, and never written
+    printf '\377\376#\000 \000h\000o\000s\000t\000s\000\r\000\n\0001\0000\000.\0000\000.\0000\000.\0001\000 \000a\000\r\000\n\000' >"$hosts_file"
+    cp "$hosts_file" "$work/utf16-before"
+    make_plain_db
+    for round in 1 2; do
+        run "$@" "$db_name"; expect_rc 1
+        says 'er lagret som UTF-16 og er ikke endret. Lagre den som ANSI eller UTF-8.'
+        same "$hosts_file" "$work/utf16-before"
+        [ ! -e "$hosts_file.backup" ] && [ ! -e "$hosts_file.ferrolin" ] ||
+            fail "run $round wrote beside a file it refused"
+    done
+    ;;
 bad-settings)  # a settings file that cannot be loaded: the run says so where it is seen, goes on
     # with the defaults (its exit code is the job's), and leaves the file as it is
     mkdir -p "$unix_folder/bad"
