@@ -30,7 +30,8 @@ std::string ReadOpenedFile(std::unique_ptr<BinaryFile> file, const std::string& 
 std::optional<std::string> ReadFileContent(FileSystem& fs, const std::string& path) {
     // A rewrite in place that a killed run left torn is undone first: the content compared is
     // the file's, and no copy of older content stays beside a file left alone as unchanged.
-    static_cast<void>(RestoreInterruptedRewrite(fs, path));
+    static_cast<void>(
+        RestoreInterruptedRewrite(fs, path));  // failing that, the file is compared as it is
     std::unique_ptr<BinaryFile> file;
     const WinError error = fs.OpenBinary(path, BinaryOpenMode::Read, file);
     if (error == kErrorFileNotFound || error == kErrorPathNotFound) return std::nullopt;

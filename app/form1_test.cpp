@@ -179,8 +179,8 @@ TEST_F(Form1Test, ReadErrorStopsBeforeAnythingIsWritten) {
 TEST_F(Form1Test, AnErrorWithoutATextInTheTableGetsTheSystemsOwn) {
     BuildHostsDatabase(defaultDatabase_, {{Host("10.0.0.9", "db")}});
     root_.WriteBytes(kWindowsHosts, "10.0.0.1 one\r\n");
-    process_.errorMessages[112] = "Det er ikke nok plass p\xE5 disken";
-    process_.errorMessages[30] = "not wanted";
+    process_.errorMessages[kErrorDiskFull] = "Det er ikke nok plass p\xE5 disken";
+    process_.errorMessages[kErrorReadFault] = "not wanted";
     fs_.FailWrite(1, kErrorDiskFull, 0, true);
     EXPECT_EQ(Run({}), kExitJobFailed);
     ASSERT_EQ(ui_.boxes.size(), 1u);

@@ -134,8 +134,8 @@ std::string EndWords(HostListEnd end) {
 // server gone, a connection cut) the server may have stored it all the same.
 bool WriteSurelyLost(std::int32_t error) {
     for (const WinError sure :
-         {kErrorAccessDenied, WinError{19}, kErrorHandleDiskFull, kErrorDiskFull}) {
-        if (static_cast<WinError>(error) == sure) return true;
+         {kErrorAccessDenied, kErrorWriteProtect, kErrorHandleDiskFull, kErrorDiskFull}) {
+        if (WinErrorOf(error) == sure) return true;
     }
     return false;
 }
@@ -240,14 +240,14 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
         if (!database_.IsOpen()) {
             const std::string why =
                 database_.IoError != 0
-                    ? " (" + ErrorWords(static_cast<WinError>(database_.IoError), systemText_) + ")"
+                    ? " (" + ErrorWords(WinErrorOf(database_.IoError), systemText_) + ")"
                     : std::string();
             log_.LogMessage(Text("ADVARSEL: Databasen "_cp) + name + Text(" er ikke åpen"_cp) +
                             why + ". Ingen hostfil er skrevet.");
         } else if (database_.ReadFailure != 0) {
             // The file is there but cannot be read: what it holds is not known.
             log_.LogMessage("FEIL: Databasen " + name + " kunne ikke leses: " +
-                            ErrorWords(static_cast<WinError>(database_.ReadFailure), systemText_) +
+                            ErrorWords(WinErrorOf(database_.ReadFailure), systemText_) +
                             ". Ingen hostfil er skrevet.");
         } else {
             log_.LogMessage(Text("ADVARSEL: Databasen "_cp) + name +
@@ -262,7 +262,7 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
     if (keepable) {
         // The stamp must be read before every byte of the list that is kept with it: the size
         // and the header again from the file, and every record after them.
-        if (database_.AskFileSize(size) != 0) size = -1;
+        if (database_.AskFileSize(size) != kErrorSuccess) size = -1;
         database_.ReadFromFile(false);
         pointer.LoadPointer(pointer.Record.Pos);
     }
@@ -274,11 +274,10 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
     if (list.ReadFailed()) {
         // Not damage: the rest of the list is there, only not at hand. Written now, the PC would
         // lose the central hosts not read and keep lines the list has replaced.
-        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + name +
-                        " kunne ikke leses videre fra posisjon " + std::to_string(list.endLink) +
-                        " etter " + Records(list.records.size()) + ": " +
-                        ErrorWords(static_cast<WinError>(list.readError), systemText_) +
-                        ". Ingen hostfil er skrevet.");
+        log_.LogMessage(
+            Text("FEIL: Listen \"Hosts\" i "_cp) + name + " kunne ikke leses videre fra posisjon " +
+            std::to_string(list.endLink) + " etter " + Records(list.records.size()) + ": " +
+            ErrorWords(WinErrorOf(list.readError), systemText_) + ". Ingen hostfil er skrevet.");
         return false;
     }
     for (const HostEntry& entry : entries) AddHostEntry(table, entry, kOriginDatabase);
@@ -381,8 +380,8 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
         lock.emplace(database_);
         if (!lock->Held()) {
             log_.LogMessage(Text("FEIL: Fikk ikke skrivelåsen på databasen "_cp) +
-                            database_.FileName + " (feil " + std::to_string(lock->Result()) + ")" +
-                            NotReturned(wanted));
+                            database_.FileName + " (feil " + std::to_string(lock->Result().Code()) +
+                            ")" + NotReturned(wanted));
             return false;
         }
     }
@@ -390,7 +389,7 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
     if (outcome.readError != 0) {
         log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + database_.FileName +
                         Text(" kunne ikke leses under skrivelåsen: "_cp) +
-                        ErrorWords(static_cast<WinError>(outcome.readError), systemText_) +
+                        ErrorWords(WinErrorOf(outcome.readError), systemText_) +
                         NotReturned(wanted));
         return false;
     }
@@ -410,7 +409,7 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
         const std::int32_t error = database_.IoError;
         const std::string why = database_.Engine().ReadOnly
                                     ? Text("den er skrivebeskyttet"_cp)
-                                    : ErrorWords(static_cast<WinError>(error), systemText_);
+                                    : ErrorWords(WinErrorOf(error), systemText_);
         // A write cut off with the connection may still have reached the server: the next run
         // reads the list again and returns what is not there.
         const std::string unsure =

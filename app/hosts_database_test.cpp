@@ -756,7 +756,7 @@ protected:
             database_, DatabaseServices{faults_, settings_},
             [this](const std::string& name) { return root_.Path(name) + "\\"; }, log_);
         stages_->SetSystemText([](WinError error) {
-            return error == 1117 ? std::string("I/O-enhetsfeil") : std::string();
+            return error == kErrorIoDevice ? std::string("I/O-enhetsfeil") : std::string();
         });
     }
     FaultInjectingFileSystem faults_;
@@ -770,9 +770,11 @@ TEST_F(FailingReadsTest, AReadThatFailsMidListEndsTheRunWithTheSystemsError) {
         WinError error;
         std::string words;
     };
-    for (const Case& c : {Case{64, std::string(ErrorMessageText(64)) + " (feil 64)"},
-                          Case{1117, "I/O-enhetsfeil (feil 1117)"}, Case{1999, "feil 1999"}}) {
-        SCOPED_TRACE(c.error);
+    for (const Case& c :
+         {Case{kErrorNetNameDeleted,
+               std::string(ErrorMessageText(kErrorNetNameDeleted.Code())) + " (feil 64)"},
+          Case{kErrorIoDevice, "I/O-enhetsfeil (feil 1117)"}, Case{WinError{1999}, "feil 1999"}}) {
+        SCOPED_TRACE(c.error.Code());
         const auto table = std::make_unique<HostTable>();
         AddLocal(*table, {Host("10.0.0.1", "a")});
         RunOptions options;
@@ -800,7 +802,7 @@ TEST_F(FailingReadsTest, NoWriterChangesAListWhoseReadFailed) {
     ASSERT_TRUE(database_.IsOpen());
     WriteLock lock(database_);
     ASSERT_TRUE(lock.Held());
-    faults_.FailReadsOf(defaultDatabase_, 600000, 64);
+    faults_.FailReadsOf(defaultDatabase_, 600000, kErrorNetNameDeleted);
     std::optional<HostList> list = ReadHostList(database_);
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->ReadFailed());
@@ -815,7 +817,7 @@ TEST_F(FailingReadsTest, NoWriterChangesAListWhoseReadFailed) {
 
 // The file cannot be read at all once open: named as what it is, not as a missing list.
 TEST_F(FailingReadsTest, AFileThatCannotBeReadIsNamedAsSuch) {
-    faults_.FailReadsOf(defaultDatabase_, 0, 1117);
+    faults_.FailReadsOf(defaultDatabase_, 0, kErrorIoDevice);
     RunOptions options;
     stages_->OpenHostsDatabase(options);
     EXPECT_FALSE(stages_->ReadDatabaseHosts(*table_));
@@ -841,7 +843,7 @@ TEST_F(FailingReadsTest, AReturnWhoseReadFailsWritesNothing) {
     ASSERT_TRUE(stages_->ReadDatabaseHosts(*table_));
     MarkDuplicates(*table_);
     const std::string before = root_.ReadBytes(defaultDatabase_);
-    faults_.FailReadsOf(defaultDatabase_, 600000, 64);
+    faults_.FailReadsOf(defaultDatabase_, 600000, kErrorNetNameDeleted);
     log_.lines.clear();
     EXPECT_FALSE(stages_->ReturnAndCloseDatabase(options, *table_));
     EXPECT_EQ(root_.ReadBytes(defaultDatabase_), before);
@@ -859,10 +861,10 @@ TEST_F(FailingReadsTest, AReturnWhoseWriteFailsSaysWhetherItMayHaveArrived) {
         WinError error;
         bool unsure;
     };
-    for (const Case c : {Case{64, true}, Case{kErrorDiskFull, false}}) {
-        SCOPED_TRACE(c.error);
+    for (const Case c : {Case{kErrorNetNameDeleted, true}, Case{kErrorDiskFull, false}}) {
+        SCOPED_TRACE(c.error.Code());
         const auto table = std::make_unique<HostTable>();
-        AddLocal(*table, {Host("10.0.0." + std::to_string(c.error % 250), "a")});
+        AddLocal(*table, {Host("10.0.0." + std::to_string(c.error.Code() % 250), "a")});
         RunOptions options;
         options.ReturnWanted = true;
         stages_->OpenHostsDatabase(options);

@@ -30,12 +30,13 @@ std::string_view OperationWords(FileOperation operation) {
 std::string SystemErrorText(WinError error) {
     // The table's codes 1 to 90 and 100 to 106 are the system's and the run-time's file errors;
     // its other codes mean other things than the Windows numbers of the same value.
-    const bool sameMeaning = (error >= 1 && error <= 90) || (error >= 100 && error <= 106);
-    return sameMeaning ? std::string(ErrorMessageText(error)) : std::string();
+    const std::uint32_t code = error.Code();
+    const bool sameMeaning = (code >= 1 && code <= 90) || (code >= 100 && code <= 106);
+    return sameMeaning ? std::string(ErrorMessageText(code)) : std::string();
 }
 
 std::string ErrorWords(WinError error, const SystemTextFunction& systemText) {
-    const std::string number = "feil " + std::to_string(error);
+    const std::string number = "feil " + std::to_string(error.Code());
     std::string text = SystemErrorText(error);
     if (text.empty() && systemText) text = systemText(error);
     return text.empty() ? number : text + " (" + number + ")";
@@ -49,7 +50,7 @@ std::string FileErrorText(FileOperation operation, const std::string& path, WinE
 std::string WithSystemText(const std::string& message, WinError error,
                            const SystemTextFunction& systemText) {
     if (error == kErrorSuccess || !systemText || !SystemErrorText(error).empty()) return message;
-    const std::string number = "feil " + std::to_string(error);
+    const std::string number = "feil " + std::to_string(error.Code());
     const std::size_t at = message.find(number);
     const std::size_t after = at + number.size();
     // Only a bare number, and the whole of it: one with a text already stands in brackets.

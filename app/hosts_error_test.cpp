@@ -21,7 +21,8 @@ TEST(HostsErrorText, NamesOperationFileAndTheTablesTextOrTheNumber) {
         {FileOperation::Write, kErrorDiskFull, "Feil ved skriving av c:\\windows\\hosts: feil 112"},
         {FileOperation::Close, kErrorSharingViolation,
          "Feil ved lukking av c:\\windows\\hosts: Sharing violation (feil 32)"},
-        {FileOperation::Replace, 1175, "Feil ved utskifting av c:\\windows\\hosts: feil 1175"},
+        {FileOperation::Replace, WinError{1175},
+         "Feil ved utskifting av c:\\windows\\hosts: feil 1175"},
         // The table's run-time errors are no Windows numbers: 206 is a name that is too long.
         {FileOperation::Create, kErrorFilenameTooLong,
          "Feil ved oppretting av c:\\windows\\hosts: feil 206"},

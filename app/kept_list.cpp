@@ -158,13 +158,14 @@ std::optional<KeptList> DecodeKeptList(std::string_view content) {
 std::optional<std::string> WhyNotAsKept(FileSystem& fs, const KeptList& kept) {
     std::unique_ptr<BinaryFile> file;
     const WinError opened = fs.OpenBinary(kept.database, BinaryOpenMode::Read, file);
-    if (opened != 0) {
-        return Message("databasen kan ikke åpnes (feil "_cp) + std::to_string(opened) + ")";
+    if (opened != kErrorSuccess) {
+        return Message("databasen kan ikke åpnes (feil "_cp) + std::to_string(opened.Code()) + ")";
     }
     PointerRecordBytes bytes{};
     std::uint32_t got = 0;
-    const bool readWhole = kept.header > 0 && file->Seek(kept.header) == 0 &&
-                           file->Read(bytes.data(), bytes.size(), got) == 0 && got == bytes.size();
+    const bool readWhole = kept.header > 0 && file->Seek(kept.header) == kErrorSuccess &&
+                           file->Read(bytes.data(), bytes.size(), got) == kErrorSuccess &&
+                           got == bytes.size();
     static_cast<void>(file->Close());  // only read: nothing a failed close could lose
     if (!readWhole) return Message("listens hode kan ikke leses"_cp);
     const PointerRecord header = DecodePointerRecord(bytes);

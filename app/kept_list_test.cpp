@@ -82,7 +82,7 @@ public:
     WinError OpenBinary(const std::string& path, BinaryOpenMode mode,
                         std::unique_ptr<BinaryFile>& file) override {
         const WinError error = FileSystemWrapper::OpenBinary(path, mode, file);
-        if (error == 0) file = std::make_unique<File>(std::move(file), *this);
+        if (error == kErrorSuccess) file = std::make_unique<File>(std::move(file), *this);
         return error;
     }
     std::uint32_t Reads() const { return reads_; }

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t kChunkSize = 8193;
 
 bool Step(tDataArk& database, WinError error, std::int32_t codePosition, const char* task) {
-    return database.RecordOutcome(static_cast<std::int32_t>(error), codePosition, task);
+    return database.RecordOutcome(IoErrorOf(error), codePosition, task);
 }
 
 // Copies `source` to `target` in chunks until the end of the source: the first error of a read
@@ -26,13 +26,14 @@ WinError CopyChunks(BinaryFile& source, BinaryFile& target) {
     std::int64_t left = 0;
     WinError error = source.Size(left);
     std::vector<std::uint8_t> buffer(kChunkSize);
-    while (error == 0 && left > 0) {
+    while (error == kErrorSuccess && left > 0) {
         std::uint32_t got = 0;
         error = source.Read(buffer.data(), kChunkSize, got);
-        if (error != 0 || got == 0) break;  // a file cut shorter meanwhile ends the copy
+        if (error != kErrorSuccess || got == 0)
+            break;  // a file cut shorter meanwhile ends the copy
         std::uint32_t put = 0;
         error = target.Write(buffer.data(), got, put);
-        if (error == 0 && put != got) error = kErrorDiskWrite;
+        if (error == kErrorSuccess && put != got) error = kErrorDiskWrite;
         left -= got;
     }
     return error;
@@ -58,9 +59,9 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
     // half of an append. Without the lock there is no copy, and an older one stays as it was.
     error = LockRangeRetrying(*source, kWriteLockOffset, kWriteLockLength,
                               database.Engine().WriteLockWait);
-    if (error != 0) {
+    if (error != kErrorSuccess) {
         Step(database, error, code_position::kWriteLock, "lock database for backup");
-        static_cast<void>(source->Close());
+        static_cast<void>(source->Close());  // the lock step failed and is reported
         return;
     }
 
@@ -76,34 +77,39 @@ void BackupDatabase(tDataArk& database, FileSystem& files) {
                 ? kErrorAccessDenied
                 : CreateTemporaryFile(files, backupName, temporary, copy);
     if (!Step(database, error, code_position::kBackupRewrite, "creating backupfile (rewrite)")) {
-        static_cast<void>(source->Close());
+        static_cast<void>(source->Close());  // the create step failed and is reported
         return;
     }
 
     error = CopyChunks(*source, *copy);
-    if (error == 0) error = copy->Flush();
-    if (error != 0) {
+    if (error == kErrorSuccess) error = copy->Flush();
+    if (error != kErrorSuccess) {
         Step(database, error, code_position::kBackupWrite, "write error");
-        static_cast<void>(source->Close());
-        static_cast<void>(copy->Close());
+        static_cast<void>(source->Close());  // the write step failed and is reported
+        static_cast<void>(copy->Close());    // the write step failed and is reported
         // Should the removal fail, a file named as temporary stays beside the backup, and no more.
-        static_cast<void>(files.RemoveFile(temporary));
+        static_cast<void>(
+            files.RemoveFile(temporary));  // a failure leaves a temporary name, no more
         return;
     }
 
     const WinError copyClosed = copy->Close();
     // Still under the lock: of two PCs backing up at once, the later copy is the one that stays.
-    const WinError replaced = copyClosed == 0 ? PutInPlace(files, temporary, backupName) : 0;
-    if (copyClosed != 0 || replaced != 0) static_cast<void>(files.RemoveFile(temporary));
+    const WinError replaced =
+        copyClosed == kErrorSuccess ? PutInPlace(files, temporary, backupName) : kErrorSuccess;
+    if (copyClosed != kErrorSuccess || replaced != kErrorSuccess)
+        static_cast<void>(
+            files.RemoveFile(temporary));  // a failure leaves a temporary name, no more
     // Released before the close, which on Windows may let it go only some time later.
     // A lock not let go here goes with the close.
-    static_cast<void>(source->UnlockRange(kWriteLockOffset, kWriteLockLength));
+    static_cast<void>(source->UnlockRange(kWriteLockOffset,
+                                          kWriteLockLength));  // one not let go goes with the close
     const WinError sourceClosed = source->Close();
-    if (replaced != 0) {
+    if (replaced != kErrorSuccess) {
         Step(database, replaced, code_position::kBackupRewrite, "creating backupfile (replace)");
     }
-    Step(database, sourceClosed != 0 ? sourceClosed : copyClosed, code_position::kBackupClose,
-         "closing file");
+    Step(database, sourceClosed != kErrorSuccess ? sourceClosed : copyClosed,
+         code_position::kBackupClose, "closing file");
 }
 
 }  // namespace ferrolin

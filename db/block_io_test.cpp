@@ -142,7 +142,7 @@ TEST_F(BlockIo, WithoutAFileEveryCallReportsNotOpen) {
     NewLogLines();
     char buffer[16];
     EXPECT_EQ(ark_.ReadBlock(buffer, 16), -16);
-    EXPECT_EQ(ark_.IoError, static_cast<std::int32_t>(kErrorFileNotOpen));
+    EXPECT_EQ(ark_.IoError, IoErrorOf(kErrorFileNotOpen));
     EXPECT_EQ(ark_.FileEnd(), -1);
     EXPECT_EQ(ark_.WriteBlock(buffer, 16), -16);
     EXPECT_EQ(log_.ErrorCount(), 3);

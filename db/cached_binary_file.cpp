@@ -20,7 +20,7 @@ WinError CachedBinaryFile::Seek(std::int64_t position) {
 WinError CachedBinaryFile::PositionFile(std::int64_t position) {
     if (filePosition_ == position) return kErrorSuccess;
     const WinError error = file_->Seek(position);
-    filePosition_ = error == 0 ? position : -1;
+    filePosition_ = error == kErrorSuccess ? position : -1;
     return error;
 }
 
@@ -59,9 +59,9 @@ WinError CachedBinaryFile::Fill(std::int64_t position, Block*& block) {
     block->length = length;
     WinError error = PositionFile(block->start);
     std::uint32_t got = 0;
-    if (error == 0) error = file_->Read(block->bytes.data(), length, got);
-    filePosition_ = error == 0 ? block->start + got : -1;
-    if (error != 0) {
+    if (error == kErrorSuccess) error = file_->Read(block->bytes.data(), length, got);
+    filePosition_ = error == kErrorSuccess ? block->start + got : -1;
+    if (error != kErrorSuccess) {
         block->start = -1;
         nextInSequence_ = -1;
         return error;
@@ -77,8 +77,8 @@ WinError CachedBinaryFile::ReadThrough(std::uint8_t* buffer, std::uint32_t lengt
                                        std::uint32_t& transferred) {
     WinError error = PositionFile(position_);
     std::uint32_t got = 0;
-    if (error == 0) error = file_->Read(buffer, length, got);
-    filePosition_ = error == 0 ? position_ + got : -1;
+    if (error == kErrorSuccess) error = file_->Read(buffer, length, got);
+    filePosition_ = error == kErrorSuccess ? position_ + got : -1;
     transferred += got;
     position_ += got;
     return error;
@@ -108,7 +108,7 @@ WinError CachedBinaryFile::ReadBlocks(std::uint8_t* out, std::uint32_t length,
         Block* block = Find(position_);
         if (block == nullptr || position_ >= block->start + block->valid) {
             const WinError error = Fill(position_, block);
-            if (error != 0) return error;
+            if (error != kErrorSuccess) return error;
         }
         block->lastUse = ++useClock_;
         last_ = block;
@@ -127,8 +127,8 @@ WinError CachedBinaryFile::Write(const void* buffer, std::uint32_t length,
     transferred = 0;
     if (!open_) return kErrorFileNotOpen;
     WinError error = PositionFile(position_);
-    if (error == 0) error = file_->Write(buffer, length, transferred);
-    filePosition_ = error == 0 ? position_ + transferred : -1;
+    if (error == kErrorSuccess) error = file_->Write(buffer, length, transferred);
+    filePosition_ = error == kErrorSuccess ? position_ + transferred : -1;
     Update(position_, static_cast<const std::uint8_t*>(buffer), transferred);
     position_ += transferred;
     return error;
@@ -158,7 +158,7 @@ WinError CachedBinaryFile::Size(std::int64_t& size) {
     size = 0;
     if (!open_) return kErrorFileNotOpen;
     const WinError error = file_->Size(size);
-    sizeSeen_ = error == 0 ? size : -1;
+    sizeSeen_ = error == kErrorSuccess ? size : -1;
     return error;
 }
 
@@ -190,7 +190,7 @@ void CachedBinaryFile::SetDirectReads(bool on) {
 WinError CachedBinaryFile::SetEnd() {
     if (!open_) return kErrorFileNotOpen;
     WinError error = PositionFile(position_);
-    if (error == 0) error = file_->SetEnd();
+    if (error == kErrorSuccess) error = file_->SetEnd();
     // The cached copies may hold bytes that are gone now; they are read again when asked for.
     DropCachedBlocks();
     return error;

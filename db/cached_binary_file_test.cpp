@@ -33,7 +33,8 @@ protected:
     }
     std::unique_ptr<BinaryFile> Open(BinaryOpenMode mode) {
         std::unique_ptr<BinaryFile> file;
-        if (files_.OpenBinary(path_, mode, file) != 0) throw std::runtime_error("cannot open");
+        if (files_.OpenBinary(path_, mode, file) != kErrorSuccess)
+            throw std::runtime_error("cannot open");
         return file;
     }
     // Reads at `position` through both and expects the same outcome.
@@ -94,7 +95,7 @@ TEST_F(CachedFile, WritesAreInTheFileAtOnceAndSeenByLaterReads) {
     ReadBoth(0, 256);  // cache the first block
     std::uint32_t written = 0;
     EXPECT_EQ(cached_->Seek(100), kErrorSuccess);
-    ASSERT_EQ(cached_->Write("written", 7, written), 0u);
+    ASSERT_EQ(cached_->Write("written", 7, written), kErrorSuccess);
     EXPECT_EQ(written, 7u);
     EXPECT_EQ(ReadBoth(100, 7), "written");  // the plain handle sees the file itself
     // Growing the file at its end extends the cached tail block.
@@ -104,7 +105,7 @@ TEST_F(CachedFile, WritesAreInTheFileAtOnceAndSeenByLaterReads) {
     EXPECT_EQ(cached_->Write("tail", 4, written), kErrorSuccess);
     EXPECT_EQ(ReadBoth(size - 2, 6).substr(2), "tail");
     std::int64_t length = 0;
-    EXPECT_EQ(cached_->Size(length), 0u);
+    EXPECT_EQ(cached_->Size(length), kErrorSuccess);
     EXPECT_EQ(length, size + 4);
     // A write past the end leaves a gap of zeros that reads back the same through both.
     EXPECT_EQ(cached_->Seek(size + 100), kErrorSuccess);
@@ -122,7 +123,7 @@ TEST_F(CachedFile, AGapWrittenIntoAReusedBlockReadsAsTheFileHasIt) {
     EXPECT_EQ(ReadBoth(9 * block, 16), "");
     std::uint32_t written = 0;
     EXPECT_EQ(cached_->Seek(9 * block + 100), kErrorSuccess);
-    ASSERT_EQ(cached_->Write("far", 3, written), 0u);
+    ASSERT_EQ(cached_->Write("far", 3, written), kErrorSuccess);
     EXPECT_EQ(ReadBoth(9 * block, 103), std::string(100, '\0') + "far");
     // The same within the last block of the file, after its valid bytes.
     const auto size = static_cast<std::int64_t>(content_.size());
@@ -143,27 +144,27 @@ TEST_F(CachedFile, TakingALockDropsTheBlocksOthersMayHaveChanged) {
     const auto readMine = [&](std::int64_t position, std::uint32_t length) {
         std::string bytes(length, '\0');
         std::uint32_t got = 0;
-        EXPECT_EQ(mine->Seek(position), 0u);
-        EXPECT_EQ(mine->Read(bytes.data(), length, got), 0u);
+        EXPECT_EQ(mine->Seek(position), kErrorSuccess);
+        EXPECT_EQ(mine->Read(bytes.data(), length, got), kErrorSuccess);
         bytes.resize(got);
         return bytes;
     };
     readMine(100, 16);
     readMine(size - 16, 32);
     std::uint32_t written = 0;
-    ASSERT_EQ(other->Seek(100), 0u);
-    ASSERT_EQ(other->Write("changed", 7, written), 0u);
-    ASSERT_EQ(other->Seek(size - 4), 0u);
-    ASSERT_EQ(other->Write("grown-by-other", 14, written), 0u);
-    ASSERT_EQ(other->TryLockRange(kLock, 1), 0u);
+    ASSERT_EQ(other->Seek(100), kErrorSuccess);
+    ASSERT_EQ(other->Write("changed", 7, written), kErrorSuccess);
+    ASSERT_EQ(other->Seek(size - 4), kErrorSuccess);
+    ASSERT_EQ(other->Write("grown-by-other", 14, written), kErrorSuccess);
+    ASSERT_EQ(other->TryLockRange(kLock, 1), kErrorSuccess);
     EXPECT_EQ(mine->TryLockRange(kLock, 1), kErrorLockViolation);  // refused: nothing to see yet
-    ASSERT_EQ(other->UnlockRange(kLock, 1), 0u);
+    ASSERT_EQ(other->UnlockRange(kLock, 1), kErrorSuccess);
 
-    ASSERT_EQ(mine->TryLockRange(kLock, 1), 0u);
+    ASSERT_EQ(mine->TryLockRange(kLock, 1), kErrorSuccess);
     EXPECT_EQ(readMine(100, 7), "changed");
     EXPECT_EQ(readMine(size - 4, 14), "grown-by-other");
-    EXPECT_EQ(mine->UnlockRange(kLock, 1), 0u);
-    EXPECT_EQ(mine->Close(), 0u);
+    EXPECT_EQ(mine->UnlockRange(kLock, 1), kErrorSuccess);
+    EXPECT_EQ(mine->Close(), kErrorSuccess);
     EXPECT_EQ(mine->TryLockRange(kLock, 1), kErrorFileNotOpen);
     EXPECT_EQ(other->Close(), kErrorSuccess);
     cached_ = Open(BinaryOpenMode::ReadWrite);
@@ -185,7 +186,7 @@ TEST_F(CachedFile, FailuresOfTheFileComeThroughUnchanged) {
     EXPECT_EQ(got, 3u);
     EXPECT_EQ(ReadBoth(0, 6).substr(0, 3), "abc");
     EXPECT_EQ(cached_->Seek(-1), kErrorNegativeSeek);
-    EXPECT_EQ(cached_->Close(), 0u);
+    EXPECT_EQ(cached_->Close(), kErrorSuccess);
     EXPECT_EQ(cached_->Read(buffer.data(), 1, got), kErrorFileNotOpen);
     EXPECT_EQ(cached_->Close(), kErrorFileNotOpen);
     cached_ = Open(BinaryOpenMode::ReadWrite);
@@ -227,7 +228,7 @@ protected:
         const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
         root_.WriteBytes(fileName_, std::string(header.begin(), header.end()));
         std::unique_ptr<BinaryFile> opened;
-        files_.OpenBinary(fileName_, BinaryOpenMode::ReadWrite, opened);
+        EXPECT_EQ(files_.OpenBinary(fileName_, BinaryOpenMode::ReadWrite, opened), kErrorSuccess);
         auto recording = std::make_unique<WriteRecordingFile>(std::move(opened));
         file_ = recording.get();
         std::unique_ptr<BinaryFile> used = std::move(recording);

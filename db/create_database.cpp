@@ -26,7 +26,9 @@ public:
     }
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
         const WinError error = Target().Write(buffer, length, transferred);
-        Note(error == 0 && transferred != length ? kErrorDiskWrite : error);
+        const WinError noted =
+            error == kErrorSuccess && transferred != length ? kErrorDiskWrite : error;
+        static_cast<void>(Note(noted));  // the caller gets the call's own result
         return error;
     }
     WinError Size(std::int64_t& size) override { return Note(Target().Size(size)); }
@@ -37,11 +39,11 @@ public:
 
 private:
     WinError Note(WinError error) {
-        if (first_ == 0) first_ = error;
+        if (first_ == kErrorSuccess) first_ = error;
         return error;
     }
 
-    WinError first_ = 0;
+    WinError first_ = kErrorSuccess;
 };
 
 // Writes the FileHeader of a new file, past the read-only guard: whether it was written.
@@ -49,11 +51,11 @@ bool WriteFileHeader(tDataArk& database) {
     const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
     std::uint32_t written = 0;
     WinError error = database.File()->Write(header.data(), kPointerRecordSize, written);
-    if (error == 0 && written != kPointerRecordSize) error = kErrorDiskWrite;
+    if (error == kErrorSuccess && written != kPointerRecordSize) error = kErrorDiskWrite;
     database.Transferred = static_cast<std::int32_t>(written);
     ++database.WriteCount;
     database.BytesWritten += database.Transferred;
-    return database.RecordOutcome(static_cast<std::int32_t>(error), code_position::kWriteInDatabase,
+    return database.RecordOutcome(IoErrorOf(error), code_position::kWriteInDatabase,
                                   "write in database");
 }
 
@@ -61,7 +63,7 @@ bool WriteFileHeader(tDataArk& database) {
 WinError MoveIntoPlace(FileSystem& files, const std::string& temporary, const std::string& name,
                        bool& madeMeanwhile) {
     const WinError error = files.RenameFile(temporary, name);
-    madeMeanwhile = error != 0 && files.FileExists(name);
+    madeMeanwhile = error != kErrorSuccess && files.FileExists(name);
     return madeMeanwhile ? kErrorSuccess : error;
 }
 
@@ -73,9 +75,9 @@ bool CreateDatabase(tDataArk& database, FileSystem& files, SettingsStore& settin
     if (log.LogEnabled()) log.LogMessage("PELAPI: creating file " + database.FileName);
     std::string temporary;
     std::unique_ptr<BinaryFile> created;
-    if (!database.RecordOutcome(static_cast<std::int32_t>(CreateTemporaryFile(
-                                    files, database.FileName, temporary, created)),
-                                code_position::kCreateDatabase, "create database")) {
+    if (!database.RecordOutcome(
+            IoErrorOf(CreateTemporaryFile(files, database.FileName, temporary, created)),
+            code_position::kCreateDatabase, "create database")) {
         return false;
     }
     auto recording = std::make_unique<FailureRecordingFile>(std::move(created));
@@ -90,21 +92,24 @@ bool CreateDatabase(tDataArk& database, FileSystem& files, SettingsStore& settin
 
     const std::unique_ptr<BinaryFile> file = database.DetachFile();
     WinError error = seen.FirstFailure();
-    if (error == 0) error = file->Flush();
+    if (error == kErrorSuccess) error = file->Flush();
     const WinError closed = file->Close();
-    if (error == 0) error = closed;
+    if (error == kErrorSuccess) error = closed;
     bool madeMeanwhile = false;
-    if (error == 0) error = MoveIntoPlace(files, temporary, database.FileName, madeMeanwhile);
+    if (error == kErrorSuccess)
+        error = MoveIntoPlace(files, temporary, database.FileName, madeMeanwhile);
     // Should the removal fail, a file named as temporary stays beside the database, and no more.
-    if (error != 0 || madeMeanwhile) static_cast<void>(files.RemoveFile(temporary));
+    if (error != kErrorSuccess || madeMeanwhile)
+        static_cast<void>(
+            files.RemoveFile(temporary));  // a failure leaves a temporary name, no more
     // A failed FileHeader has been reported and counted with its own error.
     if (!headerWritten) return false;
     // The creation was reported when the file was made; only a failure since is reported again.
-    if (error == 0) {
+    if (error == kErrorSuccess) {
         database.IoError = 0;
         return true;
     }
-    return database.RecordOutcome(static_cast<std::int32_t>(error), code_position::kCreateDatabase,
+    return database.RecordOutcome(IoErrorOf(error), code_position::kCreateDatabase,
                                   "create database");
 }
 

@@ -160,7 +160,7 @@ TEST_F(DamagedFile, ATruncatedFileReadsAsFarAsItGoes) {
         EXPECT_EQ(file->Close(), kErrorSuccess);
         root_.WriteBytes(fileName_, keep);
         std::unique_ptr<BinaryFile> reopened;
-        ASSERT_EQ(files_.OpenBinary(fileName_, BinaryOpenMode::ReadWrite, reopened), 0u);
+        ASSERT_EQ(files_.OpenBinary(fileName_, BinaryOpenMode::ReadWrite, reopened), kErrorSuccess);
         auto recording = std::make_unique<WriteRecordingFile>(std::move(reopened));
         file_ = recording.get();
         ark_.AttachFile(std::move(recording), fileName_);

@@ -58,9 +58,8 @@ std::int32_t tDataArk::RefuseNegativeRead() {
 }
 
 void tDataArk::RecordReadFailure(WinError error) {
-    ReadFailure = static_cast<std::int32_t>(error);
-    RecordOutcome(static_cast<std::int32_t>(error), code_position::kReadFile, "read file",
-                  Counting::WhileLogging);
+    ReadFailure = IoErrorOf(error);
+    RecordOutcome(IoErrorOf(error), code_position::kReadFile, "read file", Counting::WhileLogging);
 }
 
 std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
@@ -79,17 +78,17 @@ std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
     const WinError error = file_ == nullptr
                                ? kErrorFileNotOpen
                                : file_->Write(buffer, static_cast<std::uint32_t>(length), moved);
-    position_ = error == 0 ? position_ + moved : -1;
+    position_ = error == kErrorSuccess ? position_ + moved : -1;
     if (position_ > knownSize_) knownSize_ = position_;
     // Part of a failed write may have reached the file.
-    if (error != 0) {
+    if (error != kErrorSuccess) {
         endKnown_ = false;
-        WriteFailure = static_cast<std::int32_t>(error);
+        WriteFailure = IoErrorOf(error);
     }
     Transferred = static_cast<std::int32_t>(moved);
     ++WriteCount;
     BytesWritten += length;
-    RecordOutcome(static_cast<std::int32_t>(error), code_position::kWriteFile, "write file",
+    RecordOutcome(IoErrorOf(error), code_position::kWriteFile, "write file",
                   Counting::WhileLogging);
     return Transferred - length;
 }
@@ -143,8 +142,7 @@ bool tDataArk::RecordFitsAt(std::int32_t position, bool mayAppend) {
 // A negative length is a caller's fault; it moves nothing and leaves the counters alone.
 void tDataArk::RefuseLength(std::int32_t codePosition, std::string_view task) {
     Transferred = 0;
-    RecordOutcome(static_cast<std::int32_t>(kErrorInvalidParameter), codePosition, task,
-                  Counting::WhileLogging);
+    RecordOutcome(IoErrorOf(kErrorInvalidParameter), codePosition, task, Counting::WhileLogging);
 }
 
 void tDataArk::WriteLockTaken() {
@@ -169,8 +167,8 @@ std::int32_t tDataArk::FileEnd() {
     std::int64_t size = 0;
     const WinError error = AskFileSize(size);
     // Positions are signed 32-bit: a file beyond that cannot take another structure.
-    if (error != 0 || size > INT32_MAX) {
-        RecordOutcome(static_cast<std::int32_t>(error != 0 ? error : kErrorHandleDiskFull),
+    if (error != kErrorSuccess || size > INT32_MAX) {
+        RecordOutcome(IoErrorOf(error != kErrorSuccess ? error : kErrorHandleDiskFull),
                       code_position::kFileSize, "file size", Counting::WhileLogging);
         return -1;
     }
@@ -251,7 +249,7 @@ void tDataArk::RefuseShortRead(const char* structure, std::int64_t position) {
 
 std::int64_t tDataArk::FileSize() {
     std::int64_t size = 0;
-    return AskFileSize(size) == 0 ? size : 0;
+    return AskFileSize(size) == kErrorSuccess ? size : 0;
 }
 
 std::int64_t tDataArk::RecordLimit() {
@@ -270,7 +268,7 @@ WinError tDataArk::AskFileSize(std::int64_t& size) {
         return kErrorSuccess;
     }
     const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Size(size);
-    if (error != 0) {
+    if (error != kErrorSuccess) {
         size = 0;
         return error;
     }

@@ -22,6 +22,7 @@
 #include "db/database_engine.h"
 #include "db/datapointer.h"
 #include "db/header_object.h"
+#include "db/io_error.h"
 #include "db/pointer_record.h"
 #include "platform/binary_file.h"
 #include "platform/clock.h"
@@ -103,12 +104,12 @@ public:
         const WinError error = file_ == nullptr
                                    ? kErrorFileNotOpen
                                    : file_->Read(buffer, static_cast<std::uint32_t>(length), moved);
-        position_ = error == 0 && position_ >= 0 ? position_ + moved : -1;
+        position_ = error == kErrorSuccess && position_ >= 0 ? position_ + moved : -1;
         Transferred = static_cast<std::int32_t>(moved);
         ++ReadCount;
         BytesRead += Transferred;
-        IoError = static_cast<std::int32_t>(error);
-        if (error != 0) RecordReadFailure(error);
+        IoError = IoErrorOf(error);
+        if (error != kErrorSuccess) RecordReadFailure(error);
         return Transferred - length;
     }
     // Writes `length` bytes at the file's position: Transferred - length; -1, with nothing
@@ -224,7 +225,7 @@ private:
     bool WithinGrownLimit(std::int64_t steps, std::int64_t& limit);
     WinError SeekFile(std::int64_t position) {
         const WinError error = file_ == nullptr ? kErrorFileNotOpen : file_->Seek(position);
-        position_ = error == 0 ? position : -1;
+        position_ = error == kErrorSuccess ? position : -1;
         return error;
     }
     // ReadBlock's refusal of a negative length, and its record of a failed read.
@@ -255,8 +256,8 @@ private:
 
 inline std::int32_t tDatapointer::SeekPos(std::int32_t position) {
     if (!setUp_) return -1;
-    if (Owner.SeekFile(position) != 0) {
-        Owner.IoError = -1;
+    if (Owner.SeekFile(position) != kErrorSuccess) {
+        Owner.IoError = kSeekFailed;
         Owner.log_.CountError();
         return -1;
     }

@@ -312,7 +312,7 @@ TEST_F(DataBlocks, WithoutTheFilesEndNothingIsAppended) {
     ark_.Datapointer.Direction = 1;
     EXPECT_EQ(ark_.AppendData(Payload("new")), -3);
     EXPECT_EQ(ark_.WriteData({}), -1);
-    file_->sizeError = 0;
+    file_->sizeError = kErrorSuccess;
     EXPECT_EQ(Bytes(0), before);
     EXPECT_EQ(current().Pos, 256);
     std::vector<std::uint8_t> out(16);

@@ -89,7 +89,7 @@ std::int32_t tDataArk::AppendBlock(std::span<const std::uint8_t> payload, std::i
     dataPos = 0;
     static const std::uint8_t kNothing = 0;
     if (payload.size() > static_cast<std::size_t>(INT32_MAX - kDataPrefixSize)) {
-        IoError = static_cast<std::int32_t>(kErrorInvalidParameter);
+        IoError = IoErrorOf(kErrorInvalidParameter);
         return -1;
     }
     const auto size = static_cast<std::int32_t>(payload.size());

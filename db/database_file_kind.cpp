@@ -12,7 +12,7 @@ bool IsDatabaseFile(FileSystem& files, const std::string& path) {
     PointerRecordBytes bytes{};
     std::uint32_t got = 0;
     const WinError error = file->Read(bytes.data(), kPointerRecordSize, got);
-    static_cast<void>(file->Close());
+    static_cast<void>(file->Close());  // only read: a failed close loses nothing
     if (error != kErrorSuccess || got != kPointerRecordSize) return false;
     const PointerRecord header = DecodePointerRecord(bytes);
     return header.RecordSize == kPointerRecordSize && header.Signature.View() == kFileSignature;

@@ -299,7 +299,7 @@ TEST_F(Datapointer, AnInsertionWithoutTheFilesEndReportsIt) {
         EXPECT_EQ((pointer().*insert)(), -1);
         EXPECT_EQ(current().Pos, 256);
     }
-    file_->sizeError = 0;
+    file_->sizeError = kErrorSuccess;
     EXPECT_EQ(Bytes(0), before);
     const std::string line =
         "PELAPI: ERROR 30 Lesefeil FILENAME:" + fileName_ + " TASK:file size CODE POSITION:12";

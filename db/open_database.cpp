@@ -59,8 +59,7 @@ bool RefusedAsNotAFile(tDataArk& database, FileSystem& files, WinError error) {
         (error != kErrorAccessDenied || !files.FolderExists(database.FileName))) {
         return false;
     }
-    database.RecordOutcome(static_cast<std::int32_t>(kErrorBadFileType),
-                           code_position::kOpenDatabase,
+    database.RecordOutcome(IoErrorOf(kErrorBadFileType), code_position::kOpenDatabase,
                            "open database: not a file (a folder, a pipe or a device)");
     return true;
 }
@@ -81,13 +80,13 @@ std::unique_ptr<BinaryFile> AfterFailedOpen(tDataArk& database, FileSystem& file
     Logger& log = database.Log();
     DatabaseEngine& engine = database.Engine();
     std::unique_ptr<BinaryFile> file;
-    database.IoError = static_cast<std::int32_t>(error);
+    database.IoError = IoErrorOf(error);
     log.CountError();
     log.LogMessage("PELAPI: ERROR opening file. System reported error: " +
                    CodeAndText(database.IoError));
-    if (database.IoError != static_cast<std::int32_t>(kErrorAccessDenied)) return nullptr;
+    if (database.IoError != IoErrorOf(kErrorAccessDenied)) return nullptr;
     log.LogMessage("PELAPI: trying to open database in Read Only Mode");
-    database.IoError = static_cast<std::int32_t>(
+    database.IoError = IoErrorOf(
         OpenBinaryRetrying(files, database.FileName, BinaryOpenMode::Read, file, engine.OpenRetry));
     if (database.IoError != 0) {
         log.LogMessage("PELAPI: retry opening file ERROR:" + CodeAndText(database.IoError));
@@ -104,7 +103,7 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
     if (log.Verbose()) log.LogMessage("PELAPI: trying to open database");
     std::unique_ptr<BinaryFile> file;
     const WinError error = TryOpen(database, files, file);
-    if (error != 0) {
+    if (error != kErrorSuccess) {
         return RefusedAsNotAFile(database, files, error) ? nullptr
                                                          : AfterFailedOpen(database, files, error);
     }
@@ -115,7 +114,7 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
 
 bool FileHeaderFits(tDataArk& database, std::int64_t& size, WinError& error) {
     error = database.AskFileSize(size);
-    return error == 0 && size >= kPointerRecordSize;
+    return error == kErrorSuccess && size >= kPointerRecordSize;
 }
 
 // A file too short to hold its FileHeader is no database: refused before anything touches it.
@@ -126,20 +125,19 @@ bool FileHeaderFits(tDataArk& database, std::int64_t& size, WinError& error) {
 bool HoldsFileHeader(tDataArk& database, std::optional<WriteLock>& lock) {
     const BusyRetry& retry = database.Engine().OpenRetry;
     std::int64_t size = 0;
-    WinError error = 0;
+    WinError error = kErrorSuccess;
     for (std::uint32_t attempt = 1;; ++attempt) {
         if (FileHeaderFits(database, size, error)) return true;
-        if (error != 0 || database.Engine().ReadOnly) break;
+        if (error != kErrorSuccess || database.Engine().ReadOnly) break;
         lock.emplace(database);
         if (lock->Held() && FileHeaderFits(database, size, error)) return true;
         const bool held = lock->Held();
         lock.reset();
-        if (!held || error != 0 || size != 0 || attempt >= retry.attempts) break;
+        if (!held || error != kErrorSuccess || size != 0 || attempt >= retry.attempts) break;
         std::this_thread::sleep_for(retry.pause);
     }
     return database.RecordOutcome(
-        static_cast<std::int32_t>(error != 0 ? error : kErrorInvalidData),
-        code_position::kNoFileHeader,
+        IoErrorOf(error != kErrorSuccess ? error : kErrorInvalidData), code_position::kNoFileHeader,
         "open database: " + std::to_string(size) + " bytes are too few for a file header");
 }
 
@@ -154,7 +152,7 @@ void SeedUnderLock(tDataArk& database, SettingsStore& settings, std::optional<Wr
     }
     if (!lock) lock.emplace(database);
     if (!lock->Held()) {
-        database.RecordOutcome(static_cast<std::int32_t>(lock->Result()), code_position::kWriteLock,
+        database.RecordOutcome(IoErrorOf(lock->Result()), code_position::kWriteLock,
                                "lock database for seeding");
         return;
     }
@@ -172,7 +170,7 @@ std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices se
     // A caller that found the file missing already creates it without another try.
     const WinError error =
         content != nullptr ? kErrorFileNotFound : TryOpen(database, services.files, file);
-    if (error == 0) {
+    if (error == kErrorSuccess) {
         database.IoError = 0;
         if (log.Verbose()) {
             log.LogMessage("PELAPI: trying to open database");
@@ -227,7 +225,8 @@ void Open(tDataArk& database, DatabaseServices services, const std::string& file
     std::optional<WriteLock> lock;
     if (!HoldsFileHeader(database, lock)) {
         lock.reset();
-        static_cast<void>(database.DetachFile()->Close());
+        static_cast<void>(
+            database.DetachFile()->Close());  // only read: the refusal is what is reported
         database.HeaderObject.Release();
         return;
     }
@@ -275,8 +274,7 @@ void CloseDatabase(tDataArk& database) {
     if (log.LogEnabled()) log.LogMessage("PELAPI: closing file " + database.FileName);
     const std::unique_ptr<BinaryFile> file = database.DetachFile();
     const WinError error = file != nullptr ? file->Close() : kErrorFileNotOpen;
-    database.RecordOutcome(static_cast<std::int32_t>(error), code_position::kCloseDatabase,
-                           "closing database");
+    database.RecordOutcome(IoErrorOf(error), code_position::kCloseDatabase, "closing database");
 }
 
 std::int32_t OpenLink(tDataArk& database, DatabaseServices services, bool onLoad) {

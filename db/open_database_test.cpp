@@ -435,7 +435,7 @@ TEST_F(OpenDatabaseTest, ANewDatabaseWhoseSeedingFlushCloseOrMoveFailedLeavesNoF
         const std::int32_t errorsBefore = log_.ErrorCount();
         Open();
         files_.ClearFaults();
-        EXPECT_EQ(ark_.IoError, static_cast<std::int32_t>(c.error));
+        EXPECT_EQ(ark_.IoError, IoErrorOf(c.error));
         EXPECT_FALSE(ark_.IsOpen());
         EXPECT_EQ(log_.ErrorCount(), errorsBefore + c.errors);
         std::vector<std::string> errorLines;

@@ -231,7 +231,7 @@ TEST_F(OpenRaceTest, ANewFileStillWithoutItsFileHeaderIsWaitedForWhileItsCreator
             EXPECT_EQ(log_.ErrorCount(), errors);
             EXPECT_EQ(RootColumn().size(), 2u);
         } else {
-            EXPECT_EQ(ark_.IoError, static_cast<std::int32_t>(kErrorInvalidData));
+            EXPECT_EQ(ark_.IoError, IoErrorOf(kErrorInvalidData));
             EXPECT_FALSE(ark_.IsOpen());
             EXPECT_EQ(log_.ErrorCount(), errors + 1);
             EXPECT_EQ(FileBytes(fileName_), "");

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/win_error.h"
+#include "db/io_error.h"
 
 namespace ferrolin::code_position {
 
@@ -36,10 +36,3 @@ inline constexpr std::int32_t kWriteLock = 24;     // the write lock not had wit
 inline constexpr std::int32_t kInsideFileHeader = 25;  // a structure or write inside bytes 1..255
 
 }  // namespace ferrolin::code_position
-
-namespace ferrolin {
-// IoError of a refusal: "Feil i data".
-inline constexpr std::int32_t kDamagedContent = static_cast<std::int32_t>(kErrorInvalidData);
-// IoError of a step refused for want of a slot on the position stack: "OVERFLYT I STAKK".
-inline constexpr std::int32_t kStackOverflow = 202;
-}  // namespace ferrolin

@@ -14,7 +14,7 @@ WriteLock::WriteLock(tDataArk& ark, const BusyRetry& wait)
 
 WriteLock::~WriteLock() {
     // The range goes with the file at the latest; a destructor has nobody to tell.
-    static_cast<void>(Release());
+    static_cast<void>(Release());  // nobody to tell; the range goes with the file
 }
 
 WinError WriteLock::Release() {

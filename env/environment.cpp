@@ -57,7 +57,7 @@ void Environment::LoadSettings() {
     settingsFileName_ = location.fileName;
     settingsFolder_ = location.folder;
     settings_ = std::make_unique<Settings>(platform_.fileSystem, settingsFileName_);
-    settings_->Load();
+    static_cast<void>(settings_->Load());  // kept in LoadError, reported once the log is set up
     folders_ = std::make_unique<Folders>(platform_.fileSystem, platform_.process, *settings_, log_);
 }
 
@@ -84,7 +84,7 @@ void Environment::SetUpLog() {
 }
 
 void Environment::ReportUnreadableSettings(WinError loadError) {
-    const std::string text = "[kv_reg:" + std::to_string(loadError) +
+    const std::string text = "[kv_reg:" + std::to_string(loadError.Code()) +
                              "] kan ikke lese innstillingsfilen " + settingsFileName_ +
                              "; standardverdiene brukes, og filen lagres ikke";
     // The defaults have the log off: the failure is shown as the log's own failures are, where
@@ -108,18 +108,18 @@ void Environment::RegisterEventLogSource() {
     }
     // Events are written all the same; the event viewer only lacks their text's template.
     log_.LogMessage(std::string("ADVARSEL: Hendelseskilden ") + kEventSource +
-                    " kunne ikke registreres (feil " + std::to_string(error) +
+                    " kunne ikke registreres (feil " + std::to_string(error.Code()) +
                     std::string("); det krever en administrator. Hendelsene skrives likevel."_cp));
 }
 
 void Environment::ClearLogAtStart() {
-    const std::uint32_t code = log_.ClearLog();
+    const WinError code = log_.ClearLog();
     // A log file that could not be created has shown its own message (and gives 103); any other
     // failure is shown here, once. The run goes on with the log as it is.
     if (code != kErrorSuccess && code != kErrorFileNotOpen) {
         platform_.ui.ShowMessage("FEIL", std::string("Feil under tømming av loggfil "_cp) +
-                                             log_.LogFileName() + "  (" + std::to_string(code) +
-                                             ")");
+                                             log_.LogFileName() + "  (" +
+                                             std::to_string(code.Code()) + ")");
     }
 }
 

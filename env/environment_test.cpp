@@ -75,7 +75,7 @@ protected:
     std::vector<std::string> Lines() const { return LogLines(logFile); }
     std::string SavedFolderEntry(const std::string& name) {
         Settings saved(realFs, settingsFile);
-        saved.Load();
+        EXPECT_EQ(saved.Load(), kErrorSuccess);
         saved.SetSection("FOLDERS");
         return saved.ReadStringSetting(name + "_folder");
     }
@@ -404,7 +404,7 @@ TEST_F(EnvironmentTest, ALogThatCannotBeEmptiedIsShownOnceAndTheRunGoesOn) {
         Platform runServices{failing, registry, boxes, clock, process, events};
         Environment environmentOfRun(runServices, runLog, systemInfo, engine);
         environmentOfRun.StartEnvironment();
-        const std::string code = c.failCreate ? "5" : std::to_string(c.closeError);
+        const std::string code = c.failCreate ? "5" : std::to_string(c.closeError.Code());
         EXPECT_EQ(boxes.boxes, (std::vector<RecordingUserInterface::Box>{
                                    {"FEIL", c.boxText + logHere + "  (" + code + ")"}}))
             << c.what;

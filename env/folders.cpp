@@ -45,7 +45,7 @@ std::string Folders::tarvolenpath(const std::string& name) {
     if (path.empty()) path = base + name + "\\";
     if (!fs_.FolderExists(path) && name != "bin" && InsideBaseFolder(path)) {
         log_.LogMessage("kv_reg.tarvolenpath(" + name + "): Lager mappen " + path);
-        static_cast<void>(fs_.CreateFolderTree(path));
+        static_cast<void>(fs_.CreateFolderTree(path));  // a missing folder shows where it is used
     }
     path = WithBackslash(path);
     SetFolder(name, path);
@@ -64,7 +64,7 @@ void Folders::SaveSettings() {
     if (!settings_.Unsaved() || settings_.IsReadOnly()) return;
     const WinError error = settings_.Save();
     if (error != kErrorSuccess) {
-        log_.LogMessage("FEIL: [tarvolenpath:" + std::to_string(error) +
+        log_.LogMessage("FEIL: [tarvolenpath:" + std::to_string(error.Code()) +
                         "] kan ikke lagre innstillingene i " + settings_.FileName());
     }
 }
@@ -77,7 +77,7 @@ void Folders::SetFolder(const std::string& name, const std::string& path) {
 void Folders::mkdirsafe(const std::string& path) {
     const WinError error = fs_.CreateFolder(path);
     if (error != kErrorSuccess) {
-        log_.LogMessage("FEIL: [mkdirsafe:" + std::to_string(error) +
+        log_.LogMessage("FEIL: [mkdirsafe:" + std::to_string(error.Code()) +
                         "] kan ikke opprette mappen " + path);
     } else {
         log_.LogMessage("Oppretter mappen " + path);
@@ -88,7 +88,8 @@ void Folders::CreateInstallTree() {
     const std::string bin = BinFolder();
     SetFolder("doc", fs_.FullPath(bin + "..\\doc"));
     const std::string base = BaseFolder();
-    if (!fs_.FolderExists(base)) static_cast<void>(fs_.CreateFolderTree(base));
+    if (!fs_.FolderExists(base))
+        static_cast<void>(fs_.CreateFolderTree(base));  // a missing folder shows where it is used
     for (const std::string_view name : kInstallTreeFolders) {
         mkdirsafe(base + std::string(name));
         SetFolder(std::string(name), base + std::string(name));
@@ -99,7 +100,8 @@ std::string Folders::LogFolder() {
     const std::string path = tarvolenpath("log");
     if (!fs_.FolderExists(path)) {
         SetFolder("log", BaseFolder() + "log\\");
-        static_cast<void>(fs_.CreateFolderTree(tarvolenpath("log")));
+        static_cast<void>(
+            fs_.CreateFolderTree(tarvolenpath("log")));  // a missing folder shows where it is used
     }
     return tarvolenpath("log");
 }

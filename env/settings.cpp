@@ -94,7 +94,8 @@ WinError Settings::Load() {
     fileText_.reset();
     std::string bytes;
     // A torn rewrite of a killed run is undone first; failing that the file is read as it is.
-    static_cast<void>(RestoreInterruptedRewrite(fs_, fileName_));
+    static_cast<void>(
+        RestoreInterruptedRewrite(fs_, fileName_));  // failing that, the file is read as it is
     WinError error = ReadWholeFile(fs_, fileName_, bytes);
     if (error == kErrorFileNotFound || error == kErrorPathNotFound) return kErrorSuccess;
     if (error == kErrorSuccess) fileText_ = bytes;

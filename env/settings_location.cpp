@@ -18,7 +18,9 @@ SettingsLocation LocateSettingsFile(FileSystem& fs, Process& process) {
         folder = workingFolder;
     } else {
         folder = DefaultSettingsFolder(process);
-        if (!fs.FolderExists(folder)) static_cast<void>(fs.CreateFolderTree(folder));
+        if (!fs.FolderExists(folder))
+            static_cast<void>(
+                fs.CreateFolderTree(folder));  // a folder not made shows when the file is saved
     }
     SettingsLocation location;
     location.fileName = fs.FullPath(folder + std::string(kSettingsFileName));

@@ -98,7 +98,8 @@ std::string SystemInfo::FindInterfaceAddress() {
         std::unique_ptr<RegistryKey> interfaces;
         if (registry_.OpenKey(std::string(kInterfacesKey), interfaces) == kErrorSuccess &&
             interfaces) {
-            static_cast<void>(interfaces->ListSubKeys(names));
+            static_cast<void>(
+                interfaces->ListSubKeys(names));  // an unlisted key gives no interfaces
         }
     }
     for (const std::string& name : names) {

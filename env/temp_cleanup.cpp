@@ -44,7 +44,8 @@ void RemoveFileEntry(const CleanupServices& services, const std::string& folder,
     const std::string path = folder + entry.name;
     if ((entry.attributes & kAttributeReadOnly) != 0) {
         // A file whose attribute stays is refused by the removal below, which reports it.
-        static_cast<void>(services.fileSystem.SetAttributes(path, kAttributeNormal));
+        static_cast<void>(services.fileSystem.SetAttributes(
+            path, kAttributeNormal));  // the removal below reports a file that stays
     }
     if (services.log.Verbose()) services.log.LogMessage("Sletter " + path);
     if (services.fileSystem.RemoveFile(path) != kErrorSuccess) {
@@ -60,7 +61,8 @@ void DeleteTree(const CleanupServices& services, const std::string& folder,
     if (services.log.Verbose()) services.log.LogMessage("Sletter mappen " + folder);
     // A folder that cannot be listed is left to the removal below, which then reports it.
     std::vector<FolderEntry> entries;
-    static_cast<void>(services.fileSystem.ListFolder(folder, entries));
+    static_cast<void>(services.fileSystem.ListFolder(
+        folder, entries));  // the removal below reports a folder that stays
     for (const FolderEntry& entry : entries) {
         if (entry.isLink) {
             RemoveLinkEntry(services, folder, entry);

@@ -12,11 +12,16 @@ namespace {
 // NoNewFile: not possible, for the folder takes no new file.
 enum class Outcome { Done, Failed, NotPossible, NoNewFile };
 
-WinError Fail(UserFileFailure& failure, UserFileStep step, const std::string& path,
-              WinError error) {
+void RecordFailure(UserFileFailure& failure, UserFileStep step, const std::string& path,
+                   WinError error) {
     failure.error = error;
     failure.step = step;
     failure.path = path;
+}
+
+WinError Fail(UserFileFailure& failure, UserFileStep step, const std::string& path,
+              WinError error) {
+    RecordFailure(failure, step, path, error);
     return error;
 }
 
@@ -58,21 +63,21 @@ Outcome ReplaceByRename(FileSystem& fs, const std::string& path, const FileFacts
     UserFileStep step = UserFileStep::Write;
     WinError error = FinishNewFile(*file, content, step);
     if (error != kErrorSuccess) {
-        static_cast<void>(fs.RemoveFile(temporary));
-        Fail(failure, step, temporary, error);
+        static_cast<void>(fs.RemoveFile(temporary));  // a failure leaves a temporary name, no more
+        RecordFailure(failure, step, temporary, error);
         return Outcome::Failed;
     }
     if (!KeepsOwnerAndPermissions(fs, temporary, old)) {
-        static_cast<void>(fs.RemoveFile(temporary));
+        static_cast<void>(fs.RemoveFile(temporary));  // a failure leaves a temporary name, no more
         return Outcome::NotPossible;
     }
     error = fs.ReplaceWithFinished(path, temporary);
     if (error == kErrorSuccess) return Outcome::Done;
-    static_cast<void>(fs.RemoveFile(temporary));
+    static_cast<void>(fs.RemoveFile(temporary));  // a failure leaves a temporary name, no more
     // Denied, or held open by a program that does not share its deletion: a rewrite may still
     // be allowed.
     if (error == kErrorAccessDenied || error == kErrorSharingViolation) return Outcome::NotPossible;
-    Fail(failure, UserFileStep::Replace, path, error);
+    RecordFailure(failure, UserFileStep::Replace, path, error);
     return Outcome::Failed;
 }
 
@@ -97,7 +102,7 @@ bool KeepOldContent(FileSystem& fs, const std::string& path, std::string_view ol
         fs.RenameFile(temporary, copy) == kErrorSuccess) {
         return true;
     }
-    static_cast<void>(fs.RemoveFile(temporary));
+    static_cast<void>(fs.RemoveFile(temporary));  // a failure leaves a temporary name, no more
     return false;
 }
 
@@ -122,14 +127,18 @@ WinError RewriteInPlace(FileSystem& fs, const std::string& path, std::string_vie
     if (error == kErrorSuccess) {
         error = file->Close();
         if (error == kErrorSuccess) {
-            if (kept) static_cast<void>(fs.RemoveFile(RewriteCopyName(path)));
+            if (kept)
+                static_cast<void>(fs.RemoveFile(
+                    RewriteCopyName(path)));  // a copy left is taken for a torn rewrite and matches
             return kErrorSuccess;
         }
         step = UserFileStep::Close;
         file.reset();
     }
     failure.oldContentLost = !PutBack(fs, path, file, old);
-    if (kept && !failure.oldContentLost) static_cast<void>(fs.RemoveFile(RewriteCopyName(path)));
+    if (kept && !failure.oldContentLost)
+        static_cast<void>(fs.RemoveFile(
+            RewriteCopyName(path)));  // a copy left is taken for a torn rewrite and matches
     return Fail(failure, step, path, error);
 }
 
@@ -154,7 +163,7 @@ WinError CreateNewFile(FileSystem& fs, const std::string& path, std::string_view
         error = fs.RenameFile(temporary, path);
     }
     if (error == kErrorSuccess) return kErrorSuccess;
-    static_cast<void>(fs.RemoveFile(made));
+    static_cast<void>(fs.RemoveFile(made));  // a failure leaves a temporary name, no more
     return Fail(failure, step, step == UserFileStep::Create ? path : made, error);
 }
 

@@ -77,7 +77,8 @@ WinError CreateTemporaryFile(FileSystem& fs, const std::string& path, std::strin
     }
     if (error != kErrorSuccess) return error;
     // Without the lock the file would only look like a leftover to others; it is still usable.
-    static_cast<void>(file->TryLockRange(kWriterLockOffset, 1));
+    static_cast<void>(
+        file->TryLockRange(kWriterLockOffset, 1));  // unlocked, it only looks like a leftover
     return kErrorSuccess;
 }
 
@@ -90,7 +91,8 @@ void RemoveLeftoverTemporaryFiles(FileSystem& fs, const std::string& path) {
     for (const FolderEntry& entry : entries) {
         if (entry.isFolder || entry.isLink || !IsTemporaryNameOf(entry.name, base)) continue;
         const std::string leftover = folder + entry.name;
-        if (NoOneWrites(fs, leftover)) static_cast<void>(fs.RemoveFile(leftover));
+        if (NoOneWrites(fs, leftover))
+            static_cast<void>(fs.RemoveFile(leftover));  // one not removed is tried on the next run
     }
 }
 

@@ -26,7 +26,7 @@ constexpr std::uint32_t kReadChunk = 4096;
 TextWriter::TextWriter(std::unique_ptr<BinaryFile> file) : file_(std::move(file)) {}
 
 TextWriter::~TextWriter() {
-    if (file_) Close();
+    if (file_) static_cast<void>(Close());  // no one to tell here: a caller that cares closes first
 }
 
 WinError TextWriter::Create(FileSystem& fs, const std::string& path,
@@ -77,7 +77,7 @@ WinError TextWriter::Close() {
 TextReader::TextReader(std::unique_ptr<BinaryFile> file) : file_(std::move(file)) {}
 
 TextReader::~TextReader() {
-    if (file_) Close();
+    if (file_) static_cast<void>(Close());  // no one to tell here: a caller that cares closes first
 }
 
 WinError TextReader::Open(FileSystem& fs, const std::string& path,

@@ -50,7 +50,8 @@ WinError WriteCopy(FileSystem& fs, const std::string& path, std::string_view con
     if (error != kErrorSuccess) return error;
     error = WriteAndClose(*file, content);
     if (error == kErrorSuccess) error = PutInPlace(fs, path, temporary);
-    if (error != kErrorSuccess) static_cast<void>(fs.RemoveFile(temporary));
+    if (error != kErrorSuccess)
+        static_cast<void>(fs.RemoveFile(temporary));  // a failure leaves a temporary name, no more
     return error;
 }
 

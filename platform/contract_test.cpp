@@ -61,30 +61,41 @@ TEST_F(ContractTest, FailuresGiveTheWindowsNumbers) {
         WinError expected;
     };
     const Case cases[] = {
-        {"open a missing file", OpenError(Path("missing.txt"), BinaryOpenMode::Read), 2},
-        {"open in a missing folder", OpenError(Path("nodir\\x.txt"), BinaryOpenMode::Read), 3},
-        {"create in a missing folder", OpenError(Path("nodir\\x.txt"), BinaryOpenMode::Create), 3},
-        {"append to a missing file", OpenError(Path("missing.txt"), BinaryOpenMode::Append), 2},
+        {"open a missing file", OpenError(Path("missing.txt"), BinaryOpenMode::Read),
+         kErrorFileNotFound},
+        {"open in a missing folder", OpenError(Path("nodir\\x.txt"), BinaryOpenMode::Read),
+         kErrorPathNotFound},
+        {"create in a missing folder", OpenError(Path("nodir\\x.txt"), BinaryOpenMode::Create),
+         kErrorPathNotFound},
+        {"append to a missing file", OpenError(Path("missing.txt"), BinaryOpenMode::Append),
+         kErrorFileNotFound},
         {"create an existing file exclusively",
-         OpenError(Path("file.txt"), BinaryOpenMode::CreateExclusive), 80},
-        {"open a folder as a file", OpenError(Path("empty"), BinaryOpenMode::Read), 5},
-        {"create an existing folder", fs_.CreateFolder(Path("empty")), 183},
-        {"create a folder where a file is", fs_.CreateFolder(Path("file.txt")), 183},
-        {"create a folder in a missing folder", fs_.CreateFolder(Path("nodir\\sub")), 3},
-        {"remove a non-empty folder", fs_.RemoveFolder(Path("full")), 145},
-        {"remove a missing folder", fs_.RemoveFolder(Path("nodir")), 2},
-        {"remove a missing file", fs_.RemoveFile(Path("missing.txt")), 2},
-        {"remove a file in a missing folder", fs_.RemoveFile(Path("nodir\\x.txt")), 3},
-        {"remove a folder as a file", fs_.RemoveFile(Path("empty")), 5},
+         OpenError(Path("file.txt"), BinaryOpenMode::CreateExclusive), kErrorFileExists},
+        {"open a folder as a file", OpenError(Path("empty"), BinaryOpenMode::Read),
+         kErrorAccessDenied},
+        {"create an existing folder", fs_.CreateFolder(Path("empty")), kErrorAlreadyExists},
+        {"create a folder where a file is", fs_.CreateFolder(Path("file.txt")),
+         kErrorAlreadyExists},
+        {"create a folder in a missing folder", fs_.CreateFolder(Path("nodir\\sub")),
+         kErrorPathNotFound},
+        {"remove a non-empty folder", fs_.RemoveFolder(Path("full")), kErrorDirNotEmpty},
+        {"remove a missing folder", fs_.RemoveFolder(Path("nodir")), kErrorFileNotFound},
+        {"remove a missing file", fs_.RemoveFile(Path("missing.txt")), kErrorFileNotFound},
+        {"remove a file in a missing folder", fs_.RemoveFile(Path("nodir\\x.txt")),
+         kErrorPathNotFound},
+        {"remove a folder as a file", fs_.RemoveFile(Path("empty")), kErrorAccessDenied},
         {"rename onto an existing file", fs_.RenameFile(Path("file.txt"), Path("full\\inside.txt")),
-         183},
-        {"rename a missing file", fs_.RenameFile(Path("missing.txt"), Path("new.txt")), 2},
+         kErrorAlreadyExists},
+        {"rename a missing file", fs_.RenameFile(Path("missing.txt"), Path("new.txt")),
+         kErrorFileNotFound},
         {"replace a missing target", fs_.ReplaceWithFinished(Path("missing.txt"), Path("file.txt")),
-         2},
+         kErrorFileNotFound},
         {"open a missing file shared",
-         OpenError(Path("missing.txt"), BinaryOpenMode::ReadWriteShared), 2},
-        {"facts of a missing file", fs_.GetFileFacts(Path("missing.txt"), facts), 2},
-        {"facts in a missing folder", fs_.GetFileFacts(Path("nodir\\x.txt"), facts), 3},
+         OpenError(Path("missing.txt"), BinaryOpenMode::ReadWriteShared), kErrorFileNotFound},
+        {"facts of a missing file", fs_.GetFileFacts(Path("missing.txt"), facts),
+         kErrorFileNotFound},
+        {"facts in a missing folder", fs_.GetFileFacts(Path("nodir\\x.txt"), facts),
+         kErrorPathNotFound},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
     EXPECT_EQ(root_.ReadBytes(Path("file.txt")), "x");  // the failed replace left it alone
@@ -544,10 +555,11 @@ protected:
         char bytes[4] = {};
         std::uint32_t transferred = 0;
         WinError error = file.Seek(2);
-        if (error == 0) error = file.Read(bytes, 4, transferred);
-        if (error == 0 && std::string(bytes, transferred) != "2345") error = kErrorInvalidData;
-        if (error == 0) error = file.Seek(2);
-        if (error == 0) error = file.Write("2", 1, transferred);
+        if (error == kErrorSuccess) error = file.Read(bytes, 4, transferred);
+        if (error == kErrorSuccess && std::string(bytes, transferred) != "2345")
+            error = kErrorInvalidData;
+        if (error == kErrorSuccess) error = file.Seek(2);
+        if (error == kErrorSuccess) error = file.Write("2", 1, transferred);
         return error;
     }
 
@@ -628,7 +640,8 @@ TEST_F(LockContractTest, AnotherProcessIsRefusedTheLockUntilItIsReleased) {
     std::unique_ptr<BinaryFile> file = OpenShared();
     ASSERT_TRUE(file);
     ASSERT_EQ(file->TryLockRange(kLockOffset, 1), kErrorSuccess);
-    EXPECT_EQ(Probe("try")->Wait(std::chrono::seconds(60)), static_cast<int>(kErrorLockViolation));
+    EXPECT_EQ(Probe("try")->Wait(std::chrono::seconds(60)),
+              static_cast<int>(kErrorLockViolation.Code()));
     ASSERT_EQ(file->UnlockRange(kLockOffset, 1), kErrorSuccess);
     EXPECT_EQ(Probe("try")->Wait(std::chrono::seconds(60)), 0);
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win_error.h"
+
 namespace ferrolin {
 
 struct OsVersion {
@@ -31,7 +33,7 @@ public:
     virtual std::string SystemFolder() = 0;
     // The system's own text for the error number `error` (Windows-1252, in the system's language),
     // without its line end or closing full stop; empty when the system has none.
-    virtual std::string ErrorMessage(std::uint32_t error) = 0;
+    virtual std::string ErrorMessage(WinError error) = 0;
     // Writes `text` to the standard stream `stream` (1 output, 2 error) through the console's
     // wide-character call when that stream is a console window, so that every letter shows
     // whatever the console's code page: true then (an empty text tells whether it is one). False,
@@ -52,7 +54,7 @@ public:
     std::string ProgramPath() override { return target_.ProgramPath(); }
     OsVersion GetOsVersion() override { return target_.GetOsVersion(); }
     std::string SystemFolder() override { return target_.SystemFolder(); }
-    std::string ErrorMessage(std::uint32_t error) override { return target_.ErrorMessage(error); }
+    std::string ErrorMessage(WinError error) override { return target_.ErrorMessage(error); }
     bool WriteToConsole(int stream, std::u16string_view text) override {
         return target_.WriteToConsole(stream, text);
     }

@@ -28,7 +28,8 @@ void Log::SetEventLog(EventLog* events, bool reportRuns) {
 void Log::ReportRun(const std::string& summary) {
     if (events_ == nullptr || !reportRuns_) return;
     // A refused event is lost: the run's outcome does not depend on it.
-    static_cast<void>(events_->WriteEvent(kEventSource, EventType::Information, summary));
+    static_cast<void>(events_->WriteEvent(kEventSource, EventType::Information,
+                                          summary));  // a refused event is lost
 }
 
 void Log::LogMessage(const std::string& message) {
@@ -37,10 +38,10 @@ void Log::LogMessage(const std::string& message) {
         // event log is where an administrator looks for a failed run.
         const LineClass lineClass = ClassOfLine(message);
         if (lineClass != LineClass::Detail) {
+            const EventType type =
+                lineClass == LineClass::Warning ? EventType::Warning : EventType::Error;
             // A refused event is lost: the log line stays the record.
-            static_cast<void>(events_->WriteEvent(
-                kEventSource,
-                lineClass == LineClass::Warning ? EventType::Warning : EventType::Error, message));
+            static_cast<void>(events_->WriteEvent(kEventSource, type, message));  // lost, as said
         }
     }
     if (!LogEnabled()) return;
@@ -48,18 +49,26 @@ void Log::LogMessage(const std::string& message) {
     if (logFileName_.empty()) {
         heldLines_.push_back(std::move(line));
     } else {
-        AppendLineToFile(fileSystem_, ui_, logFileName_, line);
+        // A file that cannot be opened or created has shown its message; the log has nowhere
+        // else to write that a line was lost.
+        static_cast<void>(AppendLineToFile(fileSystem_, ui_, logFileName_,
+                                           line));  // failures show their own message
     }
     CountLine(message);
 }
 
-std::uint32_t Log::ClearLog() {
+WinError Log::ClearLog() {
     TextFile file(fileSystem_, ui_);
-    CreateTextFile(file, logFileName_);
-    WriteTextLine(file, clock_.DateTimeText(clock_.Now()) +
-                            std::string(" LOGGFIL TØMT (TextFile.ClearLog)."_cp));
-    // Unlike CloseTextFile, no message box: the caller gets the code.
-    const WinError code = file.Close();
+    // A file that could not be created has shown its own message; the write and the close then
+    // give kErrorFileNotOpen, which the caller knows not to show again.
+    static_cast<void>(CreateTextFile(file, logFileName_));  // a failure shows its own message
+    const WinError written =
+        WriteTextLine(file, clock_.DateTimeText(clock_.Now()) +
+                                std::string(" LOGGFIL TØMT (TextFile.ClearLog)."_cp));
+    // Unlike CloseTextFile, no message box: the caller gets the code, the write's when only the
+    // write failed.
+    const WinError closed = file.Close();
+    const WinError code = closed != kErrorSuccess ? closed : written;
     if (code != kErrorSuccess) return code;
     ResetErrorCount();
     return kErrorSuccess;

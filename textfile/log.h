@@ -41,9 +41,9 @@ public:
     void ReportRun(const std::string& summary) override;
 
     // Empties the log file and writes its first line, whether or not logging is on, then sets
-    // ErrorCount to 0. Returns 0, or the code of the failed close (103 after a failed create),
-    // leaving ErrorCount as it was.
-    std::uint32_t ClearLog();
+    // ErrorCount to 0. Returns 0, or the code of the failed close, else of the failed write (103
+    // after a failed create), leaving ErrorCount as it was.
+    WinError ClearLog();
 
 private:
     FileSystem& fileSystem_;

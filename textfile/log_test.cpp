@@ -104,7 +104,7 @@ TEST_F(LogTest, ClearLogLeavesOneLineEvenWithLoggingOff) {
     for (int i = 0; i < 3; ++i) log.LogMessage("WARNING: disk almost full");
     log.SetLogEnabled(false);
     for (int i = 0; i < 7; ++i) log.CountError();
-    EXPECT_EQ(log.ClearLog(), 0u);
+    EXPECT_EQ(log.ClearLog(), kErrorSuccess);
     EXPECT_EQ(ReadAll(name),
               std::string("22.12.2026 01:49:34 LOGGFIL TØMT (TextFile.ClearLog).\r\n"_cp));
     EXPECT_EQ(log.ErrorCount(), 0);
@@ -232,7 +232,7 @@ TEST_F(TextFileFixture, LogLinesCarryTheSystemDateTime) {
     log.SetLogEnabled(true);
     log.SetLogFileName(name);
     log.LogMessage("START: ferrolin");
-    ASSERT_EQ(log.ClearLog(), 0u);
+    ASSERT_EQ(log.ClearLog(), kErrorSuccess);
     log.LogMessage("");
 
     const std::string text = ReadAll(name);

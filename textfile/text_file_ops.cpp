@@ -7,7 +7,7 @@ namespace ferrolin {
 namespace {
 
 std::string WithCode(std::string_view lead, const std::string& fileName, WinError code) {
-    return std::string(lead) + fileName + "  (" + std::to_string(code) + ")";
+    return std::string(lead) + fileName + "  (" + std::to_string(code.Code()) + ")";
 }
 
 }  // namespace
@@ -22,7 +22,9 @@ WinError TextFile::Close() {
 }
 
 WinError OpenForAppend(TextFile& file, const std::string& fileName) {
-    if (file.IsOpen()) file.Close();  // re-binding an open handle first writes out what it holds
+    // Re-binding an open handle first writes out what it holds; that file's outcome is not this
+    // open's to report.
+    if (file.IsOpen()) static_cast<void>(file.Close());  // not this open's to report
     file.fileName_ = fileName;
     const WinError code = TextWriter::OpenForAppend(file.fileSystem_, fileName, file.writer_);
     if (code != kErrorSuccess) {
@@ -34,7 +36,7 @@ WinError OpenForAppend(TextFile& file, const std::string& fileName) {
 }
 
 WinError CreateTextFile(TextFile& file, const std::string& fileName) {
-    if (file.IsOpen()) file.Close();
+    if (file.IsOpen()) static_cast<void>(file.Close());  // as in OpenForAppend
     file.fileName_ = fileName;
     const WinError code = TextWriter::Create(file.fileSystem_, fileName, file.writer_);
     if (code != kErrorSuccess) {
@@ -61,13 +63,14 @@ WinError CloseTextFile(TextFile& file) {
 WinError AppendLineToFile(FileSystem& fileSystem, UserInterface& ui, const std::string& fileName,
                           const std::string& text) {
     TextFile file(fileSystem, ui);
-    if (fileSystem.FileExists(fileName)) {
-        OpenForAppend(file, fileName);
-    } else {
-        CreateTextFile(file, fileName);
-    }
-    WriteTextLine(file, text);
-    return CloseTextFile(file);
+    // A failed open or create has shown its message; the write and the close then give
+    // kErrorFileNotOpen.
+    const WinError opened = fileSystem.FileExists(fileName) ? OpenForAppend(file, fileName)
+                                                            : CreateTextFile(file, fileName);
+    static_cast<void>(opened);  // a failure shows its own message
+    const WinError written = WriteTextLine(file, text);
+    const WinError closed = CloseTextFile(file);
+    return closed != kErrorSuccess ? closed : written;
 }
 
 }  // namespace ferrolin

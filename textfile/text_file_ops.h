@@ -63,7 +63,8 @@ WinError CloseTextFile(TextFile& file);
 
 // Appends one line to `fileName`, creating the file when it does not exist: open (or create),
 // write, close, each step running even after a failed one, so a failed open costs two message
-// boxes (its own, then the close's). Returns the code of the close: 0 when the line is on disk.
+// boxes (its own, then the close's). Returns the code of the close, or of the write when only
+// the write failed: 0 when the line is on disk.
 WinError AppendLineToFile(FileSystem& fileSystem, UserInterface& ui, const std::string& fileName,
                           const std::string& text);
 

@@ -16,22 +16,22 @@ using Box = RecordingUserInterface::Box;
 const Box kCloseBox{"FEIL", "Feil under lukking av fil"};
 
 Box OpenBox(const std::string& name, WinError code) {
-    return {"FEIL",
-            std::string("Feil under åpning av "_cp) + name + "  (" + std::to_string(code) + ")"};
+    return {"FEIL", std::string("Feil under åpning av "_cp) + name + "  (" +
+                        std::to_string(code.Code()) + ")"};
 }
 
 Box CreateBox(const std::string& name, WinError code) {
     return {"FEIL",
-            "Feil under oppretting av ny fil: " + name + "  (" + std::to_string(code) + ")"};
+            "Feil under oppretting av ny fil: " + name + "  (" + std::to_string(code.Code()) + ")"};
 }
 
 class TextFileOpsTest : public TextFileFixture {};
 
 TEST_F(TextFileOpsTest, AppendingTwiceCreatesTheFileThenAppends) {
     const std::string name = Folder() + "new.log";
-    EXPECT_EQ(AppendLineToFile(fs(), ui, name, "first line"), 0u);
+    EXPECT_EQ(AppendLineToFile(fs(), ui, name, "first line"), kErrorSuccess);
     EXPECT_EQ(ReadAll(name), "first line\r\n");
-    EXPECT_EQ(AppendLineToFile(fs(), ui, name, "second"), 0u);
+    EXPECT_EQ(AppendLineToFile(fs(), ui, name, "second"), kErrorSuccess);
     EXPECT_EQ(ReadAll(name), "first line\r\nsecond\r\n");
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -39,7 +39,7 @@ TEST_F(TextFileOpsTest, AppendingTwiceCreatesTheFileThenAppends) {
 TEST_F(TextFileOpsTest, EmptyTextAppendsOnlyTheLineEnd) {
     const std::string name = Folder() + "x.log";
     WriteAll(name, "x\r\n");
-    EXPECT_EQ(AppendLineToFile(fs(), ui, name, ""), 0u);
+    EXPECT_EQ(AppendLineToFile(fs(), ui, name, ""), kErrorSuccess);
     EXPECT_EQ(ReadAll(name), "x\r\n\r\n");
 }
 
@@ -49,7 +49,7 @@ TEST_F(TextFileOpsTest, TextIsWrittenByteForByte) {
     // write buffer.
     const std::string_view letters = "Æøå €\t"_cp;
     const std::string text = std::string(letters) + "a\nb\rc" + std::string(10000, 'z') + "\xff";
-    EXPECT_EQ(AppendLineToFile(fs(), ui, name, text), 0u);
+    EXPECT_EQ(AppendLineToFile(fs(), ui, name, text), kErrorSuccess);
     EXPECT_EQ(ReadAll(name), text + "\r\n");
 }
 
@@ -93,7 +93,7 @@ TEST_F(TextFileOpsTest, FailedWriteOrCloseShowsTheCloseBoxWithTheSystemCode) {
 
 TEST_F(TextFileOpsTest, EachAppendOpensWritesAndClosesOnce) {
     const std::string name = Folder() + "counted.log";
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(AppendLineToFile(fs(), ui, name, "line"), 0u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(AppendLineToFile(fs(), ui, name, "line"), kErrorSuccess);
     EXPECT_EQ(faults().Counts().opens, 3u);
     EXPECT_EQ(faults().Counts().writes, 3u);
     EXPECT_EQ(faults().Counts().closes, 3u);
@@ -103,12 +103,12 @@ TEST_F(TextFileOpsTest, CreateEmptiesAnExistingFile) {
     const std::string name = Folder() + "old.txt";
     WriteAll(name, "old content\r\nmore\r\n");
     TextFile file(fs(), ui);
-    EXPECT_EQ(CreateTextFile(file, name), 0u);
+    EXPECT_EQ(CreateTextFile(file, name), kErrorSuccess);
     EXPECT_TRUE(file.IsOpen());
     EXPECT_EQ(file.FileName(), name);
-    EXPECT_EQ(WriteTextLine(file, "one"), 0u);
-    EXPECT_EQ(WriteTextLine(file, "two"), 0u);
-    EXPECT_EQ(CloseTextFile(file), 0u);
+    EXPECT_EQ(WriteTextLine(file, "one"), kErrorSuccess);
+    EXPECT_EQ(WriteTextLine(file, "two"), kErrorSuccess);
+    EXPECT_EQ(CloseTextFile(file), kErrorSuccess);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(ReadAll(name), "one\r\ntwo\r\n");
     EXPECT_TRUE(ui.boxes.empty());
@@ -133,8 +133,8 @@ TEST_F(TextFileOpsTest, ClosedHandleFailsWithNotOpen) {
 
     // A second close of a handle that was open fails the same way.
     const std::string name = Folder() + "twice.txt";
-    EXPECT_EQ(CreateTextFile(file, name), 0u);
-    EXPECT_EQ(CloseTextFile(file), 0u);
+    EXPECT_EQ(CreateTextFile(file, name), kErrorSuccess);
+    EXPECT_EQ(CloseTextFile(file), kErrorSuccess);
     EXPECT_EQ(CloseTextFile(file), kErrorFileNotOpen);
     EXPECT_EQ(ui.boxes, (std::vector<Box>{kCloseBox, kCloseBox}));
 }
@@ -143,11 +143,11 @@ TEST_F(TextFileOpsTest, RebindingAnOpenHandleKeepsWhatWasWritten) {
     const std::string first = Folder() + "first.txt";
     const std::string second = Folder() + "second.txt";
     TextFile file(fs(), ui);
-    ASSERT_EQ(CreateTextFile(file, first), 0u);
-    ASSERT_EQ(WriteTextLine(file, "to the first"), 0u);
-    ASSERT_EQ(CreateTextFile(file, second), 0u);
-    ASSERT_EQ(WriteTextLine(file, "to the second"), 0u);
-    ASSERT_EQ(CloseTextFile(file), 0u);
+    ASSERT_EQ(CreateTextFile(file, first), kErrorSuccess);
+    ASSERT_EQ(WriteTextLine(file, "to the first"), kErrorSuccess);
+    ASSERT_EQ(CreateTextFile(file, second), kErrorSuccess);
+    ASSERT_EQ(WriteTextLine(file, "to the second"), kErrorSuccess);
+    ASSERT_EQ(CloseTextFile(file), kErrorSuccess);
     EXPECT_EQ(ReadAll(first), "to the first\r\n");
     EXPECT_EQ(ReadAll(second), "to the second\r\n");
 }

@@ -9,7 +9,7 @@ namespace ferrolin {
 
 WinError WriteRecordingFile::Seek(std::int64_t position) {
     const WinError error = Target().Seek(position);
-    if (error == 0) position_ = position;
+    if (error == kErrorSuccess) position_ = position;
     return error;
 }
 
@@ -30,7 +30,7 @@ DatabaseFixture::DatabaseFixture()
     const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
     root_.WriteBytes(fileName_, std::string(header.begin(), header.end()));
     std::unique_ptr<BinaryFile> opened;
-    if (files_.OpenBinary(fileName_, BinaryOpenMode::ReadWrite, opened) != 0) {
+    if (files_.OpenBinary(fileName_, BinaryOpenMode::ReadWrite, opened) != kErrorSuccess) {
         throw std::runtime_error("cannot open the test database");
     }
     auto recording = std::make_unique<WriteRecordingFile>(std::move(opened));
@@ -51,23 +51,25 @@ std::string DatabaseFixture::Bytes(std::int64_t position, std::int64_t length) {
     if (length < 0) length = FileSize() - position;
     std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)), '\0');
     std::uint32_t got = 0;
-    file_->Seek(position);
-    file_->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), got);
+    EXPECT_EQ(file_->Seek(position), kErrorSuccess);
+    EXPECT_EQ(file_->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), got),
+              kErrorSuccess);
     bytes.resize(got);
     return bytes;
 }
 
 std::int64_t DatabaseFixture::FileSize() {
     std::int64_t size = 0;
-    file_->Size(size);
+    EXPECT_EQ(file_->Size(size), kErrorSuccess);
     return size;
 }
 
 void DatabaseFixture::Poke(std::int64_t position, const std::string& bytes) {
     std::uint32_t written = 0;
     const std::size_t before = file_->writes.size();
-    file_->Seek(position);
-    file_->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
+    EXPECT_EQ(file_->Seek(position), kErrorSuccess);
+    EXPECT_EQ(file_->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written),
+              kErrorSuccess);
     file_->writes.resize(before);
 }
 

@@ -52,13 +52,13 @@ public:
     }
     WinError Write(const void* buffer, std::uint32_t length, std::uint32_t& transferred) override;
     WinError Size(std::int64_t& size) override {
-        if (sizeError != 0) return sizeError;
+        if (sizeError != kErrorSuccess) return sizeError;
         return Target().Size(size);
     }
 
     std::vector<WriteAt> writes;
     // While not 0, Size fails with this error (FileEnd cannot find the end).
-    WinError sizeError = 0;
+    WinError sizeError = kErrorSuccess;
 
 private:
     std::int64_t position_ = 0;

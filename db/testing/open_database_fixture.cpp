@@ -60,7 +60,7 @@ void OpenDatabaseFixture::BuildDatabase(const std::string& fileName,
     root_.WriteBytes(fileName, std::string(header.begin(), header.end()));
     FileSystem& real = platform_->Services().fileSystem;
     std::unique_ptr<BinaryFile> file;
-    if (real.OpenBinary(fileName, BinaryOpenMode::ReadWrite, file) != 0) {
+    if (real.OpenBinary(fileName, BinaryOpenMode::ReadWrite, file) != kErrorSuccess) {
         throw std::runtime_error("cannot open " + fileName);
     }
     // Attached directly, so that the new database is not seeded.

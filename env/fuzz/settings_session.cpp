@@ -145,7 +145,8 @@ public:
             Check(before == ReadAll(empty, keys), "an unreadable file does not read as defaults");
             return broken_;
         }
-        Check(loaded == kErrorSuccess, "a text file did not load: " + std::to_string(loaded));
+        Check(loaded == kErrorSuccess,
+              "a text file did not load: " + std::to_string(loaded.Code()));
         Check(!settings.IsReadOnly(), "a loaded file counts as read-only");
 
         WriteAndSave(settings, keys, before, bytes);

@@ -45,7 +45,7 @@ public:
     WinError TryLockRange(std::int64_t offset, std::int64_t length) override {
         ++Counts().locks;
         const WinError error = Target().TryLockRange(offset, length);
-        if (error == 0) locked_ = true;
+        if (error == kErrorSuccess) locked_ = true;
         return error;
     }
     WinError UnlockRange(std::int64_t offset, std::int64_t length) override {

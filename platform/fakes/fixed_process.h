@@ -20,7 +20,7 @@ public:
     std::string ProgramPath() override { return programPath; }
     OsVersion GetOsVersion() override { return version; }
     std::string SystemFolder() override { return systemFolder; }
-    std::string ErrorMessage(std::uint32_t error) override {
+    std::string ErrorMessage(WinError error) override {
         const auto it = errorMessages.find(error);
         return it == errorMessages.end() ? std::string() : it->second;
     }
@@ -32,7 +32,7 @@ public:
     std::string programPath = "C:\\Tarvolen\\bin\\ferrolin.exe";
     OsVersion version;
     std::string systemFolder = "C:\\windows\\system32";
-    std::map<std::uint32_t, std::string> errorMessages;
+    std::map<WinError, std::string> errorMessages;
 };
 
 }  // namespace ferrolin

@@ -22,8 +22,8 @@ namespace ferrolin {
 namespace {
 
 int Fail(const char* step, WinError error) {
-    std::fprintf(stderr, "lock_probe: %s: error %u\n", step, static_cast<unsigned>(error));
-    return static_cast<int>(error);
+    std::fprintf(stderr, "lock_probe: %s: error %u\n", step, static_cast<unsigned>(error.Code()));
+    return static_cast<int>(error.Code());
 }
 
 int Run(const std::string& mode, const std::string& root, const std::string& path,
@@ -33,7 +33,7 @@ int Run(const std::string& mode, const std::string& root, const std::string& pat
     std::unique_ptr<BinaryFile> file;
     WinError error = fs.OpenBinary(path, BinaryOpenMode::ReadWriteShared, file);
     if (error != kErrorSuccess) return Fail("open", error);
-    if (mode == "try") return static_cast<int>(file->TryLockRange(offset, length));
+    if (mode == "try") return static_cast<int>(file->TryLockRange(offset, length).Code());
 
     // The test may still hold the range for a moment: about 20 s of tries.
     error = file->TryLockRange(offset, length);

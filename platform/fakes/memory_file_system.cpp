@@ -100,7 +100,8 @@ WinError MemoryFileSystem::CreateFolderTree(const std::string& path) {
 
 WinError MemoryFileSystem::RemoveFolder(const std::string& path) {
     std::vector<FolderEntry> entries;
-    ListFolder(path, entries);
+    const WinError listed = ListFolder(path, entries);
+    if (listed != kErrorSuccess) return listed;
     return entries.empty() ? kErrorSuccess : kErrorDirNotEmpty;
 }
 

@@ -259,7 +259,8 @@ TEST_F(PosixBackendTest, AFailedReplaceGivesTheReplacementItsPermissionsBack) {
     root_.WriteBytes(replacement, "new");
     ASSERT_EQ(chmod(root_.NativePath(replacement).c_str(), 0640), 0);
 
-    EXPECT_EQ(fs_.ReplaceWithFinished(target, replacement), 17u);  // not the same device
+    EXPECT_EQ(fs_.ReplaceWithFinished(target, replacement),
+              kErrorNotSameDevice);  // not the same device
     EXPECT_EQ(ModeOf(replacement), 0640u);
     EXPECT_EQ(ModeOf(target), 0604u);
     EXPECT_EQ(root_.ReadBytes(target), "old");
@@ -273,7 +274,7 @@ TEST_F(PosixBackendTest, FolderCornerCases) {
     EXPECT_TRUE(fs_.FolderExists("E:\\fresh\\drive"));
     EXPECT_EQ(fs_.CreateFolderTree(root_.Path("file\\below")), kErrorPathNotFound);
     EXPECT_EQ(fs_.CreateFolderTree(root_.Path("file")), kErrorAlreadyExists);
-    EXPECT_EQ(fs_.RemoveFolder(root_.Path("file")), kErrorNotAFolder);
+    EXPECT_EQ(fs_.RemoveFolder(root_.Path("file")), kErrorDirectory);
     std::unique_ptr<BinaryFile> file;
     EXPECT_EQ(fs_.OpenBinary(root_.Path(std::string(300, 'n')), BinaryOpenMode::Create, file),
               kErrorFilenameTooLong);

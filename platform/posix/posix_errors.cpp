@@ -6,11 +6,6 @@
 
 namespace ferrolin::posix {
 
-namespace {
-constexpr WinError kErrorNotSameDevice = 17;
-constexpr WinError kErrorIoDevice = 1117;
-}  // namespace
-
 WinError MissingPathError(const std::string& nativePath) {
     const std::size_t slash = nativePath.find_last_of('/');
     const std::string parent = slash == std::string::npos ? "." : nativePath.substr(0, slash);
@@ -67,20 +62,20 @@ WinError TranslateErrno(int error, const std::string& nativePath) {
 }
 
 std::string ErrorMessageText(WinError error) {
-    switch (error) {
-        case kErrorDiskFull:
+    switch (error.Code()) {
+        case kErrorDiskFull.Code():
             return "There is not enough space on the disk";
-        case kErrorIoDevice:
+        case kErrorIoDevice.Code():
             return "The request could not be performed because of an I/O device error";
-        case kErrorNotSameDevice:
+        case kErrorNotSameDevice.Code():
             return "The system cannot move the file to a different disk drive";
-        case kErrorDirNotEmpty:
+        case kErrorDirNotEmpty.Code():
             return "The directory is not empty";
-        case kErrorAlreadyExists:
+        case kErrorAlreadyExists.Code():
             return "Cannot create a file when that file already exists";
-        case kErrorFilenameTooLong:
+        case kErrorFilenameTooLong.Code():
             return "The filename or extension is too long";
-        case kErrorNotAFolder:
+        case kErrorDirectory.Code():
             return "The directory name is invalid";
         default:
             return {};

@@ -7,9 +7,6 @@
 
 namespace ferrolin::posix {
 
-// Windows' ERROR_DIRECTORY: the name is not a folder (RemoveFolder on a file).
-inline constexpr WinError kErrorNotAFolder = 267;
-
 // The Windows number for `error` of a call on `nativePath`. ENOENT becomes kErrorFileNotFound when
 // the folder that should hold `nativePath` exists, else kErrorPathNotFound, as Windows tells them
 // apart.

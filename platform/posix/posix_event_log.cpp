@@ -24,7 +24,9 @@ const char* TypeName(EventType type) {
 
 struct FileCloser {
     // The line was written or not before the close; nothing is left to report.
-    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
+    void operator()(std::FILE* file) const {
+        static_cast<void>(std::fclose(file));
+    }  // nothing left to report
 };
 
 }  // namespace

@@ -118,10 +118,10 @@ WinError PosixFileSystem::RemoveFolder(const std::string& path) {
     if (lstat(native.c_str(), &info) != 0) return LastError(native);
     if (S_ISLNK(info.st_mode)) {
         // A link to a folder goes like a folder on Windows: the link, never what it leads to.
-        if (!IsFolder(native)) return kErrorNotAFolder;
+        if (!IsFolder(native)) return kErrorDirectory;
         return unlink(native.c_str()) == 0 ? kErrorSuccess : LastError(native);
     }
-    if (!S_ISDIR(info.st_mode)) return kErrorNotAFolder;
+    if (!S_ISDIR(info.st_mode)) return kErrorDirectory;
     if (rmdir(native.c_str()) == 0) return kErrorSuccess;
     return errno == EEXIST ? kErrorDirNotEmpty : LastError(native);
 }

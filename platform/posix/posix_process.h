@@ -20,7 +20,7 @@ public:
     OsVersion GetOsVersion() override;
     // The Windows folder of the root's drive C: "C:\windows\system32", as Wine has it.
     std::string SystemFolder() override { return "C:\\windows\\system32"; }
-    std::string ErrorMessage(std::uint32_t error) override { return ErrorMessageText(error); }
+    std::string ErrorMessage(WinError error) override { return ErrorMessageText(error); }
     // A terminal takes UTF-8 bytes as they are: never a console window here.
     bool WriteToConsole(int /*stream*/, std::u16string_view /*text*/) override { return false; }
 

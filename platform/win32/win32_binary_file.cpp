@@ -1,5 +1,7 @@
 #include "platform/win32/win32_binary_file.h"
 
+#include "platform/win32/win32_error.h"
+
 namespace ferrolin {
 
 namespace {
@@ -26,7 +28,8 @@ Win32BinaryFile::Win32BinaryFile(const Win32Api& api, HANDLE handle, bool canWri
     : api_(api), handle_(handle), canWrite_(canWrite) {}
 
 Win32BinaryFile::~Win32BinaryFile() {
-    if (IsOpen()) Close();
+    if (IsOpen())
+        static_cast<void>(Close());  // no one to tell here: a caller that cares closes first
 }
 
 WinError Win32BinaryFile::Seek(std::int64_t position) {
@@ -35,7 +38,7 @@ WinError Win32BinaryFile::Seek(std::int64_t position) {
     LARGE_INTEGER distance;
     distance.QuadPart = position;
     return api_.SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN) ? kErrorSuccess
-                                                                         : ::GetLastError();
+                                                                         : LastWin32Error();
 }
 
 WinError Win32BinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) {
@@ -51,7 +54,7 @@ WinError Win32BinaryFile::Read(void* buffer, std::uint32_t length, std::uint32_t
             api_.ReadFile(handle_, bytes + transferred, length - transferred, &done, nullptr);
         // Never count more than was asked for, whatever the call said.
         transferred += done < length - transferred ? done : length - transferred;
-        if (!ok) return ::GetLastError();
+        if (!ok) return LastWin32Error();
         if (done == 0) break;
     }
     return kErrorSuccess;
@@ -65,7 +68,7 @@ WinError Win32BinaryFile::Write(const void* buffer, std::uint32_t length,
     while (transferred < length) {
         DWORD done = 0;
         if (!api_.WriteFile(handle_, bytes + transferred, length - transferred, &done, nullptr)) {
-            const WinError error = ::GetLastError();
+            const WinError error = LastWin32Error();
             transferred += done < length - transferred ? done : length - transferred;
             return error;
         }
@@ -80,7 +83,7 @@ WinError Win32BinaryFile::Size(std::int64_t& size) {
     size = 0;
     if (!IsOpen()) return kErrorFileNotOpen;
     LARGE_INTEGER found;
-    if (!api_.GetFileSizeEx(handle_, &found)) return ::GetLastError();
+    if (!api_.GetFileSizeEx(handle_, &found)) return LastWin32Error();
     size = found.QuadPart;
     return kErrorSuccess;
 }
@@ -102,7 +105,7 @@ WinError Win32BinaryFile::TryLockRange(std::int64_t offset, std::int64_t length)
                         LowPart(length), HighPart(length), &at)) {
         return kErrorSuccess;
     }
-    return ::GetLastError();
+    return LastWin32Error();
 }
 
 WinError Win32BinaryFile::UnlockRange(std::int64_t offset, std::int64_t length) {
@@ -112,27 +115,27 @@ WinError Win32BinaryFile::UnlockRange(std::int64_t offset, std::int64_t length) 
     if (api_.UnlockFileEx(handle_, 0, LowPart(length), HighPart(length), &at)) {
         return kErrorSuccess;
     }
-    return ::GetLastError();
+    return LastWin32Error();
 }
 
 // Windows says 5 for a handle without write access, Wine 6; both mean the same here.
 WinError Win32BinaryFile::SetEnd() {
     if (!IsOpen()) return kErrorFileNotOpen;
     if (!canWrite_) return kErrorAccessDenied;
-    return api_.SetEndOfFile(handle_) ? kErrorSuccess : ::GetLastError();
+    return api_.SetEndOfFile(handle_) ? kErrorSuccess : LastWin32Error();
 }
 
 WinError Win32BinaryFile::Flush() {
     if (!IsOpen()) return kErrorFileNotOpen;
     if (!canWrite_) return kErrorAccessDenied;
-    return api_.FlushFileBuffers(handle_) ? kErrorSuccess : ::GetLastError();
+    return api_.FlushFileBuffers(handle_) ? kErrorSuccess : LastWin32Error();
 }
 
 WinError Win32BinaryFile::Close() {
     if (!IsOpen()) return kErrorFileNotOpen;
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    return api_.CloseHandle(handle) ? kErrorSuccess : ::GetLastError();
+    return api_.CloseHandle(handle) ? kErrorSuccess : LastWin32Error();
 }
 
 }  // namespace ferrolin

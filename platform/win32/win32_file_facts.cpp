@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/win32/win32_error.h"
 #include "platform/win32/win32_text.h"
 
 namespace ferrolin {
@@ -63,7 +64,7 @@ WinError SddlOf(const Win32Api& api, std::vector<BYTE>& descriptor, SECURITY_INF
     LPSTR converted = nullptr;
     if (!api.ConvertSecurityDescriptorToStringSecurityDescriptorA(
             descriptor.data(), SDDL_REVISION_1, parts, &converted, nullptr)) {
-        return ::GetLastError();
+        return LastWin32Error();
     }
     text = converted;
     ::LocalFree(converted);
@@ -75,14 +76,14 @@ WinError ReadSecurity(const Win32Api& api, const std::string& path, FileFacts& f
     const SECURITY_INFORMATION parts = ownerParts | DACL_SECURITY_INFORMATION;
     DWORD needed = 0;
     if (!api.GetFileSecurityA(path.c_str(), parts, nullptr, 0, &needed)) {
-        const WinError error = ::GetLastError();
+        const WinError error = LastWin32Error();
         // Systems without file security (95/98/ME) have no owner and no access list to keep.
-        if (error == ERROR_CALL_NOT_IMPLEMENTED) return kErrorSuccess;
-        if (error != ERROR_INSUFFICIENT_BUFFER) return error;
+        if (error == Win32Error(ERROR_CALL_NOT_IMPLEMENTED)) return kErrorSuccess;
+        if (error != Win32Error(ERROR_INSUFFICIENT_BUFFER)) return error;
     }
     std::vector<BYTE> descriptor(needed);
     if (!api.GetFileSecurityA(path.c_str(), parts, descriptor.data(), needed, &needed)) {
-        return ::GetLastError();
+        return LastWin32Error();
     }
     const WinError error = SddlOf(api, descriptor, ownerParts, facts.owner);
     return error != kErrorSuccess
@@ -94,11 +95,11 @@ WinError ReadSecurity(const Win32Api& api, const std::string& path, FileFacts& f
 
 WinError ReadFileFacts(const Win32Api& api, const std::string& fullPath, FileFacts& facts) {
     const DWORD attributes = api.GetFileAttributesA(fullPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastWin32Error();
     const QueryHandle file(api, fullPath);
-    if (!file.IsOpen()) return ::GetLastError();
+    if (!file.IsOpen()) return LastWin32Error();
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!api.GetFileInformationByHandle(file.Get(), &information)) return ::GetLastError();
+    if (!api.GetFileInformationByHandle(file.Get(), &information)) return LastWin32Error();
     facts.linkCount = information.nNumberOfLinks;
     facts.identity = std::to_string(information.dwVolumeSerialNumber) + ":" +
                      std::to_string((std::uint64_t{information.nFileIndexHigh} << 32) |

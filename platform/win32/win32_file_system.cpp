@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include "platform/win32/win32_binary_file.h"
+#include "platform/win32/win32_error.h"
 #include "platform/win32/win32_file_facts.h"
 #include "platform/win32/win32_links.h"
 #include "platform/win32/win32_path_text.h"
@@ -96,7 +97,7 @@ bool Win32FileSystem::FolderExists(const std::string& path) {
 }
 
 WinError Win32FileSystem::CreateFolder(const std::string& path) {
-    return api_.CreateDirectoryA(path.c_str(), nullptr) ? kErrorSuccess : ::GetLastError();
+    return api_.CreateDirectoryA(path.c_str(), nullptr) ? kErrorSuccess : LastWin32Error();
 }
 
 WinError Win32FileSystem::CreateFolderTree(const std::string& path) {
@@ -116,11 +117,11 @@ WinError Win32FileSystem::CreateFolderTree(const std::string& path) {
 }
 
 WinError Win32FileSystem::RemoveFolder(const std::string& path) {
-    return api_.RemoveDirectoryA(path.c_str()) ? kErrorSuccess : ::GetLastError();
+    return api_.RemoveDirectoryA(path.c_str()) ? kErrorSuccess : LastWin32Error();
 }
 
 WinError Win32FileSystem::RemoveFile(const std::string& path) {
-    return api_.DeleteFileA(path.c_str()) ? kErrorSuccess : ::GetLastError();
+    return api_.DeleteFileA(path.c_str()) ? kErrorSuccess : LastWin32Error();
 }
 
 WinError Win32FileSystem::RemoveLink(const std::string& path) {
@@ -134,9 +135,9 @@ WinError Win32FileSystem::ReplaceWithFinished(const std::string& targetName,
     const std::string target = FullOrGiven(targetName);
     const std::string replacement = FullOrGiven(replacementName);
     const DWORD before = api_.GetFileAttributesA(target.c_str());
-    if (before == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
+    if (before == INVALID_FILE_ATTRIBUTES) return LastWin32Error();
     // As ReplaceFile: a read-only target is not replaced.
-    if ((before & FILE_ATTRIBUTE_READONLY) != 0) return ERROR_ACCESS_DENIED;
+    if ((before & FILE_ATTRIBUTE_READONLY) != 0) return kErrorAccessDenied;
     // A target held open by a program that does not share its deletion cannot be replaced; ask
     // before anything changes.
     const HANDLE probe = api_.CreateFileA(target.c_str(), DELETE,
@@ -145,21 +146,21 @@ WinError Win32FileSystem::ReplaceWithFinished(const std::string& targetName,
     if (probe != INVALID_HANDLE_VALUE) {
         api_.CloseHandle(probe);
     } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
-        return ERROR_SHARING_VIOLATION;
+        return kErrorSharingViolation;
     }
     // One rename over the target, never ReplaceFile: Wine does that as rename aside, delete,
     // rename in, and a process killed between them leaves no file under the name. The caller has
     // made sure the replacement has the target's owner and access list; it takes the target's
     // attributes here, so the name holds the old file or the new one with everything kept.
     const DWORD replacementBefore = api_.GetFileAttributesA(replacement.c_str());
-    if (replacementBefore == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
+    if (replacementBefore == INVALID_FILE_ATTRIBUTES) return LastWin32Error();
     const DWORD kept = before & kKeptAttributes;
     if (!api_.SetFileAttributesA(replacement.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL)) {
-        return ::GetLastError();
+        return LastWin32Error();
     }
     if (!api_.MoveFileExA(replacement.c_str(), target.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const WinError error = ::GetLastError();
+        const WinError error = LastWin32Error();
         api_.SetFileAttributesA(replacement.c_str(), replacementBefore);
         return error;
     }
@@ -170,13 +171,13 @@ WinError Win32FileSystem::RenameFile(const std::string& from, const std::string&
     // Full names as for a replacement: the two steps see one and the same folder.
     return api_.MoveFileExA(FullOrGiven(from).c_str(), FullOrGiven(to).c_str(), 0)
                ? kErrorSuccess
-               : ::GetLastError();
+               : LastWin32Error();
 }
 
 WinError Win32FileSystem::GetAttributes(const std::string& path, std::uint32_t& attributes) {
     attributes = 0;
     const DWORD found = api_.GetFileAttributesA(path.c_str());
-    if (found == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
+    if (found == INVALID_FILE_ATTRIBUTES) return LastWin32Error();
     attributes = found;
     return kErrorSuccess;
 }
@@ -184,7 +185,7 @@ WinError Win32FileSystem::GetAttributes(const std::string& path, std::uint32_t& 
 WinError Win32FileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
     DWORD wanted = attributes & ~DWORD{FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT};
     if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
-    return api_.SetFileAttributesA(path.c_str(), wanted) ? kErrorSuccess : ::GetLastError();
+    return api_.SetFileAttributesA(path.c_str(), wanted) ? kErrorSuccess : LastWin32Error();
 }
 
 WinError Win32FileSystem::GetFileFacts(const std::string& path, FileFacts& facts) {
@@ -211,16 +212,16 @@ WinError Win32FileSystem::ReadFolder(const std::string& path, std::vector<Folder
     WIN32_FIND_DATAA found;
     const HANDLE handle = api_.FindFirstFileA(pattern.c_str(), &found);
     if (handle == INVALID_HANDLE_VALUE) {
-        const WinError error = ::GetLastError();
+        const WinError error = LastWin32Error();
         // No match at all in an existing folder (an empty drive root): an empty list.
-        return error == ERROR_FILE_NOT_FOUND && FolderExists(path) ? kErrorSuccess : error;
+        return error == kErrorFileNotFound && FolderExists(path) ? kErrorSuccess : error;
     }
     const FindHandle closer(api_, handle);
     do {
         if (!IsDotEntry(found.cFileName)) entries.push_back(EntryFrom(found));
     } while (api_.FindNextFileA(handle, &found));
-    const WinError error = ::GetLastError();
-    return error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;
+    const WinError error = LastWin32Error();
+    return error == Win32Error(ERROR_NO_MORE_FILES) ? kErrorSuccess : error;
 }
 
 std::string Win32FileSystem::CurrentFolder() {
@@ -256,7 +257,7 @@ WinError Win32FileSystem::OpenBinary(const std::string& path, BinaryOpenMode mod
     }
     const HANDLE handle = api_.CreateFileA(path.c_str(), arguments.access, arguments.share, nullptr,
                                            arguments.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
+    if (handle == INVALID_HANDLE_VALUE) return LastWin32Error();
     // A pipe or a device under a file's name would block a read for ever or take any bytes.
     if (api_.GetFileType(handle) != FILE_TYPE_DISK) {
         api_.CloseHandle(handle);
@@ -267,7 +268,7 @@ WinError Win32FileSystem::OpenBinary(const std::string& path, BinaryOpenMode mod
     if (mode == BinaryOpenMode::Append) {
         LARGE_INTEGER none;
         none.QuadPart = 0;
-        if (!api_.SetFilePointerEx(handle, none, nullptr, FILE_END)) return ::GetLastError();
+        if (!api_.SetFilePointerEx(handle, none, nullptr, FILE_END)) return LastWin32Error();
     }
     file = std::move(opened);
     return kErrorSuccess;

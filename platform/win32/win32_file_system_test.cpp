@@ -205,7 +205,7 @@ TEST_F(Win32FileSystemTest, AReadThatComesBackShortGoesOnToTheEndOrTheError) {
         }
         return realRead(handle, data, length < 4 ? length : 4, done, overlapped);
     };
-    EXPECT_EQ(file->Read(buffer, sizeof buffer, got), static_cast<WinError>(ERROR_NETNAME_DELETED));
+    EXPECT_EQ(file->Read(buffer, sizeof buffer, got), kErrorNetNameDeleted);
     EXPECT_EQ(got, 4u);
     api_.ReadFile = realRead;
     EXPECT_EQ(file->Close(), kErrorSuccess);

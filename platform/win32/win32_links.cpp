@@ -1,6 +1,7 @@
 #include "platform/win32/win32_links.h"
 
 #include "platform/cp1252.h"
+#include "platform/win32/win32_error.h"
 #include "platform/win32/win32_path_text.h"
 #include "platform/win32/win32_text.h"
 
@@ -86,9 +87,9 @@ WinError RemoveLinkItself(const Win32Api& api, const std::string& path) {
         api, api.CreateFileA(link.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                              OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle.IsOpen()) return ::GetLastError();
+    if (!handle.IsOpen()) return LastWin32Error();
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!api.GetFileInformationByHandle(handle.Get(), &info)) return ::GetLastError();
+    if (!api.GetFileInformationByHandle(handle.Get(), &info)) return LastWin32Error();
     // Without the mark the handle is on the file or folder itself, or on the target of a link
     // that the system follows regardless: deleting through it would delete the wrong thing.
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return kErrorNotAReparsePoint;
@@ -97,16 +98,16 @@ WinError RemoveLinkItself(const Win32Api& api, const std::string& path) {
         disposition.DeleteFile = TRUE;
         if (!api.SetFileInformationByHandle(handle.Get(), FileDispositionInfo, &disposition,
                                             sizeof disposition)) {
-            return ::GetLastError();
+            return LastWin32Error();
         }
-        return handle.Close() ? kErrorSuccess : ::GetLastError();
+        return handle.Close() ? kErrorSuccess : LastWin32Error();
     }
     // Older systems: their removal by name takes the link itself, as Windows always has.
     handle.Close();
     const bool isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const BOOL removed =
         isFolder ? api.RemoveDirectoryA(link.c_str()) : api.DeleteFileA(link.c_str());
-    return removed ? kErrorSuccess : ::GetLastError();
+    return removed ? kErrorSuccess : LastWin32Error();
 }
 
 }  // namespace ferrolin

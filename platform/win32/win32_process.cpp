@@ -44,11 +44,11 @@ std::string Win32Process::SystemFolder() {
     });
 }
 
-std::string Win32Process::ErrorMessage(std::uint32_t error) {
+std::string Win32Process::ErrorMessage(WinError error) {
     std::string text(512, '\0');
     const DWORD length =
         api_.FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                            error, 0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+                            error.Code(), 0, text.data(), static_cast<DWORD>(text.size()), nullptr);
     text.resize(length);
     // "There is not enough space on the disk.\r\n": a message's text ends at its sentence.
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||

@@ -16,7 +16,7 @@ public:
     std::string ProgramPath() override;
     OsVersion GetOsVersion() override;
     std::string SystemFolder() override;
-    std::string ErrorMessage(std::uint32_t error) override;
+    std::string ErrorMessage(WinError error) override;
     bool WriteToConsole(int stream, std::u16string_view text) override;
 
     Win32Process(const Win32Process&) = delete;

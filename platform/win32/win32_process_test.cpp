@@ -98,11 +98,11 @@ TEST_F(Win32ProcessTest, TheSystemFolderComesFromTheTable) {
 // The system's own words for an error number, through the table's FormatMessageA, without the
 // line end and full stop that the system puts after them.
 TEST_F(Win32ProcessTest, ErrorMessagesAreTheSystemsOwnWithoutTheirLineEnd) {
-    const std::string full = process_.ErrorMessage(ERROR_DISK_FULL);
+    const std::string full = process_.ErrorMessage(kErrorDiskFull);
     EXPECT_FALSE(full.empty());
     EXPECT_NE(full.back(), '\n');
     EXPECT_NE(full.back(), '.');
-    EXPECT_EQ(process_.ErrorMessage(0x7FFF0000u), "");
+    EXPECT_EQ(process_.ErrorMessage(WinError{0x7FFF0000u}), "");
     DWORD asked = 0;
     api_.FormatMessageA = [&asked](DWORD, LPCVOID, DWORD code, DWORD, LPSTR buffer, DWORD size,
                                    va_list*) -> DWORD {
@@ -111,7 +111,7 @@ TEST_F(Win32ProcessTest, ErrorMessagesAreTheSystemsOwnWithoutTheirLineEnd) {
         lstrcpynA(buffer, text, static_cast<int>(size));
         return sizeof text - 1;
     };
-    EXPECT_EQ(process_.ErrorMessage(112), "Det er ikke nok plass p\xE5 disken");
+    EXPECT_EQ(process_.ErrorMessage(kErrorDiskFull), "Det er ikke nok plass p\xE5 disken");
     EXPECT_EQ(asked, 112u);
 }
 

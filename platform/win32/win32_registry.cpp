@@ -1,5 +1,7 @@
 #include "platform/win32/win32_registry.h"
 
+#include "platform/win32/win32_error.h"
+
 namespace ferrolin {
 
 namespace {
@@ -85,7 +87,7 @@ WinError Win32RegistryKey::ReadSubKeyNames(std::vector<std::string>& names) {
             buffer.assign(buffer.size() * 4, '\0');
             continue;
         }
-        if (status != ERROR_SUCCESS) return static_cast<WinError>(status);
+        if (status != ERROR_SUCCESS) return Win32Error(static_cast<DWORD>(status));
         names.emplace_back(buffer.data(), length < buffer.size() ? length : buffer.size());
         ++index;
     }
@@ -111,7 +113,7 @@ WinError Win32Registry::OpenKey(const std::string& path, std::unique_ptr<Registr
     HKEY opened = nullptr;
     const LSTATUS status =
         api_.RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &opened);
-    if (status != ERROR_SUCCESS) return static_cast<WinError>(status);
+    if (status != ERROR_SUCCESS) return Win32Error(static_cast<DWORD>(status));
     key = std::make_unique<Win32RegistryKey>(api_, opened);
     return kErrorSuccess;
 }

@@ -52,7 +52,7 @@ int HoldWriteLock(ferrolin::FileSystem& fs, const std::string& name, int millise
     }
     if (error != ferrolin::kErrorSuccess) {
         std::fprintf(stderr, "hostsdb_probe: no write lock on %s (error %u)\n", name.c_str(),
-                     static_cast<unsigned>(error));
+                     static_cast<unsigned>(error.Code()));
         return 1;
     }
     std::printf("locked\n");

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     const ferrolin::Platform services = platform->Services();
     const ferrolin::WinError code =
         ferrolin::AppendLineToFile(services.fileSystem, services.ui, argv[1], argv[2]);
-    std::printf("%u\n", static_cast<unsigned>(code));
+    std::printf("%u\n", static_cast<unsigned>(code.Code()));
     std::fflush(stdout);
     return 0;
 }

@@ -56,7 +56,8 @@ BlockOutputBuffer::Sink ConsoleSink(Process& process, int stream,
         new std::string, [&process, stream](std::string* rest) {
             try {
                 if (!rest->empty())
-                    static_cast<void>(process.WriteToConsole(stream, TakeLines(*rest, true)));
+                    static_cast<void>(process.WriteToConsole(
+                        stream, TakeLines(*rest, true)));  // a failing console has no other place
             } catch (...) {
                 // Nothing is left to tell of a failure as the program ends.
             }
@@ -99,7 +100,8 @@ std::streamsize ConsoleStreamBuffer::xsputn(const char* text, std::streamsize co
     pending_.append(text, static_cast<std::size_t>(count));
     // Whole lines go out at once, so that each is read in its encoding whole.
     if (pending_.find('\n') != std::string::npos) {
-        static_cast<void>(process_.WriteToConsole(stream_, TakeLines(pending_, false)));
+        static_cast<void>(process_.WriteToConsole(
+            stream_, TakeLines(pending_, false)));  // a failing console has no other place
     }
     return count;
 }
@@ -112,7 +114,8 @@ int ConsoleStreamBuffer::sync() {
 void ConsoleStreamBuffer::WritePending() {
     if (pending_.empty()) return;
     // A console that took the text once and fails now has nowhere else to show it.
-    static_cast<void>(process_.WriteToConsole(stream_, ConsoleText(pending_)));
+    static_cast<void>(process_.WriteToConsole(
+        stream_, ConsoleText(pending_)));  // a failing console has no other place
     pending_.clear();
 }
 

@@ -11,6 +11,7 @@
 #include "db/byte_order.h"
 #include "db/cached_binary_file.h"
 #include "db/data_block.h"
+#include "db/io_error.h"
 #include "files/temporary_file.h"
 #include "tools/pdbtool/file_check.h"
 #include "tools/pdbtool/host_record_check.h"
@@ -157,8 +158,7 @@ bool CheckDatabase(ToolContext& context, const std::string& fileName) {
         throw CommandFailed(NotAFile(fileName));
     }
     if (error != kErrorSuccess) {
-        throw CommandFailed("cannot open " + fileName + ": " +
-                            ErrorCodeText(static_cast<std::int32_t>(error)));
+        throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(IoErrorOf(error)));
     }
     auto cached = std::make_unique<CachedBinaryFile>(std::move(file));
     CheckReport report = CheckDatabaseFile(*cached);

@@ -1,13 +1,16 @@
 #include "tools/pdbtool/english_errors.h"
 
+#include <limits>
 #include <map>
+
+#include "db/io_error.h"
 
 namespace ferrolin {
 
 namespace {
 
 // Windows' own English wording, and the run-time's for its file numbers 100 to 105.
-const std::map<std::int64_t, const char*> kTexts = {
+const std::map<WinError, const char*> kTexts = {
     {kErrorInvalidFunction, "Incorrect function"},
     {kErrorFileNotFound, "The system cannot find the file specified"},
     {kErrorPathNotFound, "The system cannot find the path specified"},
@@ -16,8 +19,8 @@ const std::map<std::int64_t, const char*> kTexts = {
     {kErrorInvalidHandle, "The handle is invalid"},
     {kErrorNotEnoughMemory, "Not enough memory resources are available"},
     {kErrorInvalidData, "The data is invalid"},
-    {19, "The media is write protected"},
-    {21, "The device is not ready"},
+    {kErrorWriteProtect, "The media is write protected"},
+    {kErrorNotReady, "The device is not ready"},
     {kErrorWriteFault, "The system cannot write to the specified device"},
     {kErrorReadFault, "The system cannot read from the specified device"},
     {kErrorSharingViolation,
@@ -25,14 +28,14 @@ const std::map<std::int64_t, const char*> kTexts = {
     {kErrorLockViolation,
      "The process cannot access the file because another process has locked a portion of the "
      "file"},
-    {38, "Reached the end of the file"},
+    {WinError{38}, "Reached the end of the file"},
     {kErrorHandleDiskFull, "The disk is full"},
-    {51, "The remote computer is not available"},
-    {53, "The network path was not found"},
-    {59, "An unexpected network error occurred"},
-    {64, "The specified network name is no longer available"},
-    {65, "Network access is denied"},
-    {67, "The network name cannot be found"},
+    {WinError{51}, "The remote computer is not available"},
+    {WinError{53}, "The network path was not found"},
+    {WinError{59}, "An unexpected network error occurred"},
+    {kErrorNetNameDeleted, "The specified network name is no longer available"},
+    {WinError{65}, "Network access is denied"},
+    {WinError{67}, "The network name cannot be found"},
     {kErrorFileExists, "The file exists"},
     {kErrorInvalidParameter, "The parameter is incorrect"},
     {kErrorDiskRead, "Disk read error"},
@@ -50,14 +53,14 @@ const std::map<std::int64_t, const char*> kTexts = {
     {kErrorAlreadyExists, "Cannot create a file when that file already exists"},
     {kErrorFilenameTooLong, "The filename or extension is too long"},
     {kErrorBadFileType, "The file type being saved or retrieved has been blocked"},
-    {121, "The semaphore timeout period has expired"},
-    {1117, "The request could not be performed because of an I/O device error"},
-    {1231, "The network location cannot be reached"},
-    {1236, "The network connection was aborted by the local system"},
-    {1314, "A required privilege is not held by the client"},
-    {1920, "The file cannot be accessed by the system"},
+    {kErrorSemTimeout, "The semaphore timeout period has expired"},
+    {kErrorIoDevice, "The request could not be performed because of an I/O device error"},
+    {kErrorNetworkUnreachable, "The network location cannot be reached"},
+    {kErrorConnectionAborted, "The network connection was aborted by the local system"},
+    {kErrorPrivilegeNotHeld, "A required privilege is not held by the client"},
+    {kErrorCantAccessFile, "The file cannot be accessed by the system"},
     // The database engine's own: a step it skipped for want of a slot on its position stack.
-    {202, "The database engine's position stack is full"},
+    {WinErrorOf(kStackOverflow), "The database engine's position stack is full"},
 };
 
 const char* OperationWords(FileOperation operation) {
@@ -82,8 +85,13 @@ const char* OperationWords(FileOperation operation) {
 
 std::string EnglishErrorText(std::int64_t code) {
     const std::string number = "error " + std::to_string(code);
-    const auto found = kTexts.find(code);
+    if (code < 0 || code > std::numeric_limits<std::uint32_t>::max()) return number;
+    const auto found = kTexts.find(WinError(static_cast<std::uint32_t>(code)));
     return found == kTexts.end() ? number : std::string(found->second) + " (" + number + ")";
+}
+
+std::string EnglishErrorText(WinError error) {
+    return EnglishErrorText(std::int64_t{error.Code()});
 }
 
 std::string EnglishFileErrorText(const HostsError& error) {

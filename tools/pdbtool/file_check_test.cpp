@@ -225,7 +225,7 @@ TEST_F(Check, AFailedWriteOrReadIsNamedWithTheSystemsText) {
     faults.ClearFaults();
     EXPECT_EQ(Run({"check", db_}).code, 0);
 
-    faults.FailReadsOf(db_, 0, 1117);
+    faults.FailReadsOf(db_, 0, kErrorIoDevice);
     const ToolRun list = run({"hosts", "list", db_});
     EXPECT_EQ(list.code, 1);
     EXPECT_THAT(list.err, HasSubstr("The request could not be performed because of an I/O device "

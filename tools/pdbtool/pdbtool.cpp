@@ -108,7 +108,7 @@ int RunPdbTool(const std::vector<std::string>& arguments, Platform& platform,
     ToolContext context{platform, settings, log, out, err, lockWait, load.unreadableSettings};
     if (!load.unreadableSettings.empty()) {
         err << "pdbtool: warning: cannot read " << load.unreadableSettings << " (error "
-            << load.loadError << "); the defaults are used\n";
+            << load.loadError.Code() << "); the defaults are used\n";
     }
     try {
         const int code = RunCommand(context, ParseCommandLine(arguments));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/io_error.h"
 #include "db/open_database.h"
 #include "db/pointer_record.h"
 #include "env/system_info.h"
@@ -139,15 +140,14 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
         throw CommandFailed(fileName + ": no such database (pdbtool init creates one)");
     }
     if (error != kErrorSuccess && !missing) {
-        throw CommandFailed("cannot open " + fileName + ": " +
-                            ErrorCodeText(static_cast<std::int32_t>(error)));
+        throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(IoErrorOf(error)));
     }
     WinError readError = kErrorSuccess;
     if (!missing && !HoldsFileHeader(*file, readError)) {
         static_cast<void>(file->Close());  // only read from
         if (readError != kErrorSuccess) {
             throw CommandFailed("cannot read " + fileName + ": " +
-                                ErrorCodeText(static_cast<std::int32_t>(readError)));
+                                ErrorCodeText(IoErrorOf(readError)));
         }
         throw CommandFailed(fileName + ": not a database (its file header is missing)");
     }
@@ -197,7 +197,7 @@ void ToolDatabase::BeginWriting() {
     }
     lock_ = std::make_unique<WriteLock>(ark_, context_.lockWait);
     if (!lock_->Held()) {
-        const auto error = static_cast<std::int32_t>(lock_->Result());
+        const auto error = IoErrorOf(lock_->Result());
         throw CommandFailed("cannot take the write lock of " + fileName_ +
                             (lock_->Result() == kErrorLockViolation
                                  ? ": another program kept writing it"

@@ -55,12 +55,13 @@ std::vector<std::uint8_t> HostsDatabaseSeed(std::vector<std::int32_t>* column = 
 
     std::unique_ptr<BinaryFile> file;
     std::int64_t size = 0;
-    if (files.OpenBinary(name, BinaryOpenMode::Read, file) != 0 || file->Size(size) != 0) {
+    if (files.OpenBinary(name, BinaryOpenMode::Read, file) != kErrorSuccess ||
+        file->Size(size) != kErrorSuccess) {
         throw std::runtime_error("the hosts database seed cannot be opened");
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     std::uint32_t read = 0;
-    if (file->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), read) != 0 ||
+    if (file->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), read) != kErrorSuccess ||
         read != bytes.size()) {
         throw std::runtime_error("the hosts database seed cannot be read");
     }

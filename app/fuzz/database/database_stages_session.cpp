@@ -50,7 +50,7 @@ public:
 
     WinError Seek(std::int64_t position) override {
         const WinError error = BinaryFileWrapper::Seek(position);
-        position_ = error == 0 ? position : -1;
+        position_ = error == kErrorSuccess ? position : -1;
         return error;
     }
     WinError Read(void* buffer, std::uint32_t length, std::uint32_t& transferred) override {
@@ -75,12 +75,12 @@ public:
     }
     WinError TryLockRange(std::int64_t offset, std::int64_t length) override {
         const WinError error = BinaryFileWrapper::TryLockRange(offset, length);
-        if (error == 0 && IsWriteLock(offset, length)) locked_ = true;
+        if (error == kErrorSuccess && IsWriteLock(offset, length)) locked_ = true;
         return error;
     }
     WinError UnlockRange(std::int64_t offset, std::int64_t length) override {
         const WinError error = BinaryFileWrapper::UnlockRange(offset, length);
-        if (error == 0 && IsWriteLock(offset, length)) locked_ = false;
+        if (error == kErrorSuccess && IsWriteLock(offset, length)) locked_ = false;
         return error;
     }
     WinError Close() override {
