@@ -234,20 +234,20 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
         return true;
     }
     const std::string& name = database_.FileName;
-    database_.ReadFailure = 0;
+    database_.ClearReadFailure();
     rejected_ = 0;
     if (!FindHostsHeader(database_)) {
         if (!database_.IsOpen()) {
             const std::string why =
-                database_.IoError != 0
-                    ? " (" + ErrorWords(WinErrorOf(database_.IoError), systemText_) + ")"
+                database_.LastError() != 0
+                    ? " (" + ErrorWords(WinErrorOf(database_.LastError()), systemText_) + ")"
                     : std::string();
             log_.LogMessage(Text("ADVARSEL: Databasen "_cp) + name + Text(" er ikke åpen"_cp) +
                             why + ". Ingen hostfil er skrevet.");
-        } else if (database_.ReadFailure != 0) {
+        } else if (database_.ReadFailure() != 0) {
             // The file is there but cannot be read: what it holds is not known.
             log_.LogMessage("FEIL: Databasen " + name + " kunne ikke leses: " +
-                            ErrorWords(WinErrorOf(database_.ReadFailure), systemText_) +
+                            ErrorWords(WinErrorOf(database_.ReadFailure()), systemText_) +
                             ". Ingen hostfil er skrevet.");
         } else {
             log_.LogMessage(Text("ADVARSEL: Databasen "_cp) + name +
@@ -406,7 +406,7 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
                         Text(" oppføringer er ikke lagt til."_cp));
     }
     if (outcome.refused > 0) {
-        const std::int32_t error = database_.IoError;
+        const std::int32_t error = database_.LastError();
         const std::string why = database_.Engine().ReadOnly
                                     ? Text("den er skrivebeskyttet"_cp)
                                     : ErrorWords(WinErrorOf(error), systemText_);
@@ -481,10 +481,10 @@ void HostsDatabase::WarnOfReplacedLocalEntries(const HostTable& table) {
 }
 
 HostsDatabase::AppendOutcome HostsDatabase::AppendLocalHosts(const HostTable& table) {
-    database_.ReadFailure = 0;
+    database_.ClearReadFailure();
     std::optional<HostList> list = ListUnderLock();
     if (!list) {
-        return {0, 0, false, database_.ReadFailure};
+        return {0, 0, false, database_.ReadFailure()};
     }
     if (list->ReadFailed()) return {0, 0, false, list->readError};
     if (!list->unreadable.empty()) return {0, 0, true};

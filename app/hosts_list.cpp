@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "db/byte_order.h"
+#include "db/error_state_guard.h"
 #include "db/named_first_child.h"
 #include "db/pointer_record.h"
 #include "db/report_codes.h"
@@ -27,14 +28,16 @@ std::optional<HostListRecord> CurrentRecord(tDataArk& database, std::vector<std:
                                             std::int32_t& systemError) {
     HostListRecord record;
     record.position = database.Datapointer.Record.Pos;
-    const std::int32_t errorBefore = database.IoError;
-    database.IoError = 0;
+    ErrorStateGuard guard(database);
     const std::int32_t length = database.ReadData(payload);
-    systemError = IsSystemError(database.IoError) ? database.IoError : 0;
+    const std::int32_t error = database.LastError();
+    systemError = IsSystemError(error) ? error : 0;
     // A read-only engine reports no short read, and delivers nothing; no host record is written
     // with an empty payload. A record without data (-1) is an empty entry.
-    if (database.IoError != 0 || length == 0) return std::nullopt;
-    database.IoError = errorBefore;
+    if (error != 0 || length == 0) {
+        guard.Keep();
+        return std::nullopt;
+    }
     record.payloadSize = static_cast<std::size_t>(std::max(length, 0));
     const std::string_view bytes(reinterpret_cast<const char*>(payload.data()),
                                  std::min(record.payloadSize, kHostEntrySize));
@@ -56,13 +59,15 @@ std::optional<HostListEnd> Refusal(tDataArk& database,
     if (above.contains(link)) return HostListEnd::Foreign;
     tDatapointer& pointer = database.Datapointer;
     if (link < 0) return HostListEnd::Unreadable;
-    const std::int32_t errorBefore = database.IoError;
-    database.IoError = 0;
-    const std::int32_t loaded = pointer.LoadPointer(link);
-    systemError = IsSystemError(database.IoError) ? database.IoError : 0;
-    if (systemError != 0) return HostListEnd::ReadFailed;
-    if (loaded != 0) return HostListEnd::Unreadable;
-    database.IoError = errorBefore;
+    {
+        ErrorStateGuard guard(database);
+        const std::int32_t loaded = pointer.LoadPointer(link);
+        systemError = IsSystemError(database.LastError()) ? database.LastError() : 0;
+        if (systemError != 0 || loaded != 0) {
+            guard.Keep();
+            return systemError != 0 ? HostListEnd::ReadFailed : HostListEnd::Unreadable;
+        }
+    }
     const std::int32_t up = pointer.Record.Up;
     const std::int32_t left = pointer.Record.Left;
     bool moved = false;
@@ -73,7 +78,7 @@ std::optional<HostListEnd> Refusal(tDataArk& database,
     };
     if (foreign(up) || foreign(left)) return HostListEnd::Foreign;
     if (moved && pointer.LoadPointer(link) != 0) {
-        systemError = IsSystemError(database.IoError) ? database.IoError : 0;
+        systemError = IsSystemError(database.LastError()) ? database.LastError() : 0;
         return systemError != 0 ? HostListEnd::ReadFailed : HostListEnd::Unreadable;
     }
     return std::nullopt;

@@ -97,7 +97,9 @@ bool WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::strin
 
 void RefuseDatabaseAsUnixFile(FileSystem& fs, const std::string& unixFileName) {
     // A slip in the order of the arguments must not turn the central database into a hosts file.
-    if (!unixFileName.empty() && IsDatabaseFile(fs, unixFileName)) {
+    // A file that cannot be read (above all a missing one) is not refused here.
+    if (!unixFileName.empty() &&
+        DatabaseFileKindOf(fs, unixFileName) == DatabaseFileKind::Database) {
         throw HostsError("Unix-hostfilen " + unixFileName +
                          " er en database og er ikke overskrevet.");
     }

@@ -44,8 +44,8 @@ bool WriteHostsFile(FileSystem& fs, const HostTable& table, const std::string& p
 // without a backup. An empty name is an error: nothing is written.
 bool WriteUnixHostsFile(FileSystem& fs, const HostTable& table, const std::string& unixFileName);
 
-// Throws HostsError, naming it, when `unixFileName` is a database file (IsDatabaseFile), which
-// the Unix hosts file must never overwrite.
+// Throws HostsError, naming it, when `unixFileName` is a database file (DatabaseFileKindOf), which
+// the Unix hosts file must never overwrite. A file that cannot be read is not refused here.
 void RefuseDatabaseAsUnixFile(FileSystem& fs, const std::string& unixFileName);
 
 }  // namespace ferrolin

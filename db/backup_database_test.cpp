@@ -42,7 +42,7 @@ TEST_F(BackupTest, OpeningWithCreateBackupCopiesTheFileReplacingAnOlderCopy) {
     Open();
     EXPECT_EQ(FileBytes(BackupName()), database);
     EXPECT_EQ(FileBytes(fileName_), database);
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_EQ(log_.ErrorCount(), 0);
     EXPECT_THAT(
@@ -65,7 +65,7 @@ TEST_F(BackupTest, CopiesInChunksOf8193Bytes) {
         ark_.FileName = fileName_;
         files_.ResetCounts();
         BackupDatabase(ark_, files_);
-        EXPECT_EQ(ark_.IoError, 0);
+        EXPECT_EQ(ark_.LastError(), 0);
         EXPECT_EQ(FileBytes(BackupName()), bytes);
         EXPECT_EQ(files_.Counts().reads, c.chunks);
         EXPECT_EQ(files_.Counts().writes, c.chunks);
@@ -125,7 +125,7 @@ TEST_F(BackupTest, AFileThatMayOnlyBeReadIsNotBackedUp) {
     Setting("CreateBackup", "1");
     Open();
     EXPECT_FALSE(root_.Exists(BackupName()));
-    EXPECT_EQ(ark_.IoError, 0);  // the open itself fell back to reading only
+    EXPECT_EQ(ark_.LastError(), 0);  // the open itself fell back to reading only
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_EQ(log_.ErrorCount(), 2);
     const std::vector<std::string> lines = NewLogLines();
@@ -182,7 +182,7 @@ TEST_F(BackupTest, FailuresAreReportedAndTheOpenGoesOnWithTheOlderCopyKept) {
             const std::uint32_t closes = files_.Counts().closes;
             Open();
             files_.ClearFaults();
-            EXPECT_EQ(ark_.IoError, 0);
+            EXPECT_EQ(ark_.LastError(), 0);
             EXPECT_TRUE(ark_.IsOpen());
             EXPECT_EQ(CurrentName(), "First entry");
             EXPECT_EQ(log_.ErrorCount(), errors + 1);

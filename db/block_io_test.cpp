@@ -19,31 +19,33 @@ class BlockIo : public DatabaseFixture {};
 TEST_F(BlockIo, AShortReadAtTheEndIsNoError) {
     ark_.Datapointer.SeekPos(256 - 100);
     char buffer[256];
-    const std::int64_t reads = ark_.ReadCount;
-    const std::int64_t bytes = ark_.BytesRead;
+    const std::int64_t reads = ark_.ReadCount();
+    const std::int64_t bytes = ark_.BytesRead();
     EXPECT_EQ(ark_.ReadBlock(buffer, 256), -156);
-    EXPECT_EQ(ark_.Transferred, 100);
-    EXPECT_EQ(ark_.IoError, 0);
-    EXPECT_EQ(ark_.ReadCount, reads + 1);
-    EXPECT_EQ(ark_.BytesRead, bytes + 100);
+    EXPECT_EQ(ark_.Transferred(), 100);
+    EXPECT_EQ(ark_.LastError(), 0);
+    EXPECT_EQ(ark_.ReadCount(), reads + 1);
+    EXPECT_EQ(ark_.BytesRead(), bytes + 100);
     EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
 TEST_F(BlockIo, ReadOnlyRefusesWritesWithoutTouchingAnything) {
+    char three[3];
+    ark_.Datapointer.SeekPos(0);
+    ASSERT_EQ(ark_.ReadBlock(three, 3), 0);  // Transferred 3
     engine_.ReadOnly = true;
-    ark_.IoError = 7;
-    ark_.Transferred = 3;
+    ark_.SetLastError(7);
     NewLogLines();
-    const std::int64_t writes = ark_.WriteCount;
+    const std::int64_t writes = ark_.WriteCount();
     ark_.Datapointer.SeekPos(0);
     const char bytes[16] = {1, 2, 3};
     EXPECT_EQ(ark_.WriteBlock(bytes, 16), -1);
     EXPECT_EQ(ark_.WriteBlock(bytes, 16), -1);
     EXPECT_EQ(FileSize(), 256);
-    EXPECT_EQ(ark_.IoError, 7);
-    EXPECT_EQ(ark_.Transferred, 3);
-    EXPECT_EQ(ark_.WriteCount, writes);
-    EXPECT_EQ(ark_.BytesWritten, 0);
+    EXPECT_EQ(ark_.LastError(), 7);
+    EXPECT_EQ(ark_.Transferred(), 3);
+    EXPECT_EQ(ark_.WriteCount(), writes);
+    EXPECT_EQ(ark_.BytesWritten(), 0);
     EXPECT_THAT(TakeWrites(), IsEmpty());
     EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: write request on a readonly database.",
                                            "PELAPI: write request on a readonly database."));
@@ -58,9 +60,9 @@ TEST_F(BlockIo, FileEndPositionsTheNextWriteAtTheEnd) {
     EXPECT_EQ(ark_.WriteBlock("abcd", 4), 0);
     EXPECT_EQ(FileSize(), 1004);
     EXPECT_EQ(Bytes(1000), "abcd");
-    EXPECT_EQ(ark_.WriteCount, 1);
-    EXPECT_EQ(ark_.BytesWritten, 4);
-    EXPECT_EQ(ark_.Transferred, 4);
+    EXPECT_EQ(ark_.WriteCount(), 1);
+    EXPECT_EQ(ark_.BytesWritten(), 4);
+    EXPECT_EQ(ark_.Transferred(), 4);
 }
 
 TEST_F(BlockIo, AFailedWriteIsCountedAndReported) {
@@ -69,10 +71,10 @@ TEST_F(BlockIo, AFailedWriteIsCountedAndReported) {
     ark_.FileEnd();
     const char bytes[16] = {};
     EXPECT_EQ(ark_.WriteBlock(bytes, 16), -6);
-    EXPECT_EQ(ark_.IoError, 112);
-    EXPECT_EQ(ark_.Transferred, 10);
-    EXPECT_EQ(ark_.WriteCount, 1);
-    EXPECT_EQ(ark_.BytesWritten, 16);  // the bytes asked for
+    EXPECT_EQ(ark_.LastError(), 112);
+    EXPECT_EQ(ark_.Transferred(), 10);
+    EXPECT_EQ(ark_.WriteCount(), 1);
+    EXPECT_EQ(ark_.BytesWritten(), 16);  // the bytes asked for
     EXPECT_EQ(log_.ErrorCount(), 1);
     // 112 has no text: two blanks between the code and FILENAME.
     EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: ERROR 112  FILENAME:" + fileName_ +
@@ -81,14 +83,14 @@ TEST_F(BlockIo, AFailedWriteIsCountedAndReported) {
 
 TEST_F(BlockIo, AFailedReadIsReportedOnlyWithLoggingOn) {
     NewLogLines();
-    const std::int64_t bytes = ark_.BytesRead;
-    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t bytes = ark_.BytesRead();
+    const std::int64_t reads = ark_.ReadCount();
     char buffer[256];
     files_.FailRead(1, kErrorReadFault, 20);
     ark_.Datapointer.SeekPos(0);
     EXPECT_EQ(ark_.ReadBlock(buffer, 256), -236);
-    EXPECT_EQ(ark_.IoError, 30);
-    EXPECT_EQ(ark_.BytesRead, bytes + 20);
+    EXPECT_EQ(ark_.LastError(), 30);
+    EXPECT_EQ(ark_.BytesRead(), bytes + 20);
     EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(NewLogLines(), ElementsAre("PELAPI: ERROR 30 Lesefeil FILENAME:" + fileName_ +
                                            " TASK:read file CODE POSITION:10"));
@@ -97,8 +99,8 @@ TEST_F(BlockIo, AFailedReadIsReportedOnlyWithLoggingOn) {
     files_.FailRead(1, kErrorReadFault);
     ark_.Datapointer.SeekPos(0);
     ark_.ReadBlock(buffer, 256);
-    EXPECT_EQ(ark_.IoError, 30);
-    EXPECT_EQ(ark_.ReadCount, reads + 2);
+    EXPECT_EQ(ark_.LastError(), 30);
+    EXPECT_EQ(ark_.ReadCount(), reads + 2);
     EXPECT_EQ(log_.ErrorCount(), 1);
     log_.SetLogEnabled(true);
     EXPECT_THAT(NewLogLines(), IsEmpty());
@@ -130,7 +132,7 @@ TEST_F(BlockIo, ReportLinesByteForByte) {
     };
     for (const Case& c : cases) {
         NewLogLines();
-        ark_.IoError = c.ioError;
+        ark_.SetLastError(c.ioError);
         EXPECT_EQ(ark_.ReportTask(c.codePosition, c.task), c.ioError);
         EXPECT_THAT(NewLogLines(), ElementsAre(c.line));
     }
@@ -142,7 +144,7 @@ TEST_F(BlockIo, WithoutAFileEveryCallReportsNotOpen) {
     NewLogLines();
     char buffer[16];
     EXPECT_EQ(ark_.ReadBlock(buffer, 16), -16);
-    EXPECT_EQ(ark_.IoError, IoErrorOf(kErrorFileNotOpen));
+    EXPECT_EQ(ark_.LastError(), IoErrorOf(kErrorFileNotOpen));
     EXPECT_EQ(ark_.FileEnd(), -1);
     EXPECT_EQ(ark_.WriteBlock(buffer, 16), -16);
     EXPECT_EQ(log_.ErrorCount(), 3);
@@ -163,7 +165,7 @@ TEST_F(BlockIo, ASessionStartsWithZeroCounters) {
     ark_.PushPos();
     ark_.CopyFromSource = true;
     ark_.StartSession();
-    EXPECT_EQ(ark_.ReadCount + ark_.WriteCount + ark_.BytesRead + ark_.BytesWritten, 0);
+    EXPECT_EQ(ark_.ReadCount() + ark_.WriteCount() + ark_.BytesRead() + ark_.BytesWritten(), 0);
     EXPECT_EQ(ark_.PosStack.top, 0);
     EXPECT_FALSE(ark_.CopyFromSource);
 }
@@ -182,8 +184,8 @@ TEST_F(BlockIo, AWriteStartsNeitherInsideTheFileHeaderNorBeyondTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         const std::int64_t size = FileSize();
-        const std::int64_t writes = ark_.WriteCount;
-        const std::int64_t bytesWritten = ark_.BytesWritten;
+        const std::int64_t writes = ark_.WriteCount();
+        const std::int64_t bytesWritten = ark_.BytesWritten();
         NewLogLines();
         ark_.Datapointer.SeekPos(c.position);
         TakeWrites();
@@ -197,9 +199,9 @@ TEST_F(BlockIo, AWriteStartsNeitherInsideTheFileHeaderNorBeyondTheEnd) {
             EXPECT_EQ(result, -4);
             EXPECT_THAT(TakeWrites(), IsEmpty());
             EXPECT_EQ(FileSize(), size);
-            EXPECT_EQ(ark_.WriteCount, writes);
-            EXPECT_EQ(ark_.BytesWritten, bytesWritten);
-            EXPECT_EQ(ark_.IoError, kDamagedContent);
+            EXPECT_EQ(ark_.WriteCount(), writes);
+            EXPECT_EQ(ark_.BytesWritten(), bytesWritten);
+            EXPECT_EQ(ark_.LastError(), kDamagedContent);
             const bool inHeader = c.position < 256;
             EXPECT_THAT(NewLogLines(),
                         ElementsAre("PELAPI: ERROR 13 Feil i data FILENAME:" + fileName_ +
@@ -242,16 +244,16 @@ TEST_F(BlockIo, NegativeLengthsAreRefused) {
         SCOPED_TRACE(c.length);
         ark_.Datapointer.SeekPos(0);
         NewLogLines();
-        const std::int64_t counters[] = {ark_.ReadCount, ark_.WriteCount, ark_.BytesRead,
-                                         ark_.BytesWritten};
+        const std::int64_t counters[] = {ark_.ReadCount(), ark_.WriteCount(), ark_.BytesRead(),
+                                         ark_.BytesWritten()};
         const std::int64_t errors = log_.ErrorCount();
         const std::int32_t result =
             c.write ? ark_.WriteBlock(buffer, c.length) : ark_.ReadBlock(buffer, c.length);
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(ark_.Transferred, 0);
-        EXPECT_EQ(ark_.IoError, 87);
-        EXPECT_THAT(counters, ElementsAre(ark_.ReadCount, ark_.WriteCount, ark_.BytesRead,
-                                          ark_.BytesWritten));
+        EXPECT_EQ(ark_.Transferred(), 0);
+        EXPECT_EQ(ark_.LastError(), 87);
+        EXPECT_THAT(counters, ElementsAre(ark_.ReadCount(), ark_.WriteCount(), ark_.BytesRead(),
+                                          ark_.BytesWritten()));
         EXPECT_EQ(log_.ErrorCount(), errors + 1);
         EXPECT_THAT(NewLogLines(),
                     ElementsAre("PELAPI: ERROR 87 UGYLDIG PARAMETER FILENAME:" + fileName_ +

@@ -243,8 +243,8 @@ protected:
         const std::int32_t found = ark_.HeaderObject.ScanForString("n299", true);
         ark_.HeaderObject.ScanForString("absent", true);
         // Read below the cache, last: the cache expects no other use of its file.
-        return {found,           ark_.ReadCount,    ark_.BytesRead,
-                ark_.WriteCount, ark_.BytesWritten, Bytes(0)};
+        return {found,   ark_.ReadCount(), ark_.BytesRead(), ark_.WriteCount(), ark_.BytesWritten(),
+                Bytes(0)};
     }
 };
 

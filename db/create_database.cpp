@@ -52,9 +52,7 @@ bool WriteFileHeader(tDataArk& database) {
     std::uint32_t written = 0;
     WinError error = database.File()->Write(header.data(), kPointerRecordSize, written);
     if (error == kErrorSuccess && written != kPointerRecordSize) error = kErrorDiskWrite;
-    database.Transferred = static_cast<std::int32_t>(written);
-    ++database.WriteCount;
-    database.BytesWritten += database.Transferred;
+    database.CountDirectWrite(static_cast<std::int32_t>(written));
     return database.RecordOutcome(IoErrorOf(error), code_position::kWriteInDatabase,
                                   "write in database");
 }
@@ -106,7 +104,7 @@ bool CreateDatabase(tDataArk& database, FileSystem& files, SettingsStore& settin
     if (!headerWritten) return false;
     // The creation was reported when the file was made; only a failure since is reported again.
     if (error == kErrorSuccess) {
-        database.IoError = 0;
+        database.SetLastError(0);
         return true;
     }
     return database.RecordOutcome(IoErrorOf(error), code_position::kCreateDatabase,

@@ -41,7 +41,7 @@ protected:
 TEST_F(DamagedFile, ACycleOfDownLinksEndsEveryWalk) {
     MakeDownCycle();
     EXPECT_EQ(ark_.Datapointer.GoLast(), -1);
-    EXPECT_EQ(ark_.IoError, kDamagedContent);
+    EXPECT_EQ(ark_.LastError(), kDamagedContent);
     EXPECT_EQ(log_.ErrorCount(), 1);
     const std::vector<std::string> lines = NewLogLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -72,7 +72,7 @@ TEST_F(DamagedFile, AHeaderOfTheWrongLengthIsRefusedAndNotWrittenOver) {
     PokeI32(512, 100);
     NewLogLines();
     EXPECT_EQ(ark_.HeaderObject.ReadHeader(), "");
-    EXPECT_EQ(ark_.IoError, kDamagedContent);
+    EXPECT_EQ(ark_.LastError(), kDamagedContent);
     EXPECT_THAT(NewLogLines(), ElementsAre(Refusal("bad header length 100 at 512", 14)));
     EXPECT_EQ(ark_.HeaderObject.ScanForString("Hosts", true), -1);
     const std::string before = Bytes(512);
@@ -181,13 +181,13 @@ TEST_F(DamagedFile, NegativePositionsAreNeverSoughtOrRead) {
     current().Down = -512;
     current().HeaderPos = -4;
     current().DataPos = -16;
-    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t reads = ark_.ReadCount();
     NewLogLines();
     EXPECT_EQ(ark_.Datapointer.GoDown(), -256);
     EXPECT_EQ(ark_.HeaderObject.ReadHeader(), "");
     std::array<std::uint8_t, 8> buffer{};
     EXPECT_EQ(ark_.ReadData(buffer), 0);
-    EXPECT_EQ(ark_.ReadCount, reads);
+    EXPECT_EQ(ark_.ReadCount(), reads);
     EXPECT_THAT(NewLogLines(), ElementsAre(Refusal("record outside the file at -512", 15),
                                            Refusal("header outside the file at -4", 15),
                                            Refusal("data block outside the file at -16", 15)));
@@ -204,11 +204,11 @@ TEST_F(DamagedFile, PositionsInsideTheFileHeaderAreNeverReadOrWritten) {
     ark_.Datapointer.LoadPointer(0);
     NewLogLines();
     TakeWrites();
-    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t reads = ark_.ReadCount();
     EXPECT_EQ(ark_.Datapointer.GoDown(), -256);
     EXPECT_EQ(current().Pos, 0);
     EXPECT_EQ(ark_.Datapointer.NewDown(), 0);  // appended; the link to 8 is dropped, not followed
-    EXPECT_EQ(ark_.ReadCount, reads);
+    EXPECT_EQ(ark_.ReadCount(), reads);
     EXPECT_THAT(NewLogLines(),
                 ElementsAre(Refusal("record inside the file header at 8", 25),
                             Refusal("neighbour outside the file at 8 dropped from 0", 15),
@@ -286,7 +286,7 @@ TEST_F(DamagedFile, RefusalsWithoutLoggingCountNothing) {
     MakeDownCycle();
     log_.SetLogEnabled(false);
     EXPECT_EQ(ark_.Datapointer.GoLast(), -1);
-    EXPECT_EQ(ark_.IoError, kDamagedContent);
+    EXPECT_EQ(ark_.LastError(), kDamagedContent);
     EXPECT_EQ(log_.ErrorCount(), 0);
     log_.SetLogEnabled(true);
     EXPECT_THAT(NewLogLines(), IsEmpty());
@@ -319,7 +319,7 @@ TEST_F(DamagedTree, ARecordWhosePosIsNotWhereItLiesIsRefused) {
         // The application's write-back: to the last host, then a new one below it.
         EXPECT_EQ(ark_.Datapointer.GoRight(), -256);
         EXPECT_EQ(current().Pos, kHosts);
-        EXPECT_EQ(ark_.IoError, kDamagedContent);
+        EXPECT_EQ(ark_.LastError(), kDamagedContent);
         EXPECT_EQ(log_.ErrorCount(), errors + 1);
         EXPECT_THAT(
             NewLogLines(),
@@ -485,7 +485,7 @@ TEST_F(DamagedFile, ASecondPieceBeyondThe32BitPositionsIsRefused) {
     std::array<std::uint8_t, 432> buffer{};
     EXPECT_EQ(ark_.ReadData(buffer), 3);
     EXPECT_EQ(buffer[2], 'a');
-    EXPECT_EQ(ark_.IoError, kDamagedContent);
+    EXPECT_EQ(ark_.LastError(), kDamagedContent);
     EXPECT_THAT(NewLogLines(),
                 ElementsAre(Refusal("payload outside the file at " + std::to_string(kLast), 15)));
 }

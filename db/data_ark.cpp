@@ -31,14 +31,14 @@ void tDataArk::AttachFile(std::unique_ptr<BinaryFile> file, std::string fileName
 }
 
 void tDataArk::StartSession() {
-    BytesRead = 0;
-    BytesWritten = 0;
-    ReadCount = 0;
-    WriteCount = 0;
+    bytesRead_ = 0;
+    bytesWritten_ = 0;
+    readCount_ = 0;
+    writeCount_ = 0;
     PosStack = PositionStack{};
     IoError = 0;
-    ReadFailure = 0;
-    WriteFailure = 0;
+    readFailure_ = 0;
+    writeFailure_ = 0;
     CopyFromSource = false;
     DefinitionsPos = 0;
 }
@@ -58,7 +58,7 @@ std::int32_t tDataArk::RefuseNegativeRead() {
 }
 
 void tDataArk::RecordReadFailure(WinError error) {
-    ReadFailure = IoErrorOf(error);
+    readFailure_ = IoErrorOf(error);
     RecordOutcome(IoErrorOf(error), code_position::kReadFile, "read file", Counting::WhileLogging);
 }
 
@@ -83,14 +83,14 @@ std::int32_t tDataArk::WriteBlock(const void* buffer, std::int32_t length) {
     // Part of a failed write may have reached the file.
     if (error != kErrorSuccess) {
         endKnown_ = false;
-        WriteFailure = IoErrorOf(error);
+        writeFailure_ = IoErrorOf(error);
     }
-    Transferred = static_cast<std::int32_t>(moved);
-    ++WriteCount;
-    BytesWritten += length;
+    transferred_ = static_cast<std::int32_t>(moved);
+    ++writeCount_;
+    bytesWritten_ += length;
     RecordOutcome(IoErrorOf(error), code_position::kWriteFile, "write file",
                   Counting::WhileLogging);
-    return Transferred - length;
+    return transferred_ - length;
 }
 
 // Writes inside the file are checked against the largest size seen so far; only a write that
@@ -141,7 +141,7 @@ bool tDataArk::RecordFitsAt(std::int32_t position, bool mayAppend) {
 
 // A negative length is a caller's fault; it moves nothing and leaves the counters alone.
 void tDataArk::RefuseLength(std::int32_t codePosition, std::string_view task) {
-    Transferred = 0;
+    transferred_ = 0;
     RecordOutcome(IoErrorOf(kErrorInvalidParameter), codePosition, task, Counting::WhileLogging);
 }
 
@@ -198,10 +198,23 @@ std::int32_t tDataArk::ReportTask(std::int32_t codePosition, std::string_view ta
 bool tDataArk::RecordOutcome(std::int32_t code, std::int32_t codePosition, std::string_view task,
                              Counting counting) {
     IoError = code;
+    if (code != 0) ++failureCount_;
     if (counting == Counting::WhileLogging && (code == 0 || !log_.LogEnabled())) return code == 0;
     if (code != 0) log_.CountError();
     if (log_.LogEnabled()) ReportTask(codePosition, task);
     return code == 0;
+}
+
+void tDataArk::CountFailure(std::int32_t code) {
+    IoError = code;
+    ++failureCount_;
+    log_.CountError();
+}
+
+void tDataArk::CountDirectWrite(std::int32_t transferred) {
+    transferred_ = transferred;
+    ++writeCount_;
+    bytesWritten_ += transferred;
 }
 
 bool tDataArk::SavePos() {

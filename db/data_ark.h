@@ -2,8 +2,9 @@
 // position stack, block I/O with accounting, error reports and data blocks.
 //
 // Every byte goes through ReadBlock and WriteBlock. Nothing here throws: each operation returns a
-// code, keeps the last file error in IoError, and counts and reports its own failures (with
-// LogEnabled set: ErrorCount grows by one and one "PELAPI: ERROR ..." line is written).
+// code, keeps the last file error in IoError (LastError), and counts and reports its own failures
+// (with LogEnabled set: ErrorCount grows by one and one "PELAPI: ERROR ..." line is written;
+// FailureCount counts every failure, logging or not).
 // Damaged content (links forming a cycle, structures outside the file, bad lengths, a record that
 // is not where its Pos says) is refused the same way, with IoError kDamagedContent, and never read
 // past a buffer or trusted for an allocation. The file only grows by appending: no write ever
@@ -46,22 +47,44 @@ public:
     tHeaderObject HeaderObject;
     tDatapointer Datapointer;
     std::string FileName;
-    std::int32_t IoError = 0;
-    // The system's error of the last read of the file that failed (0 when none did since it was
-    // last cleared): a caller clears it before a step whose reads may fail in several places
-    // (a search) to tell a failed read from what the step found.
-    std::int32_t ReadFailure = 0;
-    // The same for the writes: the system's error of the last write that failed.
-    std::int32_t WriteFailure = 0;
-    std::int32_t Transferred = 0;
     PositionStack PosStack;
     DataPrefixBytes DefinitionsPrefix{};
     // Where the DefinitionBlock under construction starts; 0 when none is (definitions.h).
     std::int32_t DefinitionsPos = 0;
-    std::int64_t BytesRead = 0;
-    std::int64_t BytesWritten = 0;
-    std::int64_t ReadCount = 0;
-    std::int64_t WriteCount = 0;
+
+    // The error code of the last file operation or refusal (IoError): 0 for none, else the
+    // system's error number, the run-time's codes 100 to 106, kStackOverflow (202) or -1 (a
+    // failed positioning).
+    [[nodiscard]] std::int32_t LastError() const { return IoError; }
+    // Sets the error state without counting a failure: for the engine's own steps that tell an
+    // outcome already counted, or none (a success, the result of a retry). Callers that want to
+    // tell a step's error from an earlier one use ErrorStateGuard instead.
+    void SetLastError(std::int32_t code) { IoError = code; }
+    // Records `code` as a failure, counted in FailureCount and the log's ErrorCount, without a
+    // report line: for a step that writes its own line.
+    void CountFailure(std::int32_t code);
+    // Every failure the engine has recorded since this object was made, logging on or off (the
+    // log's ErrorCount counts the failures of the block reads and writes only while logging).
+    [[nodiscard]] std::int64_t FailureCount() const { return failureCount_; }
+    // The system's error of the last read of the file that failed (0 when none did since it was
+    // last cleared): a caller clears it before a step whose reads may fail in several places
+    // (a search) to tell a failed read from what the step found.
+    [[nodiscard]] std::int32_t ReadFailure() const { return readFailure_; }
+    void ClearReadFailure() { readFailure_ = 0; }
+    // The same for the writes: the system's error of the last write that failed.
+    [[nodiscard]] std::int32_t WriteFailure() const { return writeFailure_; }
+    void ClearWriteFailure() { writeFailure_ = 0; }
+
+    // The I/O accounting of the session: bytes moved by the last block read or write, the bytes
+    // read and the bytes asked to be written, the reads and the writes made.
+    [[nodiscard]] std::int32_t Transferred() const { return transferred_; }
+    [[nodiscard]] std::int64_t BytesRead() const { return bytesRead_; }
+    [[nodiscard]] std::int64_t BytesWritten() const { return bytesWritten_; }
+    [[nodiscard]] std::int64_t ReadCount() const { return readCount_; }
+    [[nodiscard]] std::int64_t WriteCount() const { return writeCount_; }
+    // Counts a write made to the file directly, not through WriteBlock (the FileHeader of a new
+    // database): `transferred` bytes moved of as many asked.
+    void CountDirectWrite(std::int32_t transferred);
 
     // Follows a link record (Flags 640) when the Datapointer loads one with FollowLinks set; the
     // argument is the on-load flag. Installed by the layer that opens databases; while it is
@@ -105,12 +128,12 @@ public:
                                    ? kErrorFileNotOpen
                                    : file_->Read(buffer, static_cast<std::uint32_t>(length), moved);
         position_ = error == kErrorSuccess && position_ >= 0 ? position_ + moved : -1;
-        Transferred = static_cast<std::int32_t>(moved);
-        ++ReadCount;
-        BytesRead += Transferred;
+        transferred_ = static_cast<std::int32_t>(moved);
+        ++readCount_;
+        bytesRead_ += transferred_;
         IoError = IoErrorOf(error);
         if (error != kErrorSuccess) RecordReadFailure(error);
-        return Transferred - length;
+        return transferred_ - length;
     }
     // Writes `length` bytes at the file's position: Transferred - length; -1, with nothing
     // written or counted, while the engine is read-only and for a negative length (reported).
@@ -138,6 +161,7 @@ public:
     // How a failure counts in the log's error counter. The steps of opening, creating, backing up
     // and closing count every failure and, while logging, report a success too; the block reads
     // and writes and the refusals beside them count and report a failure only while logging.
+    // FailureCount counts every failure either way.
     enum class Counting { EveryFailure, WhileLogging };
     // The one way a failure is recorded: `code` becomes IoError, a failure is counted, and while
     // logging the task is reported (ReportTask), as `counting` says. True when `code` is 0.
@@ -246,6 +270,15 @@ private:
     DatabaseEngine& engine_;
     Clock& clock_;
     std::unique_ptr<BinaryFile> file_;
+    std::int32_t IoError = 0;
+    std::int64_t failureCount_ = 0;
+    std::int32_t readFailure_ = 0;
+    std::int32_t writeFailure_ = 0;
+    std::int32_t transferred_ = 0;
+    std::int64_t bytesRead_ = 0;
+    std::int64_t bytesWritten_ = 0;
+    std::int64_t readCount_ = 0;
+    std::int64_t writeCount_ = 0;
     // Where the file stands (-1: not known, after a failed call) and the largest size it is
     // known to have; kept here so that the check of every write costs no call of the file.
     std::int64_t position_ = -1;
@@ -257,8 +290,7 @@ private:
 inline std::int32_t tDatapointer::SeekPos(std::int32_t position) {
     if (!setUp_) return -1;
     if (Owner.SeekFile(position) != kErrorSuccess) {
-        Owner.IoError = kSeekFailed;
-        Owner.log_.CountError();
+        Owner.CountFailure(kSeekFailed);
         return -1;
     }
     return position;

@@ -81,10 +81,10 @@ TEST_F(DataBlocks, TwoPiecesReadAsOne) {
     current().DataPos = RawBlock("de");
     ark_.Datapointer.SavePointer();
     std::vector<std::uint8_t> out(432, 0);
-    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t reads = ark_.ReadCount();
     EXPECT_EQ(ark_.ReadData(out), 5);
     EXPECT_EQ(Text(out, 5), "abcde");
-    EXPECT_EQ(ark_.ReadCount, reads + 4);  // two prefixes, two pieces
+    EXPECT_EQ(ark_.ReadCount(), reads + 4);  // two prefixes, two pieces
     EXPECT_EQ(log_.ErrorCount(), 0);
 }
 
@@ -92,10 +92,10 @@ TEST_F(DataBlocks, NoDataPosMeansNoDataEvenWithAHeadPiece) {
     ark_.Datapointer.NewDown();
     current().HeadDataPos = RawBlock("abc");
     std::vector<std::uint8_t> out(4, 'z');
-    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t reads = ark_.ReadCount();
     EXPECT_EQ(ark_.ReadData(out), -1);
     EXPECT_EQ(ark_.PrepareData(), -1);
-    EXPECT_EQ(ark_.ReadCount, reads);
+    EXPECT_EQ(ark_.ReadCount(), reads);
     EXPECT_EQ(Text(out, 4), "zzzz");
 }
 
@@ -177,12 +177,12 @@ TEST_F(CopyStep, AnEmptySourceIsCopiedAsNothing) {
     ark_.Datapointer.LoadPointer(source_);
     ark_.WriteData({});
     ark_.Datapointer.LoadPointer(target_);
-    const std::int64_t reads = ark_.ReadCount;
-    const std::int64_t writes = ark_.WriteCount;
+    const std::int64_t reads = ark_.ReadCount();
+    const std::int64_t writes = ark_.WriteCount();
     TakeWrites();
     EXPECT_EQ(ark_.PrepareData(), ownData_);
-    EXPECT_EQ(ark_.ReadCount, reads + 5);  // source record, prefix, payload; own record, prefix
-    EXPECT_EQ(ark_.WriteCount, writes + 1);
+    EXPECT_EQ(ark_.ReadCount(), reads + 5);  // source record, prefix, payload; own record, prefix
+    EXPECT_EQ(ark_.WriteCount(), writes + 1);
     EXPECT_THAT(TakeWrites(), ElementsAre(WriteRecordingFile::WriteAt{ownData_ + 16, 0}));
     EXPECT_EQ(Bytes(ownData_ + 16, 6), "target");
     EXPECT_EQ(log_.ErrorCount(), 0);
@@ -219,7 +219,7 @@ TEST_F(DataBlocks, AFailedPrefixWriteIsReportedAndNoPayloadFollows) {
         TakeWrites();
         EXPECT_EQ(ark_.WriteData(Payload(text)), text.empty() ? -1 : -5);
         EXPECT_THAT(TakeWrites(), ElementsAre(WriteRecordingFile::WriteAt{end, 16}));
-        EXPECT_EQ(ark_.IoError, 112);
+        EXPECT_EQ(ark_.LastError(), 112);
         EXPECT_EQ(current().DataPos, 0);
         EXPECT_EQ(RecordAt(current().Pos).DataPos, 0);
         files_.ClearFaults();

@@ -38,7 +38,7 @@ std::int32_t tDataArk::ReadPiece(std::span<std::uint8_t> destination, std::int32
     const auto room = static_cast<std::int64_t>(destination.size());
     const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(length, room));
     if (ReadBlock(destination.data(), count) != 0) RefuseShortRead("payload", position);
-    const std::int32_t delivered = Transferred;
+    const std::int32_t delivered = transferred_;
     if (length > room) {
         RefuseDamage(code_position::kPayloadCut,
                      "payload of " + Number(length) + " bytes cut to " + Number(room));
@@ -89,7 +89,9 @@ std::int32_t tDataArk::AppendBlock(std::span<const std::uint8_t> payload, std::i
     dataPos = 0;
     static const std::uint8_t kNothing = 0;
     if (payload.size() > static_cast<std::size_t>(INT32_MAX - kDataPrefixSize)) {
+        // Refused before anything moves; no line reports it.
         IoError = IoErrorOf(kErrorInvalidParameter);
+        ++failureCount_;
         return -1;
     }
     const auto size = static_cast<std::int32_t>(payload.size());
@@ -189,7 +191,7 @@ void tDataArk::CopyStep() {
             copy.resize(
                 static_cast<std::size_t>(std::min<std::int64_t>(source.PayloadSize(), available)));
             ReadBlock(copy.data(), static_cast<std::int32_t>(copy.size()));
-            copy.resize(static_cast<std::size_t>(Transferred));
+            copy.resize(static_cast<std::size_t>(transferred_));
             sourceRead = true;
         }
     }

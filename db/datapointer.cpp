@@ -50,7 +50,7 @@ std::int32_t tDatapointer::LoadPointer(std::int32_t position) {
 std::int32_t tDatapointer::AfterShortLoad(std::int32_t position, std::int32_t result) {
     const PointerRecord former = Record;
     // The bytes that arrived replace the start of the former image.
-    const auto arrived = static_cast<std::size_t>(std::max(Owner.Transferred, 0));
+    const auto arrived = static_cast<std::size_t>(std::max(Owner.Transferred(), 0));
     Record.Raw = EncodePointerRecord(Record);
     std::copy_n(incoming_.begin(), arrived, Record.Raw.begin());
     Owner.RefuseShortRead("record", position);

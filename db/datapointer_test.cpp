@@ -218,10 +218,10 @@ TEST_F(Datapointer, AFilteredWalkPassesOverRefusedRecords) {
     EXPECT_EQ(current().Pos, 1024);
     EXPECT_EQ(pointer().LastAccepted, 1024);
     // The last record is refused and has nothing below: the walk stays on it, loaded again.
-    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t reads = ark_.ReadCount();
     EXPECT_EQ(pointer().GoDown(), -1);
     EXPECT_EQ(current().Pos, 1280);
-    EXPECT_EQ(ark_.ReadCount, reads + 2);
+    EXPECT_EQ(ark_.ReadCount(), reads + 2);
     EXPECT_EQ(pointer().GoUp(), 0);
     EXPECT_EQ(current().Pos, 1024);
     EXPECT_EQ(pointer().Direction, 2);
@@ -284,7 +284,7 @@ TEST_F(Datapointer, StoringSetsModifiedAndTheSignature) {
     EXPECT_GT(RecordAt(256).Modified, before);
     EXPECT_EQ(RecordAt(256).Signature.View(), kFileSignature);
     EXPECT_EQ(pointer().StorePointer(-256), -256);  // never written somewhere else instead
-    EXPECT_EQ(ark_.IoError, -1);
+    EXPECT_EQ(ark_.LastError(), -1);
 }
 
 // An insertion that cannot find the file's end inserts nothing and logs no insertion.

@@ -81,12 +81,12 @@ TEST_F(Headers, ANameNotWrittenWholeIsNotPointedAt) {
 TEST_F(Headers, RenamingRewritesInPlace) {
     headers().AddHeader(1, std::string(255, 'a'));
     EXPECT_EQ(Bytes(512).size(), 264u);
-    const std::int64_t reads = ark_.ReadCount;
-    const std::int64_t bytesRead = ark_.BytesRead;
+    const std::int64_t reads = ark_.ReadCount();
+    const std::int64_t bytesRead = ark_.BytesRead();
     TakeWrites();
     headers().WriteHeader("Data");
-    EXPECT_EQ(ark_.ReadCount, reads + 1);  // the whole header in one read
-    EXPECT_EQ(ark_.BytesRead, bytesRead + 264);
+    EXPECT_EQ(ark_.ReadCount(), reads + 1);  // the whole header in one read
+    EXPECT_EQ(ark_.BytesRead(), bytesRead + 264);
     using WriteAt = WriteRecordingFile::WriteAt;
     EXPECT_THAT(TakeWrites(), ElementsAre(WriteAt{512, 264}, WriteAt{256, 256}));
     EXPECT_EQ(FileSize(), 776);
@@ -117,9 +117,9 @@ TEST_F(Headers, NamesLongerThan255CharactersCountAsTheirFirst255) {
 
 TEST_F(Headers, ARecordWithoutAHeaderReadsAsTheEmptyNameWithoutReading) {
     ark_.Datapointer.NewDown();
-    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t reads = ark_.ReadCount();
     EXPECT_EQ(headers().ReadHeader(), "");
-    EXPECT_EQ(ark_.ReadCount, reads);
+    EXPECT_EQ(ark_.ReadCount(), reads);
     // The empty name for a record without a header writes no header, only the record.
     TakeWrites();
     headers().WriteHeader("");
@@ -256,7 +256,7 @@ TEST_F(Search, ASearchWithAFullStackIsRefusedUpFront) {
     EXPECT_EQ(current().ListTag, 99);
     EXPECT_EQ(ark_.PosStack.top, stack.top);
     EXPECT_EQ(ark_.PosStack.slots, stack.slots);
-    EXPECT_EQ(ark_.IoError, 202);
+    EXPECT_EQ(ark_.LastError(), 202);
     EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(
         NewLogLines(),

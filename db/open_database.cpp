@@ -21,35 +21,32 @@ namespace ferrolin {
 
 namespace {
 
-constexpr char kEngineSection[] = "PELMORAN-SERVER";
-
 std::string CodeAndText(std::int32_t code) {
     return std::to_string(code) + " " + std::string(ErrorMessageText(code));
 }
 
-// The settings of the open, and the backup when they ask for one; the current section is
-// "STANDARD" afterwards.
-void ReadSettingsAndBackUp(tDataArk& database, DatabaseServices services,
-                           const std::string& fileName) {
+// The options of the open, the caller's or else the settings' (the current section is "STANDARD"
+// afterwards), and the backup when they ask for one.
+void TakeOptionsAndBackUp(tDataArk& database, DatabaseServices services,
+                          const std::string& fileName, const DatabaseOptions* given) {
     Logger& log = database.Log();
     DatabaseEngine& engine = database.Engine();
-    SettingsStore& settings = services.settings;
-    settings.SetSection(kEngineSection);
+    const DatabaseOptions options =
+        given != nullptr ? *given : ReadDatabaseOptions(services.settings);
     if (log.Verbose()) log.LogMessage("PELAPI: Verbose logging enabled.");
     database.FileName = fileName;
-    if (settings.ReadBoolSetting("CreateBackup") && services.files.FileExists(fileName) &&
+    if (options.CreateBackup && services.files.FileExists(fileName) &&
         fileName.find(".backup") == std::string::npos) {
         BackupDatabase(database, services.files);
     }
     if (log.LogEnabled()) log.LogMessage("PELAPI: Database filename is set to " + fileName);
-    engine.AutoCreateDatabase = settings.ReadBoolSetting("AutoCreateDatabase");
+    engine.AutoCreateDatabase = options.AutoCreateDatabase;
     if (log.Verbose() && engine.AutoCreateDatabase) {
         log.LogMessage("PELAPI: AutoCreate Database enabled.");
     }
-    engine.ReadOnly = settings.ReadBoolSetting("ReadOnlyDatabase");
+    engine.ReadOnly = options.ReadOnlyDatabase;
     if (log.Verbose() && engine.ReadOnly) log.LogMessage("PELAPI: Database is READONLY.");
-    engine.AutoCreateRecords = settings.ReadIntegerSetting("AutoCreateRecords");
-    settings.ResetSection();
+    engine.AutoCreateRecords = options.AutoCreateRecords;
 }
 
 // A folder, a pipe or a device under the database's name is never opened, nor created over: a
@@ -80,16 +77,16 @@ std::unique_ptr<BinaryFile> AfterFailedOpen(tDataArk& database, FileSystem& file
     Logger& log = database.Log();
     DatabaseEngine& engine = database.Engine();
     std::unique_ptr<BinaryFile> file;
-    database.IoError = IoErrorOf(error);
-    log.CountError();
+    database.CountFailure(IoErrorOf(error));
     log.LogMessage("PELAPI: ERROR opening file. System reported error: " +
-                   CodeAndText(database.IoError));
-    if (database.IoError != IoErrorOf(kErrorAccessDenied)) return nullptr;
+                   CodeAndText(database.LastError()));
+    if (database.LastError() != IoErrorOf(kErrorAccessDenied)) return nullptr;
     log.LogMessage("PELAPI: trying to open database in Read Only Mode");
-    database.IoError = IoErrorOf(
-        OpenBinaryRetrying(files, database.FileName, BinaryOpenMode::Read, file, engine.OpenRetry));
-    if (database.IoError != 0) {
-        log.LogMessage("PELAPI: retry opening file ERROR:" + CodeAndText(database.IoError));
+    // A failed retry is the same failed open: counted once.
+    database.SetLastError(IoErrorOf(OpenBinaryRetrying(
+        files, database.FileName, BinaryOpenMode::Read, file, engine.OpenRetry)));
+    if (database.LastError() != 0) {
+        log.LogMessage("PELAPI: retry opening file ERROR:" + CodeAndText(database.LastError()));
         return nullptr;
     }
     log.LogMessage("PELAPI: Success opening file.");
@@ -107,7 +104,7 @@ std::unique_ptr<BinaryFile> OpenExisting(tDataArk& database, FileSystem& files) 
         return RefusedAsNotAFile(database, files, error) ? nullptr
                                                          : AfterFailedOpen(database, files, error);
     }
-    database.IoError = 0;
+    database.SetLastError(0);
     if (log.Verbose()) log.LogMessage("PELAPI: database opened with no errors");
     return file;
 }
@@ -171,7 +168,7 @@ std::unique_ptr<BinaryFile> OpenOrCreate(tDataArk& database, DatabaseServices se
     const WinError error =
         content != nullptr ? kErrorFileNotFound : TryOpen(database, services.files, file);
     if (error == kErrorSuccess) {
-        database.IoError = 0;
+        database.SetLastError(0);
         if (log.Verbose()) {
             log.LogMessage("PELAPI: trying to open database");
             log.LogMessage("PELAPI: database opened with no errors");
@@ -204,12 +201,14 @@ struct OpenedFile {
     std::unique_ptr<BinaryFile> file;
     bool readOnly = false;
     const NewDatabaseContent* missingWithContent = nullptr;
+    // The caller's options, in place of the settings'.
+    const DatabaseOptions* options = nullptr;
 };
 
 void Open(tDataArk& database, DatabaseServices services, const std::string& fileName,
           OpenedFile opened = {}) {
     if (database.HasFile()) CloseDatabase(database);
-    ReadSettingsAndBackUp(database, services, fileName);
+    TakeOptionsAndBackUp(database, services, fileName, opened.options);
     database.StartSession();
     database.HeaderObject.SetUp();
 
@@ -252,20 +251,21 @@ void OpenDatabase(tDataArk& database, DatabaseServices services, const std::stri
 }
 
 void OpenMissingDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName,
-                         const NewDatabaseContent& content) {
+                         const NewDatabaseContent& content, const DatabaseOptions& options) {
     database.LinkFollower = [&database, services](bool onLoad) {
         return OpenLink(database, services, onLoad);
     };
-    Open(database, services, fileName, OpenedFile{nullptr, false, &content});
+    Open(database, services, fileName, OpenedFile{nullptr, false, &content, &options});
 }
 
 void OpenDatabaseFile(tDataArk& database, DatabaseServices services, const std::string& fileName,
-                      std::unique_ptr<BinaryFile> file, bool readOnly) {
+                      std::unique_ptr<BinaryFile> file, bool readOnly,
+                      const DatabaseOptions& options) {
     assert(file != nullptr);
     database.LinkFollower = [&database, services](bool onLoad) {
         return OpenLink(database, services, onLoad);
     };
-    Open(database, services, fileName, OpenedFile{std::move(file), readOnly, nullptr});
+    Open(database, services, fileName, OpenedFile{std::move(file), readOnly, nullptr, &options});
 }
 
 void CloseDatabase(tDataArk& database) {
@@ -282,7 +282,7 @@ std::int32_t OpenLink(tDataArk& database, DatabaseServices services, bool onLoad
     const bool followLinks = pointer.FollowLinks;
     LinkPayloadBytes payload{};
     // A payload longer than the LinkBlock is cut and reported as damaged content by ReadData.
-    if (database.ReadData(payload) <= 0 || database.IoError != 0) return -1;
+    if (database.ReadData(payload) <= 0 || database.LastError() != 0) return -1;
     const LinkBlock link = DecodeLinkBlock(payload);
     if (onLoad && (link.LinkMode & kLinkFollowOnLoad) == 0) return -1;
     const std::int32_t mode = link.LinkMode & 0x7F;

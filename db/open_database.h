@@ -17,6 +17,7 @@
 
 #include "db/create_database.h"
 #include "db/data_ark.h"
+#include "db/database_options.h"
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
 
@@ -30,7 +31,8 @@ struct DatabaseServices {
     SettingsStore& settings;
 };
 
-// Reads the engine's settings (the current section is "STANDARD" afterwards), makes the backup
+// Reads the engine's options from the settings (ReadDatabaseOptions: the current section is
+// "STANDARD" afterwards), makes the backup
 // when asked, opens `fileName` (read-only when the settings say so, or when writing is denied),
 // first creating it whole, seeded, when it is missing and AutoCreateDatabase is on
 // (CreateDatabase: a file that another process created meanwhile is opened instead, and a
@@ -41,19 +43,22 @@ struct DatabaseServices {
 // read through the engine's cache, and OpenLink becomes the object's LinkFollower. An object that
 // is still open is closed first.
 void OpenDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName);
-// OpenDatabase of a file that the caller found missing: no other open is tried before the file
-// is created (when AutoCreateDatabase is on), with `content` put in before the new file takes its
-// name (create_database.h); one that another process created meanwhile is opened instead.
+// OpenDatabase of a file that the caller found missing, with the caller's `options` in place of
+// the settings': no other open is tried before the file is created (when AutoCreateDatabase is
+// on), with `content` put in before the new file takes its name (create_database.h); one that
+// another process created meanwhile is opened instead. A link followed later reads the settings.
 void OpenMissingDatabase(tDataArk& database, DatabaseServices services, const std::string& fileName,
-                         const NewDatabaseContent& content);
+                         const NewDatabaseContent& content, const DatabaseOptions& options);
 // OpenDatabase on `file`, which the caller opened from `fileName` (for reading and writing,
 // shared, or with `readOnly` for reading only, where the engine then works read-only) and found
-// to be a database: a caller that has looked at the file itself opens it only once. The settings,
-// the backup, the checks of the file header, the seeding and the outcomes as there; nothing is
-// created. The object owns `file` afterwards and closes it on a failure.
+// to be a database: a caller that has looked at the file itself opens it only once. The caller's
+// `options` take the place of the settings'; the backup, the checks of the file header, the
+// seeding and the outcomes as there; nothing is created. The object owns `file` afterwards and
+// closes it on a failure. A link followed later reads the settings.
 // REQUIRES: `file` is not empty.
 void OpenDatabaseFile(tDataArk& database, DatabaseServices services, const std::string& fileName,
-                      std::unique_ptr<BinaryFile> file, bool readOnly);
+                      std::unique_ptr<BinaryFile> file, bool readOnly,
+                      const DatabaseOptions& options);
 
 // Closes the file: IoError holds the result of the close (103 when no file was open, counted as
 // an error). The object is not open afterwards; the counters and FileName keep their values.

@@ -46,7 +46,7 @@ TEST_F(OpenDatabaseTest, ExistingDatabaseOpensOnTheFirstRecordRightOfData) {
     const std::string before = FileBytes(fileName_);
     settings_.SetSection("FOLDERS");
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_FALSE(engine_.ReadOnly);
     EXPECT_EQ(ark_.Datapointer.Record.Pos, first);
@@ -57,17 +57,17 @@ TEST_F(OpenDatabaseTest, ExistingDatabaseOpensOnTheFirstRecordRightOfData) {
                             Line("trying to open database"), Line("database opened with no errors"),
                             Report("open database")));
     EXPECT_THAT(settings_.SectionsVisited(), ElementsAre("FOLDERS", "PELMORAN-SERVER", "STANDARD"));
-    EXPECT_EQ(ark_.WriteCount, 0);
+    EXPECT_EQ(ark_.WriteCount(), 0);
     EXPECT_EQ(log_.ErrorCount(), 0);
 
-    const std::int64_t reads = ark_.ReadCount;
+    const std::int64_t reads = ark_.ReadCount();
     Close();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_FALSE(ark_.IsOpen());
     EXPECT_THAT(NewLogLines(),
                 ElementsAre(Line("closing file " + fileName_), Report("closing database")));
     EXPECT_EQ(ark_.FileName, fileName_);  // kept, like the counters, until the next open
-    EXPECT_EQ(ark_.ReadCount, reads);
+    EXPECT_EQ(ark_.ReadCount(), reads);
     EXPECT_EQ(FileBytes(fileName_), before);
     EXPECT_EQ(log_.ErrorCount(), 0);
 }
@@ -100,7 +100,7 @@ TEST_F(OpenDatabaseTest, TheEngineReadsItsKeysFromItsOwnSectionOnly) {
 
 TEST_F(OpenDatabaseTest, MissingFileWithoutAutoCreateIsNotCreated) {
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_FALSE(ark_.IsOpen());
     EXPECT_FALSE(root_.Exists(fileName_));
     EXPECT_THAT(NewLogLines(), ElementsAre(Line("Verbose logging enabled."),
@@ -116,7 +116,7 @@ TEST_F(OpenDatabaseTest, ANameThatIsNoFileIsRefusedAtOnce) {
     root_.MakeFolder(fileName_);
     OpenDatabase(ark_, DatabaseServices{files_, settings_}, fileName_);
     EXPECT_FALSE(ark_.IsOpen());
-    EXPECT_NE(ark_.IoError, 0);
+    EXPECT_NE(ark_.LastError(), 0);
     EXPECT_FALSE(root_.Exists(fileName_ + "\\hosts.pdb"));
     EXPECT_TRUE(files_.FolderExists(fileName_));
 #ifndef _WIN32
@@ -126,7 +126,7 @@ TEST_F(OpenDatabaseTest, ANameThatIsNoFileIsRefusedAtOnce) {
     const std::int64_t errors = log_.ErrorCount();
     OpenDatabase(ark_, DatabaseServices{files_, settings_}, pipe);
     EXPECT_FALSE(ark_.IsOpen());
-    EXPECT_EQ(ark_.IoError, 222);
+    EXPECT_EQ(ark_.LastError(), 222);
     EXPECT_EQ(log_.ErrorCount(), errors + 1);
     const std::vector<std::string> lines = NewLogLines();
     ASSERT_FALSE(lines.empty());
@@ -140,7 +140,7 @@ TEST_F(OpenDatabaseTest, ANameThatIsNoFileIsRefusedAtOnce) {
 TEST_F(OpenDatabaseTest, MissingFileWithAutoCreateIsCreatedAndSeeded) {
     Setting("AutoCreateDatabase", "1");
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     const std::string bytes = FileBytes(fileName_);
     ASSERT_GT(bytes.size(), 256u);
@@ -162,11 +162,11 @@ TEST_F(OpenDatabaseTest, ReadOnlyNewDatabaseHoldsOnlyItsFileHeader) {
     Setting("AutoCreateDatabase", "1");
     Setting("ReadOnlyDatabase", "1");
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_TRUE(engine_.ReadOnly);
-    EXPECT_EQ(ark_.WriteCount, 1);  // the FileHeader, written past the read-only guard
-    EXPECT_EQ(ark_.BytesWritten, 256);
+    EXPECT_EQ(ark_.WriteCount(), 1);  // the FileHeader, written past the read-only guard
+    EXPECT_EQ(ark_.BytesWritten(), 256);
     // Then every write of the seeding is refused.
     const std::vector<std::string> lines = NewLogLines();
     ASSERT_GE(lines.size(), 11u);
@@ -208,7 +208,7 @@ TEST_F(OpenDatabaseTest, FileThatMayOnlyBeReadOpensReadOnly) {
     root_.SetReadOnly(fileName_, true);
     log_.SetVerbose(false);
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_TRUE(engine_.ReadOnly);
     EXPECT_EQ(log_.ErrorCount(), 1);
@@ -226,7 +226,7 @@ TEST_F(OpenDatabaseTest, FileThatMayOnlyBeReadOpensReadOnly) {
     Setting("ReadOnlyDatabase", "1");
     NewLogLines();
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(NewLogLines(), ElementsAre(Line("Database filename is set to " + fileName_),
                                            Report("open database")));
@@ -245,7 +245,7 @@ TEST_F(OpenDatabaseTest, FailedOpensLeaveTheObjectNotOpen) {
     FailEveryTry(2, kErrorSharingViolation);  // the read-only retry
     log_.SetVerbose(false);
     Open();
-    EXPECT_EQ(ark_.IoError, 32);
+    EXPECT_EQ(ark_.LastError(), 32);
     EXPECT_FALSE(ark_.IsOpen());
     EXPECT_FALSE(engine_.ReadOnly);
     EXPECT_EQ(log_.ErrorCount(), 1);  // a failed retry counts nothing more
@@ -259,7 +259,7 @@ TEST_F(OpenDatabaseTest, FailedOpensLeaveTheObjectNotOpen) {
     root_.SetReadOnly(fileName_, false);
     FailEveryTry(1, kErrorSharingViolation);
     Open();
-    EXPECT_EQ(ark_.IoError, 32);
+    EXPECT_EQ(ark_.LastError(), 32);
     EXPECT_FALSE(ark_.IsOpen());
     EXPECT_EQ(log_.ErrorCount(), 2);
     EXPECT_THAT(
@@ -274,7 +274,7 @@ TEST_F(OpenDatabaseTest, AFileBusyForAWhileOpensOnceItIsFree) {
     files_.FailOpen(2, kErrorLockViolation);
     files_.ResetCounts();
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_FALSE(engine_.ReadOnly);
     EXPECT_EQ(log_.ErrorCount(), 0);
@@ -289,11 +289,11 @@ TEST_F(OpenDatabaseTest, ADatabaseThatOthersHaveOpenOpensForWritingToo) {
     Setting("CreateBackup", "1");
     tDataArk writer(log_, engine_, clock_);
     OpenDatabase(writer, {files_, settings_}, fileName_);
-    ASSERT_EQ(writer.IoError, 0);
+    ASSERT_EQ(writer.LastError(), 0);
     std::unique_ptr<BinaryFile> reader;
     ASSERT_EQ(files_.OpenBinary(fileName_, BinaryOpenMode::Read, reader), kErrorSuccess);
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_FALSE(engine_.ReadOnly);
     EXPECT_EQ(log_.ErrorCount(), 0);
@@ -313,7 +313,7 @@ TEST_F(OpenDatabaseTest, FilesTooShortForAFileHeaderAreRefusedUnchanged) {
         root_.WriteBytes(fileName_, bytes);
         const std::int32_t errorsBefore = log_.ErrorCount();
         Open();
-        EXPECT_EQ(ark_.IoError, 13);
+        EXPECT_EQ(ark_.LastError(), 13);
         EXPECT_FALSE(ark_.IsOpen());
         EXPECT_EQ(log_.ErrorCount(), errorsBefore + 1);
         EXPECT_THAT(NewLogLines(),
@@ -327,7 +327,7 @@ TEST_F(OpenDatabaseTest, FilesTooShortForAFileHeaderAreRefusedUnchanged) {
     // A bare FileHeader is a database.
     root_.WriteBytes(fileName_, ExpectedFileHeader());
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
 }
 
@@ -350,7 +350,7 @@ TEST_F(OpenDatabaseTest, FailedCreateIsCountedAndReported) {
         if (c.refused) files_.FailOpen(2, kErrorAccessDenied);
         const std::int32_t errorsBefore = log_.ErrorCount();
         Open(c.fileName);
-        EXPECT_EQ(ark_.IoError, std::stoi(c.error));
+        EXPECT_EQ(ark_.LastError(), std::stoi(c.error));
         EXPECT_FALSE(ark_.IsOpen());
         EXPECT_FALSE(root_.Exists(c.fileName));
         EXPECT_EQ(NamesInFolder(), std::vector<std::string>{});
@@ -371,10 +371,10 @@ TEST_F(OpenDatabaseTest, ANewDatabaseWhoseFileHeaderFailedLeavesNoFile) {
     log_.SetVerbose(false);
     files_.FailWrite(1, kErrorDiskFull, 10);
     Open();
-    EXPECT_EQ(ark_.IoError, 112);
-    EXPECT_EQ(ark_.Transferred, 10);
-    EXPECT_EQ(ark_.WriteCount, 1);
-    EXPECT_EQ(ark_.BytesWritten, 10);
+    EXPECT_EQ(ark_.LastError(), 112);
+    EXPECT_EQ(ark_.Transferred(), 10);
+    EXPECT_EQ(ark_.WriteCount(), 1);
+    EXPECT_EQ(ark_.BytesWritten(), 10);
     EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_FALSE(ark_.HasFile());
     EXPECT_FALSE(ark_.IsOpen());
@@ -386,7 +386,7 @@ TEST_F(OpenDatabaseTest, ANewDatabaseWhoseFileHeaderFailedLeavesNoFile) {
                                 " TASK:write in database CODE POSITION:8"));
     EXPECT_EQ(NamesInFolder(), std::vector<std::string>{});
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_EQ(CurrentName(), kDataPlaceholderName);
 }
 
@@ -435,7 +435,7 @@ TEST_F(OpenDatabaseTest, ANewDatabaseWhoseSeedingFlushCloseOrMoveFailedLeavesNoF
         const std::int32_t errorsBefore = log_.ErrorCount();
         Open();
         files_.ClearFaults();
-        EXPECT_EQ(ark_.IoError, IoErrorOf(c.error));
+        EXPECT_EQ(ark_.LastError(), IoErrorOf(c.error));
         EXPECT_FALSE(ark_.IsOpen());
         EXPECT_EQ(log_.ErrorCount(), errorsBefore + c.errors);
         std::vector<std::string> errorLines;
@@ -451,7 +451,7 @@ TEST_F(OpenDatabaseTest, CloseWithoutAnOpenFileReportsNotOpen) {
     Open();  // not created
     NewLogLines();
     Close();
-    EXPECT_EQ(ark_.IoError, 103);
+    EXPECT_EQ(ark_.LastError(), 103);
     EXPECT_EQ(log_.ErrorCount(), 1);
     EXPECT_THAT(NewLogLines(),
                 ElementsAre(Line("closing file " + fileName_),

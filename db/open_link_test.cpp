@@ -190,7 +190,7 @@ TEST_F(OpenLinkTest, AMissingTargetLeavesTheObjectNotCreated) {
     OpenOnLink();
     EXPECT_EQ(Follow(false), 0);
     EXPECT_FALSE(ark_.IsOpen());
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_THAT(NewLogLines(), Contains("PELAPI: Did NOT creating database " + missing));
     EXPECT_THAT(NewLogLines(), IsEmpty());
     EXPECT_FALSE(root_.Exists(missing));

@@ -181,7 +181,7 @@ TEST_F(OpenRaceTest, AFileThatAnotherPcCreatedSinceItWasFoundMissingIsOpenedNotC
         created = FileBytes(fileName_);
     };
     OpenThrough(files);
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_FALSE(engine_.ReadOnly);
     EXPECT_EQ(CurrentName(), "First entry");
@@ -225,13 +225,13 @@ TEST_F(OpenRaceTest, ANewFileStillWithoutItsFileHeaderIsWaitedForWhileItsCreator
         OpenThrough(files);
         if (finish.joinable()) finish.join();
         if (creatorFinishes) {
-            EXPECT_EQ(ark_.IoError, 0);
+            EXPECT_EQ(ark_.LastError(), 0);
             EXPECT_TRUE(ark_.IsOpen());
             EXPECT_EQ(CurrentName(), kDataPlaceholderName);  // seeded by the one that waited
             EXPECT_EQ(log_.ErrorCount(), errors);
             EXPECT_EQ(RootColumn().size(), 2u);
         } else {
-            EXPECT_EQ(ark_.IoError, IoErrorOf(kErrorInvalidData));
+            EXPECT_EQ(ark_.LastError(), IoErrorOf(kErrorInvalidData));
             EXPECT_FALSE(ark_.IsOpen());
             EXPECT_EQ(log_.ErrorCount(), errors + 1);
             EXPECT_EQ(FileBytes(fileName_), "");
@@ -259,7 +259,7 @@ TEST_F(OpenRaceTest, OnlyOnePcSeedsANewDatabaseTheOtherFindsTheRootFilledUnderTh
     };
     OpenThrough(files);
     ASSERT_NE(other, nullptr) << "the open never took the lock";
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_EQ(CurrentName(), kDataPlaceholderName);
     EXPECT_EQ(log_.ErrorCount(), 0);
@@ -293,7 +293,7 @@ TEST_F(OpenRaceTest, TheBackupIsNotMadeWithoutTheWriteLockAndAnOlderOneStays) {
     files_.FailLock(1, kErrorLockViolation);
     files_.FailLock(2, kErrorLockViolation);
     Open();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_TRUE(ark_.IsOpen());
     EXPECT_EQ(CurrentName(), "First entry");
     EXPECT_EQ(log_.ErrorCount(), 1);
@@ -330,7 +330,7 @@ TEST_F(OpenRaceTest, TheBackupWaitsForAnAppendInProgressAndCopiesItWhole) {
     });
     OpenThrough(files);
     appender.join();
-    EXPECT_EQ(ark_.IoError, 0);
+    EXPECT_EQ(ark_.LastError(), 0);
     EXPECT_EQ(log_.ErrorCount(), 0);
     EXPECT_THAT(FileBytes(fileName_), HasSubstr("Third entry"));
     EXPECT_EQ(FileBytes(fileName_ + ".backup"), FileBytes(fileName_));
@@ -374,7 +374,7 @@ TEST_F(OpenRaceTest, ManyPcsCreatingOneMissingDatabaseAtOnceAllOpenOneWholeDatab
                 tDataArk ark(pc->log, pc->engine, pc->clock);
                 start.ArriveAndWait();
                 OpenDatabase(ark, {files, pc->settings}, fileName_);
-                pc->ioError = ark.IoError;
+                pc->ioError = ark.LastError();
                 pc->open = ark.IsOpen();
                 pc->current = ark.HeaderObject.ReadHeader();
                 CloseDatabase(ark);

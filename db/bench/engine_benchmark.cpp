@@ -88,7 +88,7 @@ void BM_ScanForString(benchmark::State& state) {
         if (ark.HeaderObject.ScanForString("not there", true) != -1) std::abort();
     }
     state.counters["ReadBlock calls per scan"] =
-        static_cast<double>(ark.ReadCount) / static_cast<double>(state.iterations());
+        static_cast<double>(ark.ReadCount()) / static_cast<double>(state.iterations());
     ark.DetachFile()->Close();
 }
 

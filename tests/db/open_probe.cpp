@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     ferrolin::tDataArk database(log, engine, platform.clock);
 
     ferrolin::OpenDatabase(database, {platform.fileSystem, settings}, argv[2]);
-    const std::int32_t ioError = database.IoError;
+    const std::int32_t ioError = database.LastError();
     const bool open = database.IsOpen();
     const std::string current = database.HeaderObject.ReadHeader();
     if (command == "open") database.HeaderObject.AddHeader(ferrolin::kDirectionDown, "Added");

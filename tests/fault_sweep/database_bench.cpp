@@ -55,7 +55,7 @@ void DatabaseBench::Reopen(std::vector<std::string>& problems, DatabaseLinks& li
     OpenDatabase(checker, {Real(), settings}, fileName);
     if (!checker.IsOpen()) {
         problems.push_back("the database does not open again: IoError " +
-                           std::to_string(checker.IoError));
+                           std::to_string(checker.LastError()));
     }
     CloseDatabase(checker);
     links = FollowDatabaseLinks(root.ReadBytes(fileName));

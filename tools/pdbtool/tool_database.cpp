@@ -3,11 +3,11 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
+#include "db/database_file_kind.h"
+#include "db/database_options.h"
 #include "db/io_error.h"
 #include "db/open_database.h"
-#include "db/pointer_record.h"
 #include "env/system_info.h"
 #include "tools/pdbtool/english_errors.h"
 
@@ -15,58 +15,32 @@ namespace ferrolin {
 
 namespace {
 
-constexpr char kEngineSection[] = "PELMORAN-SERVER";
-
-// Engine settings changed in memory for one open and put back afterwards; the settings file
-// itself is never written by the tool.
-class EngineSettingsOverride final {
-public:
-    EngineSettingsOverride(SettingsStore& settings,
-                           const std::vector<std::pair<std::string, std::string>>& values)
-        : settings_(settings) {
-        settings_.SetSection(kEngineSection);
-        for (const auto& [key, value] : values) {
-            saved_.emplace_back(key, settings_.ReadStringSetting(key));
-            settings_.WriteSetting(key, value);
-        }
-        settings_.ResetSection();
-    }
-    ~EngineSettingsOverride() {
-        settings_.SetSection(kEngineSection);
-        for (const auto& [key, value] : saved_) settings_.WriteSetting(key, value);
-        settings_.ResetSection();
-    }
-    EngineSettingsOverride(const EngineSettingsOverride&) = delete;
-    EngineSettingsOverride& operator=(const EngineSettingsOverride&) = delete;
-
-private:
-    SettingsStore& settings_;
-    std::vector<std::pair<std::string, std::string>> saved_;
-};
-
-std::vector<std::pair<std::string, std::string>> OverridesFor(OpenPurpose purpose) {
+// The options the open takes for `purpose`, beside those of the settings: a reading command
+// backs nothing up, creates nothing and writes nothing; only init creates a database.
+DatabaseOptions OptionsFor(OpenPurpose purpose, DatabaseOptions options) {
     switch (purpose) {
         case OpenPurpose::Read:
-            return {{"CreateBackup", "0"}, {"AutoCreateDatabase", "0"}, {"ReadOnlyDatabase", "1"}};
+            options.CreateBackup = false;
+            options.AutoCreateDatabase = false;
+            options.ReadOnlyDatabase = true;
+            break;
         case OpenPurpose::Write:
-            return {{"AutoCreateDatabase", "0"}};
+            options.AutoCreateDatabase = false;
+            break;
         case OpenPurpose::Create:
-            return {{"AutoCreateDatabase", "1"}};
+            options.AutoCreateDatabase = true;
+            break;
     }
-    return {};
+    return options;
 }
 
-// True when the first 256 bytes of `file` are a database file header: the engine takes any file
-// for a database, and writing into one that is not would damage it.
-// `readError` is the system's error when the file could not be read at all: no sign of damage.
-bool HoldsFileHeader(BinaryFile& file, WinError& readError) {
-    PointerRecordBytes bytes{};
-    std::uint32_t got = 0;
+// What the file the command opened is, read from its start: the engine takes any file for a
+// database, and writing into one that is not would damage it. A file that cannot be read is
+// refused too, with the system's error in `readError`: no sign of damage.
+DatabaseFileKind HeaderKind(BinaryFile& file, WinError& readError) {
     readError = file.Seek(0);
-    if (readError == kErrorSuccess) readError = file.Read(bytes.data(), kPointerRecordSize, got);
-    if (readError != kErrorSuccess || got < kPointerRecordSize) return false;
-    const PointerRecord header = DecodePointerRecord(bytes);
-    return header.RecordSize == kPointerRecordSize && header.Signature.View() == kFileSignature;
+    if (readError != kErrorSuccess) return DatabaseFileKind::Unreadable;
+    return ReadDatabaseFileKind(file, readError);
 }
 
 bool IsLink(FileSystem& files, const std::string& fileName) {
@@ -79,20 +53,12 @@ bool IsMissing(WinError error) {
     return error == kErrorFileNotFound || error == kErrorPathNotFound;
 }
 
-bool ReadOnlySetting(SettingsStore& settings) {
-    settings.SetSection(kEngineSection);
-    const bool readOnly = settings.ReadBoolSetting("ReadOnlyDatabase");
-    settings.ResetSection();
-    return readOnly;
-}
-
 // Opens the database file the one time the command opens it, as the engine would: for reading
 // only when nothing is to be written or the settings make every write refused, else for reading
 // and writing, shared with the other PCs, and for reading only when writing is denied.
-WinError OpenOnce(FileSystem& files, SettingsStore& settings, const std::string& fileName,
-                  OpenPurpose purpose, const BusyRetry& retry, std::unique_ptr<BinaryFile>& file,
-                  bool& readOnly) {
-    readOnly = purpose == OpenPurpose::Read || ReadOnlySetting(settings);
+WinError OpenOnce(FileSystem& files, const DatabaseOptions& options, const std::string& fileName,
+                  const BusyRetry& retry, std::unique_ptr<BinaryFile>& file, bool& readOnly) {
+    readOnly = options.ReadOnlyDatabase;
     WinError error = OpenBinaryRetrying(
         files, fileName, readOnly ? BinaryOpenMode::Read : BinaryOpenMode::ReadWriteShared, file,
         retry);
@@ -127,10 +93,10 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
     Platform& platform = context.platform;
     if (purpose != OpenPurpose::Read) RequireReadableSettings(context, fileName);
     FileSystem& files = platform.fileSystem;
+    const DatabaseOptions options = OptionsFor(purpose, ReadDatabaseOptions(context.settings));
     std::unique_ptr<BinaryFile> file;
     bool readOnly = false;
-    const WinError error =
-        OpenOnce(files, context.settings, fileName, purpose, engine_.OpenRetry, file, readOnly);
+    const WinError error = OpenOnce(files, options, fileName, engine_.OpenRetry, file, readOnly);
     if (error == kErrorBadFileType ||
         (error == kErrorAccessDenied && files.FolderExists(fileName))) {
         throw CommandFailed(NotAFile(fileName));
@@ -143,7 +109,7 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
         throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(IoErrorOf(error)));
     }
     WinError readError = kErrorSuccess;
-    if (!missing && !HoldsFileHeader(*file, readError)) {
+    if (!missing && HeaderKind(*file, readError) != DatabaseFileKind::Database) {
         static_cast<void>(file->Close());  // only read from
         if (readError != kErrorSuccess) {
             throw CommandFailed("cannot read " + fileName + ": " +
@@ -155,7 +121,7 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
         // The new database would take the place of the link, with nothing said of it.
         throw CommandFailed(fileName + ": a link whose target does not exist; nothing was created");
     }
-    if (missing && ReadOnlySetting(context.settings)) {
+    if (missing && options.ReadOnlyDatabase) {
         // The engine would create the file and refuse everything after its file header.
         throw CommandFailed(fileName +
                             ": the setting ReadOnlyDatabase is on, so no database is created");
@@ -164,20 +130,17 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
     engine_.ProgramPath = platform.process.ProgramPath();
     engine_.UserName = system.CurrentUserName();
     engine_.OsDescription = system.OsDescription();
-    {
-        EngineSettingsOverride override(context.settings, OverridesFor(purpose));
-        const DatabaseServices services{files, context.settings};
-        if (missing) {
-            OpenMissingDatabase(ark_, services, fileName, content);
-        } else {
-            OpenDatabaseFile(ark_, services, fileName, std::move(file), readOnly);
-        }
+    const DatabaseServices services{files, context.settings};
+    if (missing) {
+        OpenMissingDatabase(ark_, services, fileName, content, options);
+    } else {
+        OpenDatabaseFile(ark_, services, fileName, std::move(file), readOnly, options);
     }
     if (!ark_.IsOpen()) {
-        throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(ark_.IoError));
+        throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(ark_.LastError()));
     }
     created_ = missing;
-    errorsBefore_ = context.log.ErrorCount();
+    failuresBefore_ = ark_.FailureCount();
 }
 
 ToolDatabase::~ToolDatabase() {
@@ -207,18 +170,19 @@ void ToolDatabase::BeginWriting() {
 }
 
 void ToolDatabase::BeginChanges() {
-    errorsBefore_ = context_.log.ErrorCount();
-    ark_.WriteFailure = 0;
-    ark_.ReadFailure = 0;
+    failuresBefore_ = ark_.FailureCount();
+    ark_.ClearWriteFailure();
+    ark_.ClearReadFailure();
 }
 
 void ToolDatabase::RequireNoErrors(const std::string& what) {
     // The close may report an error of its own; the system's error of the work comes first.
-    const std::int32_t systemError = ark_.WriteFailure != 0 ? ark_.WriteFailure : ark_.ReadFailure;
+    const std::int32_t systemError =
+        ark_.WriteFailure() != 0 ? ark_.WriteFailure() : ark_.ReadFailure();
     Close();
-    const std::int32_t errors = context_.log.ErrorCount() - errorsBefore_;
+    const std::int64_t errors = ark_.FailureCount() - failuresBefore_;
     if (errors == 0) return;
-    const std::int32_t code = systemError != 0 ? systemError : ark_.IoError;
+    const std::int32_t code = systemError != 0 ? systemError : ark_.LastError();
     if (IsSystemError(code)) {
         throw CommandFailed(what + " in " + fileName_ + " failed: " + ErrorCodeText(code) +
                             ", on " + fileName_);
@@ -228,11 +192,11 @@ void ToolDatabase::RequireNoErrors(const std::string& what) {
 }
 
 HostList RequireHostList(ToolDatabase& database) {
-    database.Ark().ReadFailure = 0;
+    database.Ark().ClearReadFailure();
     std::optional<HostList> list = ReadHostList(database.Ark());
-    if (!list && database.Ark().ReadFailure != 0) {
+    if (!list && database.Ark().ReadFailure() != 0) {
         throw CommandFailed("cannot read " + database.FileName() + ": " +
-                            ErrorCodeText(database.Ark().ReadFailure));
+                            ErrorCodeText(database.Ark().ReadFailure()));
     }
     if (!list) {
         throw CommandFailed(database.FileName() +

@@ -68,7 +68,7 @@ private:
     DatabaseEngine engine_;
     tDataArk ark_;
     std::unique_ptr<WriteLock> lock_;
-    std::int32_t errorsBefore_ = 0;
+    std::int64_t failuresBefore_ = 0;
     bool created_ = false;
 };
 
