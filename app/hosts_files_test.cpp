@@ -18,6 +18,7 @@
 #include "app/hosts_reader.h"
 #include "app/hosts_writer.h"
 #include "app/replacing_file_writer.h"
+#include "db/pointer_record.h"
 #include "platform/fakes/fault_injecting_file_system.h"
 #include "platform/fakes/scoped_temp_root.h"
 #include "platform/platform.h"
@@ -110,6 +111,18 @@ TEST_F(HostsFilesTest, EmptyUnixNameIsAnErrorAndWritesNothing) {
     EXPECT_EQ(ErrorOf([&] { WriteUnixHostsFile(fs_, ThreeLinesOneDuplicate(), ""); }),
               "-unix mangler filnavn: Unix-hostfilen er ikke skrevet.");
     EXPECT_EQ(fs_.Counts().opens, 0u);
+}
+
+// -unix never overwrites a database; a file that cannot be read is not refused as one (a missing
+// file above all: the Unix file is written new).
+TEST_F(HostsFilesTest, OnlyAFileReadAsADatabaseIsRefusedAsTheUnixFile) {
+    const PointerRecordBytes header = EncodePointerRecord(NewFileHeader());
+    root_.WriteBytes(unixFile_, std::string(header.begin(), header.end()));
+    EXPECT_EQ(ErrorOf([&] { RefuseDatabaseAsUnixFile(fs_, unixFile_); }),
+              "Unix-hostfilen " + unixFile_ + " er en database og er ikke overskrevet.");
+    fs_.FailReadsOf(unixFile_, 0, kErrorReadFault);
+    EXPECT_NO_THROW(RefuseDatabaseAsUnixFile(fs_, unixFile_));
+    EXPECT_NO_THROW(RefuseDatabaseAsUnixFile(fs_, root_.Path("missing")));
 }
 
 // The replacement beside the old file: every way it can fail leaves the old file byte for byte,

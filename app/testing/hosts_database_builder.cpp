@@ -7,6 +7,7 @@
 
 #include "db/data_ark.h"
 #include "db/database_engine.h"
+#include "db/database_options.h"
 #include "db/open_database.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "textfile/testing/discarding_logger.h"
@@ -37,7 +38,7 @@ std::vector<std::int32_t> BuildHostsDatabase(FileSystem& files, Clock& clock,
                                              const std::string& fileName,
                                              const std::vector<HostRecord>& records) {
     MemorySettingsStore settings;
-    settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
+    settings.Put(kEngineSection, kAutoCreateDatabaseKey, "1");
     DiscardingLogger log;
     DatabaseEngine engine;
     tDataArk db(log, engine, clock);
@@ -74,7 +75,7 @@ std::vector<std::int32_t> BuildHostsDatabase(FileSystem& files, Clock& clock,
 std::vector<StoredHost> StoredHostColumn(FileSystem& files, Clock& clock,
                                          const std::string& fileName) {
     MemorySettingsStore settings;
-    settings.Put("PELMORAN-SERVER", "ReadOnlyDatabase", "1");
+    settings.Put(kEngineSection, kReadOnlyDatabaseKey, "1");
     DiscardingLogger log;
     DatabaseEngine engine;
     tDataArk db(log, engine, clock);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "db/database_options.h"
 #include "db/pointer_record.h"
 
 namespace ferrolin {
@@ -51,7 +52,7 @@ std::vector<std::string> OpenDatabaseFixture::NamesInFolder() {
 }
 
 void OpenDatabaseFixture::Setting(const std::string& key, const std::string& value) {
-    settings_.Put("PELMORAN-SERVER", key, value);
+    settings_.Put(kEngineSection, key, value);
 }
 
 void OpenDatabaseFixture::BuildDatabase(const std::string& fileName,

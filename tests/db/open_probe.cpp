@@ -10,6 +10,7 @@
 
 #include "db/data_ark.h"
 #include "db/database_engine.h"
+#include "db/database_options.h"
 #include "db/open_database.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/platform.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     PrintingLogger log;
     log.SetLogEnabled(true);
     ferrolin::MemorySettingsStore settings;
-    if (command == "create") settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
+    if (command == "create")
+        settings.Put(ferrolin::kEngineSection, ferrolin::kAutoCreateDatabaseKey, "1");
     ferrolin::DatabaseEngine engine;
     ferrolin::tDataArk database(log, engine, platform.clock);
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "db/database_options.h"
 #include "db/open_database.h"
 #include "db/pointer_record.h"
 
@@ -29,7 +30,7 @@ DatabaseBench::~DatabaseBench() {
 }
 
 void DatabaseBench::Setting(const std::string& key, const std::string& value) {
-    settings.Put("PELMORAN-SERVER", key, value);
+    settings.Put(kEngineSection, key, value);
 }
 
 void DatabaseBench::Build(const std::function<void(tDataArk&)>& fill) {

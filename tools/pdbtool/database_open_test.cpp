@@ -5,6 +5,7 @@
 
 #include "files/temporary_file.h"
 #include "platform/fakes/counting_file_system.h"
+#include "platform/fakes/fault_injecting_file_system.h"
 #include "tools/pdbtool/pdbtool.h"
 #include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 
@@ -12,6 +13,32 @@ namespace ferrolin {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Forwards to the settings it is given and counts the writes to them.
+class WriteCountingSettings final : public SettingsStore {
+public:
+    explicit WriteCountingSettings(SettingsStore& real) : real_(real) {}
+    const std::string& CurrentSection() const override { return real_.CurrentSection(); }
+    void SetSection(const std::string& section) override { real_.SetSection(section); }
+    void ResetSection() override { real_.ResetSection(); }
+    void WriteSetting(const std::string& key, const std::string& value) override {
+        ++writes;
+        real_.WriteSetting(key, value);
+    }
+    bool ReadBoolSetting(const std::string& key) override { return real_.ReadBoolSetting(key); }
+    std::string ReadStringSetting(const std::string& key) override {
+        return real_.ReadStringSetting(key);
+    }
+    std::int32_t ReadIntegerSetting(const std::string& key) override {
+        return real_.ReadIntegerSetting(key);
+    }
+
+    int writes = 0;
+
+private:
+    SettingsStore& real_;
+};
 
 class DatabaseOpen : public PdbToolFixture {
 protected:
@@ -112,6 +139,62 @@ TEST_F(DatabaseOpen, InitRemovesALeftoverOfAKilledInitButNotOneBeingWritten) {
     ASSERT_EQ(held->Close(), kErrorSuccess);
     EXPECT_THAT(Run({"init", db_}).err, HasSubstr("has a \"Hosts\" list already"));
     EXPECT_FALSE(root_.Exists(writing));
+}
+
+// What a command may do (read only, create) reaches the engine as its options: the settings are
+// read, never written, and hold afterwards what they held before.
+TEST_F(DatabaseOpen, CommandsSteerTheEngineByItsOptionsAndNeverWriteTheSettings) {
+    settings_.Put("PELMORAN-SERVER", "CreateBackup", "1");
+    WriteCountingSettings settings(settings_);
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunPdbTool(arguments, platform_, settings, out, err, lockWait_), 0)
+            << arguments[1] << ": " << err.str();
+        return err.str();
+    };
+    const std::string readOnly = "PELAPI: Database is READONLY.";
+    const std::string init = run({"--verbose", "init", db_});
+    EXPECT_THAT(init, HasSubstr("PELAPI: AutoCreate Database enabled."));
+    EXPECT_THAT(init, Not(HasSubstr(readOnly)));
+    EXPECT_FALSE(root_.Exists(db_ + ".backup"));
+    const std::string list = run({"--verbose", "hosts", "list", db_});
+    EXPECT_THAT(list, HasSubstr(readOnly));
+    EXPECT_THAT(list, Not(HasSubstr("AutoCreate Database enabled")));
+    EXPECT_FALSE(root_.Exists(db_ + ".backup"));  // a reading command backs nothing up
+    const std::string add = run({"--verbose", "hosts", "add", db_, "10.0.0.1", "a"});
+    EXPECT_THAT(add, Not(HasSubstr(readOnly)));
+    EXPECT_TRUE(root_.Exists(db_ + ".backup"));  // as the settings ask
+    EXPECT_THAT(RunOk({"hosts", "list", db_}), HasSubstr("\t10.0.0.1\ta\t"));
+    EXPECT_EQ(settings.writes, 0);
+    EXPECT_EQ(settings_.Get("PELMORAN-SERVER", "CreateBackup"), "1");
+    for (const char* key : {"AutoCreateDatabase", "ReadOnlyDatabase", "AutoCreateRecords"}) {
+        EXPECT_EQ(settings_.Get("PELMORAN-SERVER", key), "") << key;
+    }
+    EXPECT_EQ(settings_.CurrentSection(), "STANDARD");
+}
+
+// A database that cannot be read is refused by every command with the system's error, never
+// taken for a file that is no database, and nothing is written.
+TEST_F(DatabaseOpen, ADatabaseThatCannotBeReadIsRefusedWithItsError) {
+    ASSERT_EQ(OpensOf({"init", db_}), 2u);
+    const std::string before = Bytes();
+    FaultInjectingFileSystem files(platform_.fileSystem);
+    files.FailReadsOf(db_, 0, kErrorReadFault);
+    Platform platform{files,           platform_.registry, platform_.ui,
+                      platform_.clock, platform_.process,  platform_.eventLog};
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"hosts", "list", db_},
+          std::vector<std::string>{"hosts", "add", db_, "10.0.0.1", "a"},
+          {"init", db_}}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunPdbTool(command, platform, settings_, out, err, lockWait_), 1) << command[0];
+        EXPECT_EQ(err.str(), "pdbtool: cannot read " + db_ +
+                                 ": The system cannot read from the specified device (error 30)\n")
+            << command[0];
+    }
+    EXPECT_EQ(Bytes(), before);
 }
 
 }  // namespace

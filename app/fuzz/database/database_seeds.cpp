@@ -8,6 +8,7 @@
 #include "db/byte_order.h"
 #include "db/data_ark.h"
 #include "db/database_engine.h"
+#include "db/database_options.h"
 #include "db/open_database.h"
 #include "db/pointer_record.h"
 #include "platform/fakes/fixed_clock.h"
@@ -26,8 +27,8 @@ std::vector<std::uint8_t> HostsDatabaseSeed(std::vector<std::int32_t>* column = 
     const std::string name = "C:\\hosts.pdb";
     MemoryFileSystem files;
     MemorySettingsStore settings;
-    settings.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
-    settings.Put("PELMORAN-SERVER", "AutoCreateRecords", "1");
+    settings.Put(kEngineSection, kAutoCreateDatabaseKey, "1");
+    settings.Put(kEngineSection, kAutoCreateRecordsKey, "1");
     DiscardingLogger log;
     FixedClock clock(46378.5, kOneSecond, "22.12.2026 10:00:00");
     DatabaseEngine engine;

@@ -14,6 +14,7 @@
 #include "app/run_options.h"
 #include "db/data_ark.h"
 #include "db/database_engine.h"
+#include "db/database_options.h"
 #include "db/fuzz/memory_file.h"
 #include "db/open_database.h"
 #include "db/pointer_record.h"
@@ -187,7 +188,7 @@ public:
         log_.SetVerbose(true);
         engine_.OpenRetry = kNoWait;
         engine_.WriteLockWait = kNoWait;
-        settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", autoCreate ? "1" : "0");
+        settings_.Put(kEngineSection, kAutoCreateDatabaseKey, autoCreate ? "1" : "0");
     }
 
     std::vector<std::string> Run() {

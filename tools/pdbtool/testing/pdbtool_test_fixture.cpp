@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "db/byte_order.h"
+#include "db/database_options.h"
 #include "db/open_database.h"
 #include "tools/pdbtool/pdbtool.h"
 #include "tools/pdbtool/tool_log.h"
@@ -40,14 +41,14 @@ std::string PdbToolFixture::RunOk(const std::vector<std::string>& arguments) {
 }
 
 void PdbToolFixture::CreateWithoutList() {
-    settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "1");
+    settings_.Put(kEngineSection, kAutoCreateDatabaseKey, "1");
     ToolLog log(std::cerr, false);
     DatabaseEngine engine;
     tDataArk ark(log, engine, platform_.clock);
     OpenDatabase(ark, DatabaseServices{platform_.fileSystem, settings_}, db_);
     ASSERT_TRUE(ark.IsOpen());
     CloseDatabase(ark);
-    settings_.Put("PELMORAN-SERVER", "AutoCreateDatabase", "");
+    settings_.Put(kEngineSection, kAutoCreateDatabaseKey, "");
 }
 
 PointerRecord PdbToolFixture::RecordAt(std::int32_t position) const {
