@@ -10,10 +10,10 @@
 namespace ferrolin {
 
 struct DatabaseEngine {
-    // While set, every WriteBlock is refused. Set from the setting ReadOnlyDatabase when a
-    // database is opened, and by the read-only fallback of the open.
+    // While set, every WriteBlock is refused. Set from the option ReadOnlyDatabase
+    // (database_options.h) when a database is opened, and by the read-only fallback of the open.
     bool ReadOnly = false;
-    // The values of the settings AutoCreateDatabase and AutoCreateRecords, read when a database
+    // The values of the options AutoCreateDatabase and AutoCreateRecords, taken when a database
     // is opened.
     bool AutoCreateDatabase = false;
     std::int32_t AutoCreateRecords = 0;
