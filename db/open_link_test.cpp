@@ -1,9 +1,11 @@
 // Following a link record (Flags 640) to the database its LinkBlock names.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "db/database_options.h"
 #include "db/link_block.h"
 #include "db/pointer_record.h"
 #include "db/testing/open_database_fixture.h"
@@ -194,6 +196,26 @@ TEST_F(OpenLinkTest, AMissingTargetLeavesTheObjectNotCreated) {
     EXPECT_THAT(NewLogLines(), Contains("PELAPI: Did NOT creating database " + missing));
     EXPECT_THAT(NewLogLines(), IsEmpty());
     EXPECT_FALSE(root_.Exists(missing));
+}
+
+// The options a caller gives hold for its own open only: the open of a link's target reads the
+// settings again.
+TEST_F(OpenLinkTest, TheTargetsOpenReadsTheSettingsAgain) {
+    const LinkBlock link = Link(target_, 0, targetPos_, "");
+    BuildLinkDatabase(&link);
+    Setting("ReadOnlyDatabase", "1");
+    std::unique_ptr<BinaryFile> file;
+    ASSERT_EQ(files_.OpenBinary(fileName_, BinaryOpenMode::ReadWriteShared, file), kErrorSuccess);
+    OpenDatabaseFile(ark_, {files_, settings_}, fileName_, std::move(file), false,
+                     DatabaseOptions{});
+    ASSERT_TRUE(ark_.IsOpen());
+    EXPECT_FALSE(engine_.ReadOnly);
+    ASSERT_GT(ark_.HeaderObject.ScanForString("Link", true), 0);
+    EXPECT_EQ(Follow(false), 0);
+    EXPECT_TRUE(ark_.IsOpen());
+    EXPECT_EQ(CurrentName(), "Target");
+    EXPECT_TRUE(engine_.ReadOnly);
+    Close();
 }
 
 }  // namespace
