@@ -25,7 +25,7 @@ DatabaseFileKind DatabaseFileKindOf(FileSystem& files, const std::string& path) 
     }
     WinError readError = kErrorSuccess;
     const DatabaseFileKind kind = ReadDatabaseFileKind(*file, readError);
-    static_cast<void>(file->Close());  // only read from
+    static_cast<void>(file->Close());  // only read: a failed close loses nothing
     return kind;
 }
 
