@@ -1,8 +1,9 @@
-// Form1, the usage window, and its show event, which does the whole job of a run.
+// Form1, the usage window, and its show event, which runs the job of a run (RunJob).
 #pragma once
 
 #include "app/host_table.h"
 #include "app/hosts_database.h"
+#include "app/hosts_job.h"
 #include "app/run_options.h"
 #include "platform/platform.h"
 #include "textfile/logger.h"
@@ -18,21 +19,13 @@ public:
 
     // The show event: with "-help" or "/?" first it does nothing, so the window stays; otherwise
     // it reads the options (a warning in the log when the last database name names no file),
-    // opens the hosts database, resolves the hosts file's name (once, for reading and writing;
-    // a detail line names it), reads it, the database's host records and the lines remembered
-    // from the run before, merges them (MergeHosts), returns the local-only entries when asked
-    // and closes the database, writes the remembered lines, the hosts file (and the Unix copy
-    // when asked), each only when it changes, logs what changed (a detail line) and ends the
-    // window. Without the database or its "Hosts" list it ends the window before anything is
-    // written (EndedEarly). Throws HostsError when a step fails; the later steps do not run and
-    // the window is not ended.
+    // resolves the hosts file's name (once, for reading and writing), runs the job on it (RunJob)
+    // and ends the window, also when the job ended early. Throws HostsError when a step fails;
+    // the later steps do not run and the window is not ended.
     void FormShow(MainWindow& sender);
 
-    // True after a show event that ended the run before anything was written.
-    bool EndedEarly() const { return endedEarly_; }
-    // True after a show event whose "-return" could not write to the database (see
-    // HostsDatabase::ReturnLocalHosts); the hosts files were still written.
-    bool ReturnFailed() const { return returnFailed_; }
+    // How the job of the last show event ended; nothing set after "-help" or an error.
+    const JobOutcome& Outcome() const { return outcome_; }
 
 private:
     Platform& platform_;
@@ -40,8 +33,7 @@ private:
     RunOptions& options_;
     HostTable& table_;
     HostsDatabase& database_;
-    bool endedEarly_ = false;
-    bool returnFailed_ = false;
+    JobOutcome outcome_;
 };
 
 // The title of the program's message boxes.
@@ -55,9 +47,9 @@ inline constexpr int kExitNothingDone = 2;  // no database, or none with a "Host
 // Runs Form1 until it closes. An error of the show event is logged as a "FEIL:" line with the
 // message's text and shown in a message box titled "Ferrolin" (on standard error where nobody
 // sees a window), and the window stays until "O&k". Returns kExitSuccess after a complete run or
-// "-help", kExitNothingDone after a run that ended early, kExitJobFailed after an error or a
-// "-return" that could not add its entries to the database, or the platform's code when the
-// window failed.
+// "-help", kExitNothingDone after a run that ended early, kExitJobFailed after an error, a list
+// not read whole for damage or a "-return" that could not add its entries to the database (the
+// job's JobOutcome), or the platform's code when the window failed.
 int RunForm1(Platform& platform, Logger& log, RunOptions& options, HostTable& table,
              HostsDatabase& database);
 

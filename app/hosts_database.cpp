@@ -17,6 +17,7 @@
 #include "app/hosts_error.h"
 #include "app/hosts_list.h"
 #include "app/hosts_writer.h"
+#include "app/removal_rule.h"
 #include "db/write_lock.h"
 #include "platform/cp1252.h"
 
@@ -355,8 +356,7 @@ bool HostsDatabase::TakeRecord(const HostListRecord& record) {
 }
 
 bool HostsDatabase::KeepRemovedHosts() {
-    services_.settings.ResetSection();
-    return services_.settings.ReadBoolSetting("KeepRemovedHosts");
+    return KeepRemovedHostsSetting(services_.settings);
 }
 
 bool HostsDatabase::ReturnAndCloseDatabase(const RunOptions& options, const HostTable& table) {

@@ -15,6 +15,7 @@
 #include "app/hosts_writer.h"
 #include "app/kept_aside.h"
 #include "app/remembered_hosts.h"
+#include "app/removal_rule.h"
 #include "files/read_whole_file.h"
 #include "tools/pdbtool/english_errors.h"
 #include "tools/pdbtool/tool_database.h"
@@ -75,8 +76,8 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
         }
         entries.push_back(record.entry);
     }
-    // The lines the last run on that PC remembered beside its hosts file: as in the program, none
-    // is dropped without them, after a list cut short, or with KeepRemovedHosts.
+    // The lines the last run on that PC remembered beside its hosts file, which the program's
+    // rule of what goes as removed asks for.
     std::optional<std::string> remembered;
     try {
         remembered = ReadFileContent(context.platform.fileSystem, RememberedFileName(hostsFile));
@@ -84,9 +85,9 @@ Written Merge(ToolContext& context, const std::string& fileName, const std::stri
         context.err << "pdbtool: warning: " << EnglishFileErrorText(error)
                     << "; no line is dropped as removed\n";
     }
-    context.settings.ResetSection();
-    const bool keep = context.settings.ReadBoolSetting("KeepRemovedHosts");
-    const bool dropRemoved = remembered && written.listWhole && !refused && !keep;
+    const bool dropRemoved =
+        MayDropRemovedLines({remembered.has_value(), !written.listWhole || refused,
+                             KeepRemovedHostsSetting(context.settings)});
     // And the PC's own lines kept aside beside it: without them none goes aside.
     const KeptAsideFile kept =
         ReadKeptAsideFile(context.platform.fileSystem, KeptAsideFileName(hostsFile));

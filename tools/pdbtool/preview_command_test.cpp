@@ -1,7 +1,18 @@
 // "pdbtool preview": the file Ferrolin would write on a PC, and the changes to the PC's file.
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/host_entry.h"
 #include "app/host_table.h"
+#include "app/hosts_database.h"
+#include "app/hosts_job.h"
+#include "db/data_ark.h"
+#include "db/database_engine.h"
+#include "textfile/testing/recording_logger.h"
 #include "tools/pdbtool/testing/pdbtool_test_fixture.h"
 
 namespace ferrolin {
@@ -19,6 +30,26 @@ protected:
         const std::string path = root_.Path("pc-hosts");
         root_.WriteBytes(path, content);
         return path;
+    }
+    // The program's job on the PC whose hosts file is `hostsFile`, with the database at db_; the
+    // hosts file afterwards.
+    std::string Job(const std::string& hostsFile) {
+        RecordingLogger log;
+        DatabaseEngine engine;
+        tDataArk ark(log, engine, platform_.clock);
+        HostsDatabase stages(
+            ark, {platform_.fileSystem, settings_},
+            [this](const std::string& name) {
+                root_.MakeFolder(root_.Path(name));
+                return root_.Path(name) + "\\";
+            },
+            log);
+        RunOptions options;
+        options.DatabaseFileName = db_;
+        const auto table = std::make_unique<HostTable>();
+        // The hosts file is what the preview must show; how the run ended is not compared.
+        static_cast<void>(RunJob(platform_, log, options, hostsFile, *table, stages));
+        return root_.ReadBytes(hostsFile);
     }
 };
 
@@ -126,6 +157,56 @@ TEST_F(Preview, AKeptAsideLineComesBackAsInTheProgram) {
     EXPECT_EQ(damaged.err, "pdbtool: warning: " + pc +
                                ".ferrolin-own is not as Ferrolin writes it; no line of the PC's "
                                "own is replaced\n");
+}
+
+// A remembered line whose host the list lost goes in the preview exactly when it goes in the run:
+// with what the last run remembered and the whole list; not when an entry may be missing from what
+// was read of the list (a link to no record, a record that cannot be read, a record that "hosts
+// add" would refuse), not on a PC's first run, not with KeepRemovedHosts.
+TEST_F(Preview, DropsWhatTheRunDrops) {
+    RunOk({"hosts", "add", db_, "10.0.0.40", "scanner"});
+    const std::string given =
+        "10.0.0.2\tgateway\tgateway.example.org\t# to the internet\r\n"
+        "10.0.0.21\tmail\t\r\n"
+        "10.0.0.30\told-printer\t\r\n"
+        "10.0.0.40\tscanner\t\r\n";
+    const std::string pc = "127.0.0.1\tlocalhost\t\r\n" + given;
+    const std::string whole = Bytes();
+    struct Case {
+        const char* name;
+        bool remembered;
+        const char* keep;
+        std::function<void()> damage;
+        bool drops;
+    };
+    const std::vector<Case> cases = {
+        {"the whole list", true, "", [] {}, true},
+        {"a PC's first run", false, "", [] {}, false},
+        {"KeepRemovedHosts", true, "1", [] {}, false},
+        {"the list cut short", true, "",
+         [this] { PokeI32(HostAt(1) + pointer_offsets::kDown, SizeWith(3) + 4096); }, false},
+        {"a record that cannot be read", true, "",
+         [this] { PokeI32(HostAt(2) + pointer_offsets::kDataPos, SizeWith(3)); }, false},
+        {"a record that hosts add would refuse", true, "",
+         [this] { Poke(HostAt(2) - kHostEntrySize + kAddressOffset + 1, "x"); }, false},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.name);
+        root_.WriteBytes(db_, whole);
+        c.damage();
+        settings_.Put("STANDARD", "KeepRemovedHosts", c.keep);
+        const std::string previewed = root_.Path("pc" + std::to_string(n) + "\\hosts");
+        const std::string run = root_.Path("run" + std::to_string(n) + "\\hosts");
+        for (const std::string& hosts : {previewed, run}) {
+            root_.WriteBytes(hosts, pc);
+            if (c.remembered) root_.WriteBytes(hosts + ".ferrolin", given);
+        }
+        const std::string out = Run({"preview", db_, previewed}).out;
+        const std::string shown = out.substr(0, out.find("changes to "));
+        EXPECT_EQ(shown.find("old-printer") == std::string::npos, c.drops) << shown;
+        EXPECT_EQ(Job(run), shown);
+    }
 }
 
 TEST_F(Preview, AFileThatHoldsItsLinesAlreadyStaysWhateverItsLineEnds) {
