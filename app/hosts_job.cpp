@@ -100,9 +100,8 @@ JobOutcome RunJob(Platform& platform, Logger& log, RunOptions& options,
     }
     const std::string rememberedFile = RememberedFileName(hostsFile);
     const RememberedFile remembered = ReadRememberedFile(fs, log, rememberedFile);
-    const bool dropRemoved = MayDropRemovedLines({remembered.content.has_value(),
-                                                  database.ColumnCutShort(),
-                                                  database.KeepRemovedHosts()});
+    const bool dropRemoved = MayDropRemovedLines(
+        {remembered.content.has_value(), database.ColumnCutShort(), database.KeepRemovedHosts()});
     const std::vector<std::string> rememberedLines =
         remembered.content ? RememberedLines(*remembered.content) : std::vector<std::string>{};
     const std::string keptFile = KeptAsideFileName(hostsFile);

@@ -40,6 +40,7 @@ struct JobOutcome {
 // when it changes, and logs what changed (the summary line). `table` holds the merged table
 // afterwards. Throws HostsError when a step fails; the later steps do not run.
 [[nodiscard]] JobOutcome RunJob(Platform& platform, Logger& log, RunOptions& options,
-                  const std::string& hostsFile, HostTable& table, HostsDatabase& database);
+                                const std::string& hostsFile, HostTable& table,
+                                HostsDatabase& database);
 
 }  // namespace ferrolin

@@ -16,11 +16,8 @@ TEST(RemovalRuleTest, OnlyWithWhatTheLastRunRememberedAndAWholeColumnAndNotKept)
         bool drops;
     };
     const Case cases[] = {
-        {{true, false, false}, true},
-        {{false, false, false}, false},
-        {{true, true, false}, false},
-        {{true, false, true}, false},
-        {{false, true, true}, false},
+        {{true, false, false}, true}, {{false, false, false}, false}, {{true, true, false}, false},
+        {{true, false, true}, false}, {{false, true, true}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.evidence.remembered << c.evidence.columnCutShort
