@@ -32,8 +32,8 @@ void TForm1::FormShow(MainWindow& sender) {
     FileSystem& fs = platform_.fileSystem;
     if (!options_.MissingDatabaseName.empty()) {
         // A mistyped option or an unreachable share would otherwise switch databases silently.
-        log_.LogMessage("ADVARSEL: Databasefilen " + options_.MissingDatabaseName +
-                        " finnes ikke. Standarddatabasen brukes.");
+        log_.Warning("Databasefilen " + options_.MissingDatabaseName +
+                     " finnes ikke. Standarddatabasen brukes.");
     }
 
     // One name for reading and writing: the file read is the file rewritten.
@@ -53,7 +53,7 @@ int RunForm1(Platform& platform, Logger& log, RunOptions& options, HostTable& ta
             } catch (const std::exception& error) {
                 failed = true;
                 const std::string message = MessageOf(error, platform.process);
-                log.LogMessage("FEIL: " + message);
+                log.Error(message);
                 platform.ui.ShowMessage(kMessageTitle, message);
                 // Nobody reads a usage text after an error where there is no desktop: the message
                 // alone goes to standard error.

@@ -229,8 +229,7 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
             AddHostEntry(table, record.entry, kOriginDatabase);
         }
         if (kept_->records.empty()) {
-            log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + kept_->database +
-                            Text(" er tom."_cp));
+            log_.Warning(Text("Listen \"Hosts\" i "_cp) + kept_->database + Text(" er tom."_cp));
         }
         return true;
     }
@@ -243,16 +242,16 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
                 database_.LastError() != 0
                     ? " (" + ErrorWords(WinErrorOf(database_.LastError()), systemText_) + ")"
                     : std::string();
-            log_.LogMessage(Text("ADVARSEL: Databasen "_cp) + name + Text(" er ikke åpen"_cp) +
-                            why + ". Ingen hostfil er skrevet.");
+            log_.Warning(Text("Databasen "_cp) + name + Text(" er ikke åpen"_cp) + why +
+                         ". Ingen hostfil er skrevet.");
         } else if (database_.ReadFailure() != 0) {
             // The file is there but cannot be read: what it holds is not known.
-            log_.LogMessage("FEIL: Databasen " + name + " kunne ikke leses: " +
-                            ErrorWords(WinErrorOf(database_.ReadFailure()), systemText_) +
-                            ". Ingen hostfil er skrevet.");
+            log_.Error("Databasen " + name + " kunne ikke leses: " +
+                       ErrorWords(WinErrorOf(database_.ReadFailure()), systemText_) +
+                       ". Ingen hostfil er skrevet.");
         } else {
-            log_.LogMessage(Text("ADVARSEL: Databasen "_cp) + name +
-                            Text(" har ingen liste \"Hosts\". Ingen hostfil er skrevet."_cp));
+            log_.Warning(Text("Databasen "_cp) + name +
+                         Text(" har ingen liste \"Hosts\". Ingen hostfil er skrevet."_cp));
         }
         return false;
     }
@@ -275,16 +274,16 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
     if (list.ReadFailed()) {
         // Not damage: the rest of the list is there, only not at hand. Written now, the PC would
         // lose the central hosts not read and keep lines the list has replaced.
-        log_.LogMessage(
-            Text("FEIL: Listen \"Hosts\" i "_cp) + name + " kunne ikke leses videre fra posisjon " +
+        log_.Error(
+            Text("Listen \"Hosts\" i "_cp) + name + " kunne ikke leses videre fra posisjon " +
             std::to_string(list.endLink) + " etter " + Records(list.records.size()) + ": " +
             ErrorWords(WinErrorOf(list.readError), systemText_) + ". Ingen hostfil er skrevet.");
         return false;
     }
     for (const HostEntry& entry : entries) AddHostEntry(table, entry, kOriginDatabase);
     for (const std::int32_t position : list.unreadable) {
-        log_.LogMessage(Text("FEIL: Vertsposten på posisjon "_cp) + std::to_string(position) +
-                        " i " + name + Text(" har data som ikke kan leses; den er ikke brukt."_cp));
+        log_.Error(Text("Vertsposten på posisjon "_cp) + std::to_string(position) + " i " + name +
+                   Text(" har data som ikke kan leses; den er ikke brukt."_cp));
     }
     const std::int32_t lastWhole = list.records.empty() ? 0 : list.records.back().position;
     listDamaged_ = list.CutShort() || !list.unreadable.empty();
@@ -294,12 +293,12 @@ bool HostsDatabase::ReadDatabaseHosts(HostTable& table) {
         const std::string from =
             lastWhole == 0 ? Text("overskriften på posisjon "_cp) + std::to_string(list.header)
                            : Text("posisjon "_cp) + std::to_string(lastWhole);
-        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + name + " er lest bare til " + from +
-                        " (" + Records(list.records.size()) +
-                        Text("); lenken derfra til posisjon "_cp) + std::to_string(list.endLink) +
-                        " " + EndWords(list.end) + Text(", og resten av listen er ikke lest."_cp));
+        log_.Error(Text("Listen \"Hosts\" i "_cp) + name + " er lest bare til " + from + " (" +
+                   Records(list.records.size()) + Text("); lenken derfra til posisjon "_cp) +
+                   std::to_string(list.endLink) + " " + EndWords(list.end) +
+                   Text(", og resten av listen er ikke lest."_cp));
     } else if (lastWhole == 0) {
-        log_.LogMessage(Text("ADVARSEL: Listen \"Hosts\" i "_cp) + name + Text(" er tom."_cp));
+        log_.Warning(Text("Listen \"Hosts\" i "_cp) + name + Text(" er tom."_cp));
     }
     if (keepable && size >= 0) KeepWhenWhole(std::move(list), before, size);
     return true;
@@ -332,24 +331,22 @@ void HostsDatabase::KeepWhenWhole(HostList list, const PointerRecord& before, st
 
 bool HostsDatabase::TakeRecord(const HostListRecord& record) {
     if (record.payloadSize > kHostEntrySize) {
-        log_.LogMessage(Text("ADVARSEL: Vertsposten på posisjon "_cp) +
-                        std::to_string(record.position) + " i " + database_.FileName + " har " +
-                        std::to_string(record.payloadSize) +
-                        Text(" byte; de første 432 er brukt."_cp));
+        log_.Warning(Text("Vertsposten på posisjon "_cp) + std::to_string(record.position) + " i " +
+                     database_.FileName + " har " + std::to_string(record.payloadSize) +
+                     Text(" byte; de første 432 er brukt."_cp));
     }
     if (record.backLinkStale) {
-        log_.LogMessage(Text("ADVARSEL: Vertsposten på posisjon "_cp) +
-                        std::to_string(record.position) + " i " + database_.FileName +
-                        Text(" har en ugyldig lenke tilbake; den er lest likevel."_cp));
+        log_.Warning(Text("Vertsposten på posisjon "_cp) + std::to_string(record.position) + " i " +
+                     database_.FileName +
+                     Text(" har en ugyldig lenke tilbake; den er lest likevel."_cp));
     }
     // A record that "pdbtool hosts add" would not take never reaches a PC: damaged bytes would
     // put a garbled name in every hosts file.
     if (const std::string problem = HostEntryProblem(record.entry); !problem.empty()) {
         ++rejected_;
-        log_.LogMessage(Text("ADVARSEL: Vertsposten på posisjon "_cp) +
-                        std::to_string(record.position) + " i " + database_.FileName +
-                        Text(" er ikke brukt: "_cp) + ShownInLog(problem) +
-                        " (pdbtool check viser den).");
+        log_.Warning(Text("Vertsposten på posisjon "_cp) + std::to_string(record.position) + " i " +
+                     database_.FileName + Text(" er ikke brukt: "_cp) + ShownInLog(problem) +
+                     " (pdbtool check viser den).");
         return false;
     }
     return true;
@@ -379,31 +376,29 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
     if (database_.HasFile() && !database_.Engine().ReadOnly) {
         lock.emplace(database_);
         if (!lock->Held()) {
-            log_.LogMessage(Text("FEIL: Fikk ikke skrivelåsen på databasen "_cp) +
-                            database_.FileName + " (feil " + std::to_string(lock->Result().Code()) +
-                            ")" + NotReturned(wanted));
+            log_.Error(Text("Fikk ikke skrivelåsen på databasen "_cp) + database_.FileName +
+                       " (feil " + std::to_string(lock->Result().Code()) + ")" +
+                       NotReturned(wanted));
             return false;
         }
     }
     const AppendOutcome outcome = AppendLocalHosts(table);
     if (outcome.readError != 0) {
-        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + database_.FileName +
-                        Text(" kunne ikke leses under skrivelåsen: "_cp) +
-                        ErrorWords(WinErrorOf(outcome.readError), systemText_) +
-                        NotReturned(wanted));
+        log_.Error(Text("Listen \"Hosts\" i "_cp) + database_.FileName +
+                   Text(" kunne ikke leses under skrivelåsen: "_cp) +
+                   ErrorWords(WinErrorOf(outcome.readError), systemText_) + NotReturned(wanted));
         return false;
     }
     if (outcome.unreadable) {
-        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + database_.FileName +
-                        Text(" har poster som ikke kan leses"_cp) + NotReturned(wanted));
+        log_.Error(Text("Listen \"Hosts\" i "_cp) + database_.FileName +
+                   Text(" har poster som ikke kan leses"_cp) + NotReturned(wanted));
         return false;
     }
     // Entries a full list leaves out are not on the list either: as much a failure as a refusal.
     if (outcome.leftOut > 0) {
-        log_.LogMessage(Text("FEIL: Listen \"Hosts\" i "_cp) + database_.FileName +
-                        Text(" er full med "_cp) + std::to_string(listCapacity_) +
-                        Text(" poster; "_cp) + std::to_string(outcome.leftOut) +
-                        Text(" oppføringer er ikke lagt til."_cp));
+        log_.Error(Text("Listen \"Hosts\" i "_cp) + database_.FileName + Text(" er full med "_cp) +
+                   std::to_string(listCapacity_) + Text(" poster; "_cp) +
+                   std::to_string(outcome.leftOut) + Text(" oppføringer er ikke lagt til."_cp));
     }
     if (outcome.refused > 0) {
         const std::int32_t error = database_.LastError();
@@ -418,9 +413,9 @@ bool HostsDatabase::ReturnLocalHosts(const HostTable& table) {
                       "; forbindelsen kan være brutt, så oppføringene kan være kommet inn i "
                       "listen eller ikke, og neste kjøring med -return ser etter"_cp)
                 : std::string();
-        log_.LogMessage(
-            Text("FEIL: Databasen "_cp) + database_.FileName +
-            Text(" tok ikke imot nye poster ("_cp) + why + ")" + unsure +
+        log_.Error(
+            Text("Databasen "_cp) + database_.FileName + Text(" tok ikke imot nye poster ("_cp) +
+            why + ")" + unsure +
             (unsure.empty() ? NotReturned(outcome.refused) : PerhapsNotReturned(outcome.refused)));
     }
     return outcome.leftOut == 0 && outcome.refused == 0;
@@ -439,10 +434,10 @@ void HostsDatabase::LogLeftOut(const HostTable& table) {
 
 void HostsDatabase::WarnOfTakenAddress(const HostEntry& local, const HostEntry& central) {
     if (SameNames(local, central)) return;
-    log_.LogMessage(Text("ADVARSEL: Oppføringen "_cp) + ShownEntry(local) +
-                    Text(" i hostfilen er ikke lagt i databasen: listen har adressen allerede, "
-                         "med andre navn: "_cp) +
-                    ShownEntry(central) + Text(". Listens oppføring erstatter den lokale."_cp));
+    log_.Warning(Text("Oppføringen "_cp) + ShownEntry(local) +
+                 Text(" i hostfilen er ikke lagt i databasen: listen har adressen allerede, "
+                      "med andre navn: "_cp) +
+                 ShownEntry(central) + Text(". Listens oppføring erstatter den lokale."_cp));
 }
 
 void HostsDatabase::WarnOfNamesElsewhere(const HostEntry& local,
@@ -452,10 +447,9 @@ void HostsDatabase::WarnOfNamesElsewhere(const HostEntry& local,
         if (central.Address == local.Address) continue;
         for (const std::string& name : EntryNames(local)) {
             if (!HasName(central, name)) continue;
-            log_.LogMessage(Text("ADVARSEL: Oppføringen "_cp) + ShownEntry(local) +
-                            Text(" legges i databasen, men listen har navnet "_cp) +
-                            ShownInLog(name) + Text(" under en annen adresse: "_cp) +
-                            ShownEntry(central) + ".");
+            log_.Warning(Text("Oppføringen "_cp) + ShownEntry(local) +
+                         Text(" legges i databasen, men listen har navnet "_cp) + ShownInLog(name) +
+                         Text(" under en annen adresse: "_cp) + ShownEntry(central) + ".");
             return;
         }
     }

@@ -31,7 +31,7 @@ RememberedFile ReadRememberedFile(FileSystem& fs, Logger& log, const std::string
     try {
         return {ReadFileContent(fs, path), false};
     } catch (const HostsError& error) {
-        log.LogMessage(std::string("ADVARSEL: ") + error.what());
+        log.Warning(error.what());
         return {std::nullopt, true};
     }
 }
@@ -42,7 +42,7 @@ void WriteRememberedLines(FileSystem& fs, Logger& log, const std::string& path,
     try {
         WriteWhenChanged(fs, path, RememberedContent(lines), current);
     } catch (const HostsError& error) {
-        log.LogMessage(std::string("ADVARSEL: ") + error.what());
+        log.Warning(error.what());
     }
 }
 
@@ -53,9 +53,9 @@ constexpr char kKeptAsideNotOurs[] =
 // as it is and no own line is taken out of the hosts file.
 KeptAsideFile ReadKeptAside(FileSystem& fs, Logger& log, const std::string& path) {
     KeptAsideFile file = ReadKeptAsideFile(fs, path);
-    if (file.error) log.LogMessage(std::string("ADVARSEL: ") + file.error->what());
+    if (file.error) log.Warning(file.error->what());
     if (file.notOurs) {
-        log.LogMessage("ADVARSEL: " + path + kKeptAsideNotOurs);
+        log.Warning(path + kKeptAsideNotOurs);
     }
     return file;
 }
@@ -69,7 +69,7 @@ bool WriteKeptAside(FileSystem& fs, Logger& log, const std::string& path, const 
         WriteWhenChanged(fs, path, content, current);
         return true;
     } catch (const HostsError& error) {
-        log.LogMessage(std::string("ADVARSEL: ") + error.what());
+        log.Warning(error.what());
         return false;
     }
 }

@@ -28,8 +28,8 @@ void KeepBackup(FileSystem& fs, const std::string& path, const std::string& prev
     const std::string backup = BackupFileName(path);
     const WinError error = WriteCopy(fs, backup, previous, path);
     if (error != kErrorSuccess) {
-        log.LogMessage("ADVARSEL: Ingen sikkerhetskopi av " + path + ": " +
-                       FileErrorText(FileOperation::Write, backup, error));
+        log.Warning("Ingen sikkerhetskopi av " + path + ": " +
+                    FileErrorText(FileOperation::Write, backup, error));
     }
 }
 

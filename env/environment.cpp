@@ -90,7 +90,7 @@ void Environment::ReportUnreadableSettings(WinError loadError) {
     // The defaults have the log off: the failure is shown as the log's own failures are, where
     // someone sees it, and still counted for the closing line.
     if (log_.LogEnabled()) {
-        log_.LogMessage("FEIL: " + text);
+        log_.Error(text);
     } else {
         log_.CountError();
     }
@@ -107,9 +107,9 @@ void Environment::RegisterEventLogSource() {
         return;
     }
     // Events are written all the same; the event viewer only lacks their text's template.
-    log_.LogMessage(std::string("ADVARSEL: Hendelseskilden ") + kEventSource +
-                    " kunne ikke registreres (feil " + std::to_string(error.Code()) +
-                    std::string("); det krever en administrator. Hendelsene skrives likevel."_cp));
+    log_.Warning(std::string("Hendelseskilden ") + kEventSource + " kunne ikke registreres (feil " +
+                 std::to_string(error.Code()) +
+                 std::string("); det krever en administrator. Hendelsene skrives likevel."_cp));
 }
 
 void Environment::ClearLogAtStart() {
@@ -165,8 +165,7 @@ bool Environment::SaveAndReleaseSettings() {
 
 void Environment::LogClosingLines(bool readOnly) {
     if (readOnly) {
-        log_.LogMessage("ADVARSEL: " + settingsFileName_ +
-                        " er skrivebeskyttet og vil ikke bli lagret.");
+        log_.Warning(settingsFileName_ + " er skrivebeskyttet og vil ikke bli lagret.");
     } else {
         log_.LogMessage("Oppdaterer " + settingsFileName_);
     }

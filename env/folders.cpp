@@ -64,8 +64,8 @@ void Folders::SaveSettings() {
     if (!settings_.Unsaved() || settings_.IsReadOnly()) return;
     const WinError error = settings_.Save();
     if (error != kErrorSuccess) {
-        log_.LogMessage("FEIL: [tarvolenpath:" + std::to_string(error.Code()) +
-                        "] kan ikke lagre innstillingene i " + settings_.FileName());
+        log_.Error("[tarvolenpath:" + std::to_string(error.Code()) +
+                   "] kan ikke lagre innstillingene i " + settings_.FileName());
     }
 }
 
@@ -77,8 +77,8 @@ void Folders::SetFolder(const std::string& name, const std::string& path) {
 void Folders::mkdirsafe(const std::string& path) {
     const WinError error = fs_.CreateFolder(path);
     if (error != kErrorSuccess) {
-        log_.LogMessage("FEIL: [mkdirsafe:" + std::to_string(error.Code()) +
-                        "] kan ikke opprette mappen " + path);
+        log_.Error("[mkdirsafe:" + std::to_string(error.Code()) + "] kan ikke opprette mappen " +
+                   path);
     } else {
         log_.LogMessage("Oppretter mappen " + path);
     }

@@ -35,8 +35,8 @@ void RemoveLinkEntry(const CleanupServices& services, const std::string& folder,
         log.LogMessage((entry.isFolder ? "Sletter mappen " : "Sletter ") + path +
                        (entry.isFolder ? "\\" : ""));
     if (services.fileSystem.RemoveLink(path) == kErrorSuccess) return;
-    log.LogMessage(entry.isFolder ? "FEIL: kan ikke slette mappen " + path + "\\"
-                                  : "FEIL: kan ikke slette filen " + path);
+    log.Error(entry.isFolder ? "kan ikke slette mappen " + path + "\\"
+                             : "kan ikke slette filen " + path);
 }
 
 void RemoveFileEntry(const CleanupServices& services, const std::string& folder,
@@ -49,7 +49,7 @@ void RemoveFileEntry(const CleanupServices& services, const std::string& folder,
     }
     if (services.log.Verbose()) services.log.LogMessage("Sletter " + path);
     if (services.fileSystem.RemoveFile(path) != kErrorSuccess) {
-        services.log.LogMessage("FEIL: kan ikke slette filen " + path);
+        services.log.Error("kan ikke slette filen " + path);
     }
 }
 
@@ -73,7 +73,7 @@ void DeleteTree(const CleanupServices& services, const std::string& folder,
         }
     }
     if (folder != topFolder && services.fileSystem.RemoveFolder(folder) != kErrorSuccess) {
-        services.log.LogMessage("FEIL: kan ikke slette mappen " + folder);
+        services.log.Error("kan ikke slette mappen " + folder);
     }
 }
 

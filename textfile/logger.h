@@ -5,8 +5,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ferrolin {
+
+// The beginnings that class a log line. The program's own lines are in Norwegian; the English
+// ones are the companion tool's.
+inline constexpr std::string_view kErrorPrefix = "FEIL:";
+inline constexpr std::string_view kWarningPrefix = "ADVARSEL:";
+inline constexpr std::string_view kEnglishErrorPrefix = "ERROR:";
+inline constexpr std::string_view kEnglishWarningPrefix = "WARNING:";
+inline constexpr std::string_view kEngineErrorPrefix = "PELAPI: ERROR";
 
 // What a log line reports, by how it begins.
 enum class LineClass {
@@ -16,13 +25,13 @@ enum class LineClass {
     EngineError,  // "PELAPI: ERROR": the database engine counts these itself (CountError)
 };
 
-inline LineClass ClassOfLine(const std::string& message) {
-    const auto startsWith = [&message](const char* prefix) {
-        return message.rfind(prefix, 0) == 0;
+inline LineClass ClassOfLine(std::string_view message) {
+    const auto startsWith = [message](std::string_view prefix) {
+        return message.substr(0, prefix.size()) == prefix;
     };
-    if (startsWith("ERROR:") || startsWith("FEIL:")) return LineClass::Error;
-    if (startsWith("WARNING:") || startsWith("ADVARSEL:")) return LineClass::Warning;
-    if (startsWith("PELAPI: ERROR")) return LineClass::EngineError;
+    if (startsWith(kEnglishErrorPrefix) || startsWith(kErrorPrefix)) return LineClass::Error;
+    if (startsWith(kEnglishWarningPrefix) || startsWith(kWarningPrefix)) return LineClass::Warning;
+    if (startsWith(kEngineErrorPrefix)) return LineClass::EngineError;
     return LineClass::Detail;
 }
 
@@ -47,6 +56,10 @@ public:
     // Writes "<date-time text> <message>" when LogEnabled is set, and counts it. Never fails: a
     // line that cannot be written is the implementation's to report.
     virtual void LogMessage(const std::string& message) = 0;
+    // LogMessage("FEIL: " + text), an error line.
+    void Error(const std::string& text) { LogMessage(std::string(kErrorPrefix) + " " + text); }
+    // LogMessage("ADVARSEL: " + text), a warning line.
+    void Warning(const std::string& text) { LogMessage(std::string(kWarningPrefix) + " " + text); }
 
     // The summary line of a run that did its job; an implementation may report it where runs
     // are reported (the program's log: the event log, when asked). Nothing by default.

@@ -196,11 +196,15 @@ messages)
         on && /^\|/ { seen = 1; print }' "$guide" | sed -n '3,$p' | cut -d'|' -f2 |
         grep -o '`[^`]*`' | tr -d '`' >"$work/texts" 2>/dev/null || true
     [ -s "$work/texts" ] || fail "no messages found"
-    find "$source/app" "$source/env" "$source/textfile" "$source/db" -name '*.cpp' \
-        ! -name '*_test.cpp' >"$work/sources"
+    find "$source/app" "$source/env" "$source/textfile" "$source/db" \
+        \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' ! -path '*/testing/*' \
+        >"$work/sources"
     count=0
     while IFS= read -r text; do
-        printf '%s\n' "$text" | sed -e 's/(feil [0-9N]*)/@/g' -e 's/\.\.\./@/g' \
+        # The log's "FEIL: " and "ADVARSEL: " come from its Error and Warning calls: a piece of
+        # their own.
+        printf '%s\n' "$text" | sed -e 's/^\(FEIL\|ADVARSEL\): /\1@/' \
+            -e 's/(feil [0-9N]*)/@/g' -e 's/\.\.\./@/g' \
             -e 's/\b\(FILE\|DB\|N\|M\|[0-9][0-9]*\)\b/@/g' | tr '@' '\n' |
             sed -e 's/^[ :;]*//' -e 's/[ :;]*$//' >"$work/pieces"
         while IFS= read -r piece; do

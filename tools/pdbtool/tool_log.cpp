@@ -43,17 +43,16 @@ ToolLog::ToolLog(std::ostream& err, bool verbose) : err_(err) {
 }
 
 void ToolLog::LogMessage(const std::string& message) {
-    const bool english = StartsWith(message, "ERROR:") || StartsWith(message, "WARNING:");
-    const bool error = StartsWith(message, "ERROR:") || StartsWith(message, "FEIL:");
-    const bool warning = StartsWith(message, "WARNING:") || StartsWith(message, "ADVARSEL:");
-    if (error) CountError();
-    if (warning) CountWarning();
+    const LineClass lineClass = ClassOfLine(message);
+    const bool english =
+        StartsWith(message, kEnglishErrorPrefix) || StartsWith(message, kEnglishWarningPrefix);
+    CountLine(message);
     if (Verbose() || english) {
         err_ << message << '\n';
     } else if (const std::string report = EnglishEngineReport(message); !report.empty()) {
         // The engine's failure reports are counted by the engine itself.
         err_ << "pdbtool: " << report << '\n';
-    } else if (error || warning) {
+    } else if (lineClass == LineClass::Error || lineClass == LineClass::Warning) {
         err_ << "pdbtool: the database engine reported: " << message << '\n';
     }
 }
