@@ -82,6 +82,82 @@ TEST_F(LogTest, ErrorAndWarningPrefixesAreComparedExactly) {
     }
 }
 
+// Error and Warning write what the callers used to type out whole, byte for byte, and count it.
+TEST_F(LogTest, ErrorAndWarningWriteThePrefixedLineAndCountIt) {
+    Enable();
+    const struct {
+        bool error;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {true, "[mkdirsafe:183] kan ikke opprette mappen C:\\x",
+         "FEIL: [mkdirsafe:183] kan ikke opprette mappen C:\\x"},
+        {true, "kan ikke slette filen C:\\t\\a.tmp", "FEIL: kan ikke slette filen C:\\t\\a.tmp"},
+        {true, std::string("Fikk ikke skrivelåsen på databasen h.pdb"_cp),
+         std::string("FEIL: Fikk ikke skrivelåsen på databasen h.pdb"_cp)},
+        {true, "ADVARSEL: x", "FEIL: ADVARSEL: x"},
+        {true, "", "FEIL: "},
+        {false, "Databasefilen x.pdb finnes ikke. Standarddatabasen brukes.",
+         "ADVARSEL: Databasefilen x.pdb finnes ikke. Standarddatabasen brukes."},
+        {false, std::string("Vertsposten på posisjon 264 i h.pdb er ikke brukt: x"_cp),
+         std::string("ADVARSEL: Vertsposten på posisjon 264 i h.pdb er ikke brukt: x"_cp)},
+        {false, "FEIL: x", "ADVARSEL: FEIL: x"},
+        {false, "", "ADVARSEL: "},
+    };
+    std::string expected;
+    for (const auto& c : cases) {
+        const int errors = log.ErrorCount();
+        const int warnings = log.WarningCount();
+        if (c.error) {
+            log.Error(c.text);
+        } else {
+            log.Warning(c.text);
+        }
+        expected += "22.12.2026 01:49:34 " + c.line + "\r\n";
+        EXPECT_EQ(log.ErrorCount() - errors, c.error ? 1 : 0) << c.line;
+        EXPECT_EQ(log.WarningCount() - warnings, c.error ? 0 : 1) << c.line;
+    }
+    EXPECT_EQ(ReadAll(name), expected);
+    // Logging off: nothing written, nothing counted, as for any line.
+    log.SetLogEnabled(false);
+    const int errors = log.ErrorCount();
+    const int warnings = log.WarningCount();
+    log.Error("x");
+    log.Warning("y");
+    EXPECT_EQ(ReadAll(name), expected);
+    EXPECT_EQ(log.ErrorCount(), errors);
+    EXPECT_EQ(log.WarningCount(), warnings);
+}
+
+// The one rule by which the log and pdbtool's log class a line: by how it begins, exactly.
+TEST(ClassOfLine, ByTheLinesBeginningOnly) {
+    const struct {
+        const char* line;
+        LineClass lineClass;
+    } cases[] = {
+        {"FEIL: kan ikke slette filen x", LineClass::Error},
+        {"FEIL:", LineClass::Error},
+        {"ERROR: open", LineClass::Error},
+        {"ADVARSEL: Listen \"Hosts\" i h.pdb er tom.", LineClass::Warning},
+        {"WARNING: slow", LineClass::Warning},
+        {"PELAPI: ERROR 5 Ikke tilgang", LineClass::EngineError},
+        // The words later in a line, or nearly the words, class nothing.
+        {"Oppretter mappen C:\\FEIL: x", LineClass::Detail},
+        {"Sletter ADVARSEL: x", LineClass::Detail},
+        {"PELAPI: retry opening file ERROR:32 Sharing violation", LineClass::Detail},
+        {"RESULTAT: WARNING: ERROR: FEIL: ADVARSEL:", LineClass::Detail},
+        {" FEIL: x", LineClass::Detail},
+        {"feil: x", LineClass::Detail},
+        {"FEIL x", LineClass::Detail},
+        {"ADVARSEL x", LineClass::Detail},
+        {"Warning: x", LineClass::Detail},
+        {"ERRORS: x", LineClass::Detail},
+        {"PELAPI: error 5", LineClass::Detail},
+        {"", LineClass::Detail},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClassOfLine(c.line), c.lineClass) << c.line;
+}
+
 TEST_F(LogTest, LineThatCannotBeWrittenShowsTwoBoxesAndIsStillCounted) {
     log.SetLogEnabled(true);
     const std::string badName = Folder() + "gone\\ferrolin.log";

@@ -8,33 +8,18 @@
 
 #include "platform/cp1252.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_scoped_handle.h"
 #include "platform/win32/win32_text.h"
 
 namespace ferrolin {
 
 namespace {
 
-// A handle for asking about a file or folder, without the right to read or change it.
-class QueryHandle final {
-public:
-    QueryHandle(const Win32Api& api, const std::string& path)
-        : api_(api),
-          handle_(api.CreateFileA(path.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
-    ~QueryHandle() {
-        if (IsOpen()) api_.CloseHandle(handle_);
-    }
-    QueryHandle(const QueryHandle&) = delete;
-    QueryHandle& operator=(const QueryHandle&) = delete;
-
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    const Win32Api& api_;
-    HANDLE handle_;
-};
+// Opens a file or folder for asking about it, without the right to read or change it.
+HANDLE OpenForQuery(const Win32Api& api, const std::string& path) {
+    return api.CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
 
 std::string FinalPath(const Win32Api& api, HANDLE handle) {
     return ReadSystemText([&api, handle](LPSTR buffer, DWORD size) {
@@ -49,7 +34,7 @@ bool ReachedThroughLink(const Win32Api& api, const std::string& fullPath, HANDLE
     if (cut == std::string::npos) return true;
     std::string folder = fullPath.substr(0, cut);
     if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-    const QueryHandle folderHandle(api, folder);
+    const ScopedHandle folderHandle(api, OpenForQuery(api, folder));
     if (!folderHandle.IsOpen()) return true;
     const std::string finalFile = FinalPath(api, file);
     std::string expected = FinalPath(api, folderHandle.Get());
@@ -96,7 +81,7 @@ WinError ReadSecurity(const Win32Api& api, const std::string& path, FileFacts& f
 WinError ReadFileFacts(const Win32Api& api, const std::string& fullPath, FileFacts& facts) {
     const DWORD attributes = api.GetFileAttributesA(fullPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return LastWin32Error();
-    const QueryHandle file(api, fullPath);
+    const ScopedHandle file(api, OpenForQuery(api, fullPath));
     if (!file.IsOpen()) return LastWin32Error();
     BY_HANDLE_FILE_INFORMATION information{};
     if (!api.GetFileInformationByHandle(file.Get(), &information)) return LastWin32Error();

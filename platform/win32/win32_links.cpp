@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_path_text.h"
+#include "platform/win32/win32_scoped_handle.h"
 #include "platform/win32/win32_text.h"
 
 namespace ferrolin {
@@ -10,30 +11,6 @@ namespace ferrolin {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// Closes a file handle when it goes out of scope.
-class ScopedHandle final {
-public:
-    ScopedHandle(const Win32Api& api, HANDLE handle) : api_(api), handle_(handle) {}
-    ~ScopedHandle() {
-        if (IsOpen()) api_.CloseHandle(handle_);
-    }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    // Closes it now; the result of CloseHandle.
-    BOOL Close() {
-        const BOOL closed = api_.CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    const Win32Api& api_;
-    HANDLE handle_;
-};
 
 // Opens a file or folder for its attributes only, which no other program's sharing refuses.
 HANDLE OpenForAttributes(const Win32Api& api, const std::string& path, DWORD flags) {
