@@ -6,6 +6,7 @@
 #include "env/settings_location.h"
 #include "env/temp_cleanup.h"
 #include "platform/cp1252.h"
+#include "textfile/text_file_ops.h"
 
 namespace ferrolin {
 
@@ -94,7 +95,7 @@ void Environment::ReportUnreadableSettings(WinError loadError) {
     } else {
         log_.CountError();
     }
-    platform_.ui.ShowMessage("FEIL", text);
+    platform_.ui.ShowMessage(std::string(kErrorBoxTitle), text);
 }
 
 void Environment::RegisterEventLogSource() {
@@ -117,9 +118,10 @@ void Environment::ClearLogAtStart() {
     // A log file that could not be created has shown its own message (and gives 103); any other
     // failure is shown here, once. The run goes on with the log as it is.
     if (code != kErrorSuccess && code != kErrorFileNotOpen) {
-        platform_.ui.ShowMessage("FEIL", std::string("Feil under tømming av loggfil "_cp) +
-                                             log_.LogFileName() + "  (" +
-                                             std::to_string(code.Code()) + ")");
+        platform_.ui.ShowMessage(std::string(kErrorBoxTitle),
+                                 std::string("Feil under tømming av loggfil "_cp) +
+                                     log_.LogFileName() + "  (" + std::to_string(code.Code()) +
+                                     ")");
     }
 }
 
