@@ -11,8 +11,8 @@
 #include "db/byte_order.h"
 #include "db/cached_binary_file.h"
 #include "db/data_block.h"
-#include "db/io_error.h"
 #include "files/temporary_file.h"
+#include "tools/pdbtool/english_errors.h"
 #include "tools/pdbtool/file_check.h"
 #include "tools/pdbtool/host_record_check.h"
 #include "tools/pdbtool/tool_database.h"
@@ -158,7 +158,7 @@ bool CheckDatabase(ToolContext& context, const std::string& fileName) {
         throw CommandFailed(NotAFile(fileName));
     }
     if (error != kErrorSuccess) {
-        throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(IoErrorOf(error)));
+        throw CommandFailed("cannot open " + fileName + ": " + EnglishErrorText(error));
     }
     auto cached = std::make_unique<CachedBinaryFile>(std::move(file));
     CheckReport report = CheckDatabaseFile(*cached);

@@ -6,7 +6,6 @@
 
 #include "db/database_file_kind.h"
 #include "db/database_options.h"
-#include "db/io_error.h"
 #include "db/open_database.h"
 #include "env/system_info.h"
 #include "tools/pdbtool/english_errors.h"
@@ -71,10 +70,6 @@ WinError OpenOnce(FileSystem& files, const DatabaseOptions& options, const std::
 
 }  // namespace
 
-std::string ErrorCodeText(std::int32_t code) {
-    return EnglishErrorText(code);
-}
-
 void RequireReadableSettings(const ToolContext& context, const std::string& fileName) {
     if (context.unreadableSettings.empty()) return;
     throw SettingsUnreadable(context.unreadableSettings +
@@ -106,14 +101,13 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
         throw CommandFailed(fileName + ": no such database (pdbtool init creates one)");
     }
     if (error != kErrorSuccess && !missing) {
-        throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(IoErrorOf(error)));
+        throw CommandFailed("cannot open " + fileName + ": " + EnglishErrorText(error));
     }
     WinError readError = kErrorSuccess;
     if (!missing && HeaderKind(*file, readError) != DatabaseFileKind::Database) {
         static_cast<void>(file->Close());  // only read from
         if (readError != kErrorSuccess) {
-            throw CommandFailed("cannot read " + fileName + ": " +
-                                ErrorCodeText(IoErrorOf(readError)));
+            throw CommandFailed("cannot read " + fileName + ": " + EnglishErrorText(readError));
         }
         throw CommandFailed(fileName + ": not a database (its file header is missing)");
     }
@@ -137,7 +131,7 @@ ToolDatabase::ToolDatabase(ToolContext& context, const std::string& fileName, Op
         OpenDatabaseFile(ark_, services, fileName, std::move(file), readOnly, options);
     }
     if (!ark_.IsOpen()) {
-        throw CommandFailed("cannot open " + fileName + ": " + ErrorCodeText(ark_.LastError()));
+        throw CommandFailed("cannot open " + fileName + ": " + EnglishErrorText(ark_.LastError()));
     }
     created_ = missing;
     failuresBefore_ = ark_.FailureCount();
@@ -160,11 +154,10 @@ void ToolDatabase::BeginWriting() {
     }
     lock_ = std::make_unique<WriteLock>(ark_, context_.lockWait);
     if (!lock_->Held()) {
-        const auto error = IoErrorOf(lock_->Result());
         throw CommandFailed("cannot take the write lock of " + fileName_ +
                             (lock_->Result() == kErrorLockViolation
                                  ? ": another program kept writing it"
-                                 : ": " + ErrorCodeText(error)) +
+                                 : ": " + EnglishErrorText(lock_->Result())) +
                             "; nothing was written");
     }
 }
@@ -184,7 +177,7 @@ void ToolDatabase::RequireNoErrors(const std::string& what) {
     if (errors == 0) return;
     const std::int32_t code = systemError != 0 ? systemError : ark_.LastError();
     if (IsSystemError(code)) {
-        throw CommandFailed(what + " in " + fileName_ + " failed: " + ErrorCodeText(code) +
+        throw CommandFailed(what + " in " + fileName_ + " failed: " + EnglishErrorText(code) +
                             ", on " + fileName_);
     }
     throw CommandFailed(what + " in " + fileName_ + " failed: the database reported " +
@@ -196,7 +189,7 @@ HostList RequireHostList(ToolDatabase& database) {
     std::optional<HostList> list = ReadHostList(database.Ark());
     if (!list && database.Ark().ReadFailure() != 0) {
         throw CommandFailed("cannot read " + database.FileName() + ": " +
-                            ErrorCodeText(database.Ark().ReadFailure()));
+                            EnglishErrorText(database.Ark().ReadFailure()));
     }
     if (!list) {
         throw CommandFailed(database.FileName() +
@@ -221,7 +214,7 @@ void WarnOfDamage(std::ostream& err, const ToolDatabase& database, const HostLis
         err << "pdbtool: the \"Hosts\" list of " << database.FileName()
             << " could not be read beyond position " << list.endLink << " after "
             << list.records.size() << (list.records.size() == 1 ? " record: " : " records: ")
-            << ErrorCodeText(list.readError) << '\n';
+            << EnglishErrorText(list.readError) << '\n';
         return;
     }
     if (!list.CutShort()) return;
@@ -236,7 +229,7 @@ bool ReadWhole(const HostList& list) {
 void RequireChangeable(const ToolDatabase& database, const HostList& list) {
     if (list.ReadFailed()) {
         throw CommandFailed("the \"Hosts\" list of " + database.FileName() +
-                            " could not be read whole: " + ErrorCodeText(list.readError) +
+                            " could not be read whole: " + EnglishErrorText(list.readError) +
                             "; nothing was written");
     }
     if (list.unreadable.empty()) return;

@@ -16,8 +16,6 @@
 
 namespace ferrolin {
 
-// "Access is denied (error 5)": the English text of a system error number.
-std::string ErrorCodeText(std::int32_t code);
 // Throws SettingsUnreadable when the settings file could not be read: they may forbid writing
 // `fileName`.
 void RequireReadableSettings(const ToolContext& context, const std::string& fileName);
